@@ -1,0 +1,38 @@
+# Two entry points: `make play` and `make test`. Each checks the Debian packages it needs,
+# installs the missing ones when run as root (otherwise prints the apt-get line and stops),
+# configures, builds, then plays or tests.
+BUILD ?= build
+PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
+            nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+
+.PHONY: play test build deps bench clean
+
+deps:
+	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "installing:$$missing"; \
+	    DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	  else \
+	    echo "missing packages; run: sudo apt-get install -y$$missing"; exit 1; \
+	  fi; \
+	fi
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD)
+
+play: build
+	./tools/play.sh $(BUILD)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
+
+bench: build
+	./$(BUILD)/bench/carcare_bench
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,38 @@
+#include "engine/camera.h"
+
+#include "engine/engine.h"
+
+namespace eng {
+
+void Camera::created() { engine().addCamera(this); }
+void Camera::onDestroy() { engine().removeCamera(this); }
+
+float Camera::effectiveAspect(Vec2 screen) const {
+    if (aspect > 0) return aspect;
+    return screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f;
+}
+
+Rect Camera::viewport(Vec2 screen) const {
+    float a = effectiveAspect(screen);
+    float w = screen.x, h = screen.x / a;
+    if (h > screen.y) h = screen.y, w = screen.y * a;
+    return {(screen.x - w) / 2, (screen.y - h) / 2, w, h};
+}
+
+Vec3 Camera::screenToWorld(Vec2 p, Vec2 screen) const {
+    Rect v = viewport(screen);
+    float u = v.w > 0 ? (p.x - v.x) / v.w : 0.5f, t = v.h > 0 ? (p.y - v.y) / v.h : 0.5f;
+    Vec3 c = gameObject().position();
+    float hh = orthographicSize, hw = orthographicSize * effectiveAspect(screen);
+    return {c.x + (u * 2 - 1) * hw, c.y + (t * 2 - 1) * hh, 0};
+}
+
+Vec2 Camera::worldToScreen(Vec3 w, Vec2 screen) const {
+    Rect v = viewport(screen);
+    Vec3 c = gameObject().position();
+    float hh = orthographicSize, hw = orthographicSize * effectiveAspect(screen);
+    float u = ((w.x - c.x) / hw + 1) / 2, t = ((w.y - c.y) / hh + 1) / 2;
+    return {v.x + u * v.w, v.y + t * v.h};
+}
+
+}  // namespace eng

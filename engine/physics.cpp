@@ -1,0 +1,149 @@
+#include "engine/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+
+namespace eng {
+
+void BoxCollider::created() { engine().physics().add(this); }
+void BoxCollider::onDestroy() { engine().physics().remove(this); }
+
+std::array<Vec2, 4> BoxCollider::worldCorners() const {
+    Affine m = gameObject().worldMatrix();
+    float hx = size.x / 2, hy = size.y / 2;
+    std::array<Vec2, 4> out;
+    const float sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        Vec3 p = m.apply({center.x + sx[i] * hx, center.y + sy[i] * hy, center.z});
+        out[size_t(i)] = {p.x, p.y};
+    }
+    return out;
+}
+
+std::pair<float, float> BoxCollider::worldDepth() const {
+    Vec3 c = gameObject().worldMatrix().apply(center);
+    float half = std::fabs(size.z * gameObject().lossyScale().z) / 2;
+    return {c.z - half, c.z + half};
+}
+
+namespace {
+// Separating axis test for two convex quads in the plane.
+bool quadsOverlap(const std::array<Vec2, 4>& a, const std::array<Vec2, 4>& b) {
+    for (const auto* q : {&a, &b}) {
+        for (int i = 0; i < 4; ++i) {
+            Vec2 e = (*q)[size_t((i + 1) % 4)] - (*q)[size_t(i)];
+            Vec2 n{-e.y, e.x};
+            float amin = 1e30f, amax = -1e30f, bmin = 1e30f, bmax = -1e30f;
+            for (auto& p : a) {
+                float d = p.x * n.x + p.y * n.y;
+                amin = std::min(amin, d), amax = std::max(amax, d);
+            }
+            for (auto& p : b) {
+                float d = p.x * n.x + p.y * n.y;
+                bmin = std::min(bmin, d), bmax = std::max(bmax, d);
+            }
+            if (amax < bmin || bmax < amin) return false;
+        }
+    }
+    return true;
+}
+
+float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+}  // namespace
+
+bool BoxCollider::containsPoint(Vec2 p) const {
+    auto q = worldCorners();
+    bool pos = false, neg = false;
+    for (int i = 0; i < 4; ++i) {
+        float c = cross(q[size_t((i + 1) % 4)] - q[size_t(i)], p - q[size_t(i)]);
+        pos |= c > 0;
+        neg |= c < 0;
+    }
+    return !(pos && neg);
+}
+
+std::optional<float> BoxCollider::rayDistance(Vec3 origin) const {
+    if (!containsPoint({origin.x, origin.y})) return std::nullopt;
+    float front = is2D ? gameObject().position().z : worldDepth().first;
+    float d = front - origin.z;
+    if (d < 0) {
+        if (!is2D && worldDepth().second >= origin.z) return 0.0f;  // the ray starts inside
+        return std::nullopt;
+    }
+    return d;
+}
+
+bool overlaps(const BoxCollider& a, const BoxCollider& b) {
+    if (!a.is2D) {
+        auto [a0, a1] = a.worldDepth();
+        auto [b0, b1] = b.worldDepth();
+        if (a1 < b0 || b1 < a0) return false;
+    }
+    return quadsOverlap(a.worldCorners(), b.worldCorners());
+}
+
+void Physics::remove(BoxCollider* c) {
+    std::erase(colliders_, c);
+    std::erase_if(contacts_, [c](const Contact& k) { return k.ca == c || k.cb == c; });
+}
+
+std::optional<RayHit> Physics::raycast(Vec3 origin, float maxDistance) const {
+    std::optional<RayHit> best;
+    for (BoxCollider* c : colliders_) {
+        if (!c->isLive()) continue;
+        auto d = c->rayDistance(origin);
+        if (!d || *d > maxDistance) continue;
+        if (!best || *d < best->distance) best = RayHit{c, *d};
+    }
+    return best;
+}
+
+void Physics::runStep() {
+    std::vector<Contact> now;
+    std::vector<BoxCollider*> live;
+    for (BoxCollider* c : colliders_)
+        if (c->isLive()) live.push_back(c);
+    for (size_t i = 0; i < live.size(); ++i) {
+        for (size_t j = i + 1; j < live.size(); ++j) {
+            BoxCollider *a = live[i], *b = live[j];
+            if (a->is2D != b->is2D || !(a->isTrigger || b->isTrigger)) continue;
+            if (&a->gameObject() == &b->gameObject()) continue;
+            if (!overlaps(*a, *b)) continue;
+            if (a->serial() > b->serial()) std::swap(a, b);
+            now.push_back({a->serial(), b->serial(), a, b, a->is2D});
+        }
+    }
+    auto known = [](const std::vector<Contact>& list, const Contact& k) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const Contact& c) { return c.a == k.a && c.b == k.b; });
+    };
+    std::vector<Contact> before = std::move(contacts_);
+    contacts_ = now;
+    // Callbacks may destroy or disable colliders; each call checks that both still take part.
+    auto deliver = [this](const Contact& k, int what) {
+        using Hook = void (Component::*)(BoxCollider&);
+        static const Hook hooks3[3] = {&Component::onTriggerEnter, &Component::onTriggerStay,
+                                       &Component::onTriggerExit};
+        static const Hook hooks2[3] = {&Component::onTriggerEnter2D, &Component::onTriggerStay2D,
+                                       &Component::onTriggerExit2D};
+        static const char* names[3] = {"onTriggerEnter", "onTriggerStay", "onTriggerExit"};
+        Hook h = k.is2D ? hooks2[what] : hooks3[what];
+        for (auto [self, other] : {std::pair{k.ca, k.cb}, std::pair{k.cb, k.ca}}) {
+            if (std::find(colliders_.begin(), colliders_.end(), self) == colliders_.end() ||
+                std::find(colliders_.begin(), colliders_.end(), other) == colliders_.end())
+                return;
+            GameObject& o = self->gameObject();
+            std::vector<Component*> comps;
+            for (auto& c : o.components()) comps.push_back(c.get());
+            for (Component* c : comps)
+                if (c->isLive()) o.engine().guarded(c, names[what], [&] { (c->*h)(*other); });
+        }
+    };
+    for (auto& k : before)
+        if (!known(now, k)) deliver(k, 2);
+    for (auto& k : now) deliver(k, known(before, k) ? 1 : 0);
+}
+
+}  // namespace eng

@@ -1,0 +1,271 @@
+#include "engine/scene_loader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/engine.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+json parseText(const std::string& text, const std::string& label) {
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw SceneError(label + ": not valid JSON: " + e.what());
+    }
+}
+
+json readJson(const fs::path& file, const std::string& label) {
+    std::ifstream in(file);
+    if (!in) throw SceneError(label + ": cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parseText(ss.str(), label);
+}
+
+const std::set<std::string> kObjectKeys = {"name",  "tag",        "active",   "position", "rotation",
+                                           "scale", "components", "children", "prefab"};
+
+// Merges an override into a (prefab) object: plain keys replace, components merge by type,
+// children merge by name.
+void mergeInto(json& base, const json& over) {
+    for (auto& [k, v] : over.items()) {
+        if (k == "prefab") continue;
+        if (k == "components" && v.is_array() && base.contains(k)) {
+            std::vector<bool> used(base[k].size(), false);
+            for (auto& c : v) {
+                bool merged = false;
+                for (size_t i = 0; i < base[k].size() && !merged; ++i) {
+                    if (used[i] || !c.contains("type") || base[k][i].value("type", "") != c["type"]) continue;
+                    for (auto& [fk, fv] : c.items()) base[k][i][fk] = fv;
+                    used[i] = merged = true;
+                }
+                if (!merged) base[k].push_back(c);
+            }
+        } else if (k == "children" && v.is_array() && base.contains(k)) {
+            for (auto& c : v) {
+                bool merged = false;
+                for (auto& b : base[k])
+                    if (!merged && c.contains("name") && b.value("name", "") == c["name"] && !c.contains("prefab")) {
+                        mergeInto(b, c);
+                        merged = true;
+                    }
+                if (!merged) base[k].push_back(c);
+            }
+        } else {
+            base[k] = v;
+        }
+    }
+}
+
+class Resolver : public ReferenceResolver {
+public:
+    Resolver(const std::vector<GameObject*>& scene, Engine& e) : scene_(scene), engine_(e) {}
+    GameObject* resolve(const std::string& path) override {
+        std::vector<std::string> parts;
+        std::stringstream ss(path);
+        for (std::string p; std::getline(ss, p, '/');) parts.push_back(p);
+        if (parts.empty()) return nullptr;
+        auto descend = [&](GameObject* o) -> GameObject* {
+            for (size_t i = 1; o && i < parts.size(); ++i) {
+                GameObject* next = nullptr;
+                for (auto& c : o->children())
+                    if (c->name() == parts[i]) {
+                        next = c.get();
+                        break;
+                    }
+                o = next;
+            }
+            return o;
+        };
+        for (GameObject* r : scene_)
+            if (r->name() == parts[0])
+                if (GameObject* o = descend(r)) return o;
+        for (auto& r : engine_.roots())  // objects kept from earlier scenes
+            if (r->keptAcrossLoads() && r->name() == parts[0])
+                if (GameObject* o = descend(r.get())) return o;
+        return nullptr;
+    }
+
+private:
+    const std::vector<GameObject*>& scene_;
+    Engine& engine_;
+};
+
+struct Builder {
+    Engine& engine;
+    std::string label;
+    std::vector<std::pair<std::string, std::function<void(ReferenceResolver&)>>> deferred;
+    std::vector<std::pair<std::string, Component*>> built;
+
+    [[noreturn]] void fail(const std::string& where, const std::string& what) const {
+        throw SceneError(label + ": " + where + ": " + what);
+    }
+
+    GameObject& object(const json& j, GameObject* parent, const std::string& parentPath) {
+        std::string name = j.value("name", "");
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        if (!j.is_object()) fail(path.empty() ? "(object)" : path, "an object must be a JSON object");
+        if (name.empty()) fail(parentPath.empty() ? "(root)" : parentPath + "/?", "every object needs a \"name\"");
+        for (auto& [k, v] : j.items())
+            if (!kObjectKeys.count(k)) fail(path, "unknown key \"" + k + "\"");
+        GameObject& o = engine.createObject(name, parent);
+        FieldContext none{[](auto) {}};
+        try {
+            if (j.contains("tag")) readField(j["tag"], o.tag, none);
+            bool active = true;
+            if (j.contains("active")) readField(j["active"], active, none);
+            o.setActive(active);
+            Vec3 v;
+            if (j.contains("position")) readField(j["position"], v, none), o.setLocalPosition(v);
+            if (j.contains("rotation")) readField(j["rotation"], v, none), o.setLocalEuler(v);
+            if (j.contains("scale")) readField(j["scale"], v, none), o.setLocalScale(v);
+        } catch (const FieldError& e) {
+            fail(path, e.what());
+        }
+        if (j.contains("components")) {
+            if (!j["components"].is_array()) fail(path, "\"components\" must be a list");
+            for (auto& c : j["components"]) component(c, o, path);
+        }
+        if (j.contains("children")) {
+            if (!j["children"].is_array()) fail(path, "\"children\" must be a list");
+            for (auto& c : j["children"]) object(c, &o, path);
+        }
+        return o;
+    }
+
+    void component(const json& c, GameObject& o, const std::string& path) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            fail(path, "a component needs a \"type\"");
+        std::string typeName = c["type"];
+        const ComponentType* t = engine.registry().byName(typeName);
+        if (!t) fail(path, "unknown component type \"" + typeName + "\"");
+        std::unique_ptr<Component> comp = t->make();
+        for (auto& [k, v] : c.items()) {
+            if (k == "type") continue;
+            auto f = t->fields.find(k);
+            if (f == t->fields.end()) {
+                std::string known;
+                for (auto& [fk, _] : t->fields) known += (known.empty() ? "" : ", ") + fk;
+                fail(path, typeName + ": unknown field \"" + k + "\" (fields: " + (known.empty() ? "none" : known) + ")");
+            }
+            std::string where = path + ": " + typeName + "." + k;
+            FieldContext ctx{[this, where](std::function<void(ReferenceResolver&)> fn) {
+                deferred.emplace_back(where, std::move(fn));
+            }};
+            try {
+                f->second(*comp, v, ctx);
+            } catch (const FieldError& e) {
+                throw SceneError(label + ": " + where + ": " + e.what());
+            }
+        }
+        Component& ref = o.addComponent(std::move(comp), t->type);
+        built.emplace_back(path + ": " + typeName, &ref);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<SceneLibrary> SceneLibrary::fromDirectory(const fs::path& dir) {
+    auto lib = std::make_shared<SceneLibrary>();
+    fs::path buildFile = dir / "build.json";
+    json build = readJson(buildFile, buildFile.string());
+    if (!build.contains("scenes") || !build["scenes"].is_array())
+        throw SceneError(buildFile.string() + ": needs a \"scenes\" list");
+    fs::path prefabDir = dir / "prefabs";
+    std::error_code ec;
+    if (fs::is_directory(prefabDir, ec)) {
+        std::vector<fs::path> files;
+        for (auto& e : fs::directory_iterator(prefabDir, ec))
+            if (e.path().extension() == ".json") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (auto& f : files) lib->prefabs_[f.stem().string()] = readJson(f, f.string());
+    }
+    for (auto& s : build["scenes"]) {
+        if (!s.is_object() || !s.contains("name") || !s.contains("file"))
+            throw SceneError(buildFile.string() + ": each scene needs a \"name\" and a \"file\"");
+        std::string name = s["name"], file = s["file"];
+        if (lib->scenes_.count(name)) throw SceneError(buildFile.string() + ": scene \"" + name + "\" listed twice");
+        fs::path p = dir / file;
+        lib->scenes_[name] = {p.string(), readJson(p, p.string())};
+        lib->order_.push_back(name);
+    }
+    return lib;
+}
+
+void SceneLibrary::addScene(const std::string& name, const std::string& text, const std::string& label) {
+    std::string l = label.empty() ? name : label;
+    if (!scenes_.count(name)) order_.push_back(name);
+    scenes_[name] = {l, parseText(text, l)};
+}
+
+void SceneLibrary::addPrefab(const std::string& name, const std::string& text) {
+    prefabs_[name] = parseText(text, "prefab " + name);
+}
+
+std::string SceneLibrary::nameAt(int index) const {
+    return index >= 0 && size_t(index) < order_.size() ? order_[size_t(index)] : std::string();
+}
+
+int SceneLibrary::indexOf(const std::string& name) const {
+    for (size_t i = 0; i < order_.size(); ++i)
+        if (order_[i] == name) return int(i);
+    return -1;
+}
+
+json SceneLibrary::expand(const json& obj, const std::string& where, int depth) const {
+    if (depth > 16) throw SceneError(where + ": prefabs include each other in a loop");
+    json out;
+    if (obj.is_object() && obj.contains("prefab")) {
+        if (!obj["prefab"].is_string()) throw SceneError(where + ": \"prefab\" must be a name");
+        std::string p = obj["prefab"];
+        auto it = prefabs_.find(p);
+        if (it == prefabs_.end()) throw SceneError(where + ": unknown prefab \"" + p + "\"");
+        out = expand(it->second, where + " (prefab " + p + ")", depth + 1);
+        mergeInto(out, obj);
+    } else {
+        out = obj;
+    }
+    if (out.is_object() && out.contains("children") && out["children"].is_array())
+        for (auto& c : out["children"]) c = expand(c, where + "/" + c.value("name", "?"), depth);
+    return out;
+}
+
+std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& engine) const {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) throw SceneError("scene \"" + name + "\" is not in the build list");
+    const Entry& entry = it->second;
+    const json& doc = entry.doc;
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        throw SceneError(entry.label + ": needs an \"objects\" list");
+    Builder b{engine, entry.label, {}, {}};
+    std::vector<GameObject*> roots;
+    for (auto& o : doc["objects"]) {
+        json full = expand(o, entry.label + ": " + o.value("name", "?"), 0);
+        roots.push_back(&b.object(full, nullptr, ""));
+    }
+    Resolver resolver(roots, engine);
+    for (auto& [where, fn] : b.deferred) {
+        try {
+            fn(resolver);
+        } catch (const std::exception& e) {
+            throw SceneError(entry.label + ": " + where + ": " + e.what());
+        }
+    }
+    for (auto& [where, c] : b.built) {
+        try {
+            c->validate();
+        } catch (const std::exception& e) {
+            throw SceneError(entry.label + ": " + where + ": " + e.what());
+        }
+    }
+    return roots;
+}
+
+}  // namespace eng

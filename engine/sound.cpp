@@ -1,0 +1,58 @@
+#include "engine/sound.h"
+
+#include "engine/engine.h"
+
+namespace eng {
+
+int RecordingSoundDevice::play(const std::string& clip, float, bool loop) {
+    auto it = lengths_.find(clip);
+    voices_[next_] = loop ? -1.0 : (it == lengths_.end() ? 1.0 : it->second);
+    return next_++;
+}
+
+void RecordingSoundDevice::advance(double dt) {
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (it->second >= 0 && (it->second -= dt) <= 0)
+            it = voices_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void SoundSource::created() {
+    if (playOnStart) play();
+}
+
+void SoundSource::onDisable() { stop(); }
+void SoundSource::onDestroy() {
+    stop();
+    for (int v : oneShots_) engine().sound().stop(v);
+}
+
+void SoundSource::play() {
+    SoundDevice& d = engine().sound();
+    if (voice_ >= 0) d.stop(voice_);
+    voice_ = d.play(clip, volume, loop);
+    d.history.push_back({engine().frame(), gameObject().path(), clip});
+}
+
+void SoundSource::stop() {
+    if (voice_ >= 0) engine().sound().stop(voice_);
+    voice_ = -1;
+}
+
+bool SoundSource::isPlaying() const { return voice_ >= 0 && engine().sound().isPlaying(voice_); }
+
+void SoundSource::playOneShot(const std::string& c, float vol) {
+    SoundDevice& d = engine().sound();
+    std::erase_if(oneShots_, [&](int v) { return !d.isPlaying(v); });
+    oneShots_.push_back(d.play(c, vol * volume, false));
+    d.history.push_back({engine().frame(), gameObject().path(), c});
+}
+
+void SoundSource::validate() const {
+    if (!clip.empty() && !engine().sound().hasClip(clip))
+        throw std::runtime_error("unknown sound clip \"" + clip + "\"");
+}
+
+}  // namespace eng

@@ -1,0 +1,69 @@
+#pragma once
+// Sound sources play clips by name (clips are synthesised from recipes, see assets/sounds.json).
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+
+namespace eng {
+
+// The device that actually plays. Headless keeps time with clip lengths and records plays.
+class SoundDevice {
+public:
+    virtual ~SoundDevice() = default;
+    virtual bool hasClip(const std::string& clip) const = 0;
+    virtual int play(const std::string& clip, float volume, bool loop) = 0;  // voice id
+    virtual void stop(int voice) = 0;
+    virtual bool isPlaying(int voice) const = 0;
+    virtual void advance(double /*dt*/) {}
+
+    struct Played {
+        long frame;
+        std::string object, clip;
+    };
+    std::vector<Played> history;  // what was asked to play, in order (tests, headless)
+};
+
+// Headless: no device; a voice plays for its clip's length of game time.
+class RecordingSoundDevice : public SoundDevice {
+public:
+    // Clip lengths in seconds; with no list every clip is known and lasts one second.
+    explicit RecordingSoundDevice(std::map<std::string, double> lengths = {})
+        : lengths_(std::move(lengths)) {}
+    bool hasClip(const std::string& clip) const override {
+        return lengths_.empty() || lengths_.count(clip) != 0;
+    }
+    int play(const std::string& clip, float volume, bool loop) override;
+    void stop(int voice) override { voices_.erase(voice); }
+    bool isPlaying(int voice) const override { return voices_.count(voice) != 0; }
+    void advance(double dt) override;
+
+private:
+    std::map<std::string, double> lengths_;
+    std::map<int, double> voices_;  // voice -> seconds left (< 0: loops)
+    int next_ = 1;
+};
+
+class SoundSource : public Component {
+public:
+    std::string clip;
+    float volume = 1;
+    bool loop = false;
+    bool playOnStart = false;
+
+    void created() override;
+    void onDisable() override;
+    void onDestroy() override;
+    void play();
+    void stop();
+    bool isPlaying() const;
+    void playOneShot(const std::string& clip, float volume = 1);
+    void validate() const override;
+
+private:
+    int voice_ = -1;
+    std::vector<int> oneShots_;
+};
+
+}  // namespace eng
