@@ -1,0 +1,55 @@
+#include "core/actions.h"
+
+#include "core/scale_btn_effect.h"
+#include "core/touch_button.h"
+#include "engine/engine.h"
+#include "engine/particles.h"
+#include "engine/sound.h"
+#include "engine/sprite.h"
+
+namespace core {
+
+using namespace eng;
+
+void Celebration() {
+    int i = randomRange(0, 3);
+    find("FinalParticles").child(i).component<ParticleEffect>().play();
+    PlaySound("ParSound");
+}
+
+void CheerSound() {
+    int i = randomRange(0, 4);
+    find("TaskSounds").child(i).component<SoundSource>().play();
+}
+
+void Arm(GameObject& button) {
+    button.component<TouchButton>().setEnabled(true);
+    button.addComponent<ScaleBtnEffect>();
+}
+void Arm(const std::string& button) { Arm(find(button)); }
+
+void Disarm(GameObject& button) {
+    button.component<TouchButton>().setEnabled(false);
+    if (auto* pulse = button.findComponent<ScaleBtnEffect>()) button.removeComponent(*pulse);
+    stopTweens(button);
+}
+void Disarm(const std::string& button) { Disarm(find(button)); }
+
+void PlaySound(const std::string& object) { find(object).component<SoundSource>().play(); }
+void StopSound(const std::string& object) { find(object).component<SoundSource>().stop(); }
+void PlayUnlessPlaying(const std::string& object) {
+    auto& s = find(object).component<SoundSource>();
+    if (!s.isPlaying()) s.play();
+}
+bool IsPlaying(const std::string& object) { return find(object).component<SoundSource>().isPlaying(); }
+
+void SetColor(GameObject& o, Color c) { o.component<SpriteRenderer>().color = c; }
+void SetAlpha(GameObject& o, float alpha) { o.component<SpriteRenderer>().color.a = alpha; }
+float Alpha(GameObject& o) { return o.component<SpriteRenderer>().color.a; }
+
+void SetGroupOpacity(const std::string& group, float v) {
+    GameObject& g = find(group);
+    for (size_t i = 0; i < g.childCount(); ++i) SetColor(g.child(int(i)), {1, 1, 1, v});
+}
+
+}  // namespace core

@@ -1,0 +1,159 @@
+#include "core/touch_button.h"
+
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "engine/sound.h"
+#include "engine/sprite.h"
+
+namespace core {
+
+using namespace eng;
+
+void TouchButton::start() {
+    GameObject& self = gameObject();
+    if (!viewCamera) {
+        for (GameObject* o = &self; o && !viewCamera; o = o->parent())
+            if (Camera* c = o->findComponent<Camera>()) viewCamera = c;
+        if (!viewCamera) viewCamera = engine().mainCamera();
+    }
+    if (self.findComponent<SpriteRenderer>()) {
+        auto& cat = engine().sprites();
+        downSprite_ = cat.indexOf(buttonDownSprite);
+        upSprite_ = cat.indexOf(buttonUpSprite);
+        pressedSprite_ = cat.indexOf(buttonPressedSprite);
+    }
+    if (!self.findComponent<BoxCollider>()) {
+        auto& box = self.addComponent<BoxCollider>();
+        Vec2 size{1, 1};
+        if (auto* sprite = self.findComponent<SpriteRenderer>()) size = sprite->drawnSize();
+        box.size = {size.x, size.y, 0.2f};
+    }
+    bool anySound = !buttonDownSound.empty() || !buttonUpSound.empty() || !buttonPressedSound.empty();
+    if (anySound && !self.findComponent<SoundSource>()) self.addComponent<SoundSource>().playOnStart = false;
+}
+
+void TouchButton::onEnable() { buttonDown = false; }
+
+void TouchButton::update() {
+    if (buttonDown) return;
+    Input& in = engine().input();
+    if (in.multiTouchEnabled) {
+        for (const Touch& t : in.touches()) {
+            if (t.phase != TouchPhase::Began || !hits(t.position, true)) continue;
+            startSequence(press(t.fingerId), "press");
+            return;
+        }
+    }
+    if (in.pointerWentDown() && hits(in.pointerPosition(), true)) startSequence(press(-1), "press");
+}
+
+bool TouchButton::hits(Vec2 screenPoint, bool requireUnblocked) const {
+    Camera* cam = viewCamera.get();
+    auto* box = gameObject().findComponent<BoxCollider>();
+    if (!cam || !box || !box->isLive()) return false;
+    Vec3 origin = cam->screenToWorld(screenPoint, engine().screenSize());
+    origin.z = cam->gameObject().position().z;
+    auto d = box->rayDistance(origin);
+    if (!d) return false;
+    // Nothing else may lie in front of the button (a panel over it).
+    return !requireUnblocked || !engine().physics().raycast(origin, *d - 0.01f);
+}
+
+Sequence TouchButton::press(int finger) {
+    buttonDown = true;
+    bool over = true;
+    restScale_ = gameObject().localScale();
+    if (targetScale != 1) co_await scale(1, targetScale);
+    playSound(buttonDownSound);
+    showSprite(downSprite_);
+    if (!TouchDown.empty()) send(TouchDown);
+    Input& in = engine().input();
+    for (;;) {
+        std::optional<Vec2> at;
+        if (finger == -1) {
+            if (in.pointerHeld()) at = in.pointerPosition();
+        } else {
+            for (const Touch& t : in.touches())
+                if (t.fingerId == finger && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+                    at = t.position;
+        }
+        if (!at) break;
+        bool hit = hits(*at, false);
+        if (over && !hit) {  // the pointer has left
+            if (targetScale != 1) {
+                co_await scale(targetScale, 1);
+                buttonDown = false;
+            }
+            playSound(buttonUpSound);
+            showSprite(upSprite_);
+            over = false;
+        } else if (!over && hit) {  // it came back
+            if (targetScale != 1) co_await scale(1, targetScale);
+            playSound(buttonDownSound);
+            showSprite(downSprite_);
+            over = true;
+        }
+        co_await nextFrame();
+    }
+    if (over) {
+        if (targetScale != 1) co_await scale(targetScale, 1);
+        playSound(buttonPressedSound);
+        showSprite(pressedSprite_);
+        if (targetObject && !TouchUp.empty()) send(TouchUp);
+        if (gameObject().activeInHierarchy()) co_await waitRealtime(pressedWaitTime);
+        showSprite(upSprite_);
+    }
+    buttonDown = false;
+}
+
+Sequence TouchButton::scale(float from, float to) {
+    const double began = engine().realTime();
+    for (;;) {
+        double t = engine().realTime() - began;
+        if (t >= scaleTime) {
+            gameObject().setLocalScale(restScale_ * to);
+            co_return;
+        }
+        float k = from + (to - from) * std::min(float(t / scaleTime), 1.0f);
+        gameObject().setLocalScale(restScale_ * k);
+        co_await nextFrame();
+    }
+}
+
+void TouchButton::send(const std::string& message) {
+    GameObject& target = targetObject.deref();  // no target: the press ends here
+    MessageArg arg = ObjectNumber != 0 ? MessageArg::of(ObjectNumber) : MessageArg::none();
+    engine().sendMessage(target, message, arg, gameObject().path());
+}
+
+void TouchButton::playSound(const std::string& clip) {
+    if (clip.empty()) return;
+    if (auto* s = gameObject().findComponent<SoundSource>()) s->playOneShot(clip);
+}
+
+void TouchButton::showSprite(int number) {
+    if (number < 0) return;
+    if (auto* s = gameObject().findComponent<SpriteRenderer>()) s->setSprite(number);
+}
+
+void TouchButton::validate() const {
+    // A message without a receiver would leave the button busy for ever.
+    if ((!TouchDown.empty() || !TouchUp.empty()) && !targetObject)
+        throw std::runtime_error("TouchButton sends " + (TouchDown.empty() ? TouchUp : TouchDown) +
+                                 " but has no targetObject");
+    for (const std::string* m : {&TouchDown, &TouchUp}) {
+        if (m->empty()) continue;
+        bool known = false;
+        for (auto& c : targetObject->components()) known |= c->type().message(*m) != nullptr;
+        if (!known)
+            throw std::runtime_error("message " + *m + " reaches no component of " + targetObject->path());
+    }
+    for (const std::string* clip : {&buttonDownSound, &buttonUpSound, &buttonPressedSound})
+        if (!clip->empty() && !engine().sound().hasClip(*clip))
+            throw std::runtime_error("unknown sound clip \"" + *clip + "\"");
+    for (const std::string* img : {&buttonDownSprite, &buttonUpSprite, &buttonPressedSprite})
+        if (!img->empty() && engine().sprites().size() > 0 && !engine().sprites().has(*img))
+            throw std::runtime_error("unknown sprite \"" + *img + "\"");
+}
+
+}  // namespace core

@@ -1,0 +1,47 @@
+#pragma once
+// The numbered press button behind every tappable control: press feedback (scale, sprite,
+// sound) and a message by name to a target, with the button's number.
+#include <string>
+
+#include "engine/camera.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/math.h"
+
+namespace core {
+
+class TouchButton : public eng::Component {
+public:
+    eng::Handle<eng::Camera> viewCamera;
+    int ObjectNumber = 0;
+    std::string buttonDownSprite, buttonUpSprite, buttonPressedSprite;
+    std::string buttonDownSound, buttonUpSound, buttonPressedSound;
+    eng::Handle<eng::GameObject> targetObject;
+    std::string TouchDown, TouchUp;
+    float targetScale = 1.1f;
+    float scaleTime = 0.05f;
+    float pressedWaitTime = 0.3f;
+
+    void start() override;
+    void onEnable() override;
+    void update() override;
+    void validate() const override;
+
+    bool busy() const { return buttonDown; }
+    // Whether the press this button would send reaches `message` (with `number`, if given).
+    bool sends(const std::string& message) const { return TouchDown == message || TouchUp == message; }
+
+private:
+    eng::Sequence press(int finger);
+    eng::Sequence scale(float from, float to);
+    bool hits(eng::Vec2 screenPoint, bool requireUnblocked) const;
+    void send(const std::string& message);
+    void playSound(const std::string& clip);
+    void showSprite(int number);
+
+    int downSprite_ = -1, upSprite_ = -1, pressedSprite_ = -1;
+    eng::Vec3 restScale_{1, 1, 1};
+    bool buttonDown = false;
+};
+
+}  // namespace core

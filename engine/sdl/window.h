@@ -1,0 +1,44 @@
+#pragma once
+// The window backend: an SDL2 window that shows the running engine's scene, feeds it input,
+// plays its sounds; and the offscreen renderer behind snapshots (no display needed).
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+
+namespace eng::sdl {
+
+struct WindowOptions {
+    int width = 1280, height = 720;
+    bool fullScreen = false;
+    std::string assetDir;  // assets/: SVG images and sounds.json
+    std::string title = "Car Care";
+};
+
+class Window {
+public:
+    explicit Window(WindowOptions options);
+    ~Window();
+    // Opens the window, the renderer and the audio device; false with `error` set when there
+    // is no display (the caller then runs headless).
+    bool open(std::string& error);
+    // Installs the window's platform (full screen, cursor, opening addresses) and sound device
+    // into the engine. Call once after open().
+    void attach(Engine& engine);
+    // Reads pending events into the engine's input. False when the player closed the window.
+    bool pumpEvents(Engine& engine);
+    // Draws the engine's scene and waits for the display (vsync). Returns the real seconds
+    // since the previous present, for the next frame's time (the caller clamps it).
+    double present(Engine& engine);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Draws the engine's current scene at width x height into a PNG file, without a display.
+// False with `error` set when it fails.
+bool snapshot(Engine& engine, const std::string& assetDir, const std::string& pngPath,
+              std::string& error, int width = 1280, int height = 720);
+
+}  // namespace eng::sdl

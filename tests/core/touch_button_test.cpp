@@ -1,0 +1,180 @@
+// The touch button: both input paths, the press sequence, the argument rule, occlusion.
+#include <gtest/gtest.h>
+
+#include "core/touch_button.h"
+#include "core_world.h"
+#include "engine/sound.h"
+
+namespace {
+
+using namespace eng;
+using coretest::CoreWorld;
+
+struct Receiver : Component {
+    static inline std::vector<std::string> got;
+    void Down() { got.push_back("down"); }
+    void Up() { got.push_back("up"); }
+    void Number(int n) { got.push_back("n" + std::to_string(n)); }
+};
+
+std::string scene(const std::string& buttonFields, const std::string& extra = "") {
+    return R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+      {"name": "Rx", "components": [{"type": "Receiver"}]},
+      {"name": "Btn", "components": [{"type": "SpriteRenderer", "size": [2, 2]},
+        {"type": "TouchButton", "targetObject": "Rx", "buttonDownSound": "click",
+         "buttonUpSound": "pop", "buttonPressedSound": "celebrate")" +
+           buttonFields + R"(}]})" + extra + "]}";
+}
+
+struct TouchButtonTest : ::testing::Test {
+    CoreWorld w{[](ComponentRegistry& r) {
+        r.add<Receiver>("Receiver")
+            .message("Down", &Receiver::Down)
+            .message("Up", &Receiver::Up)
+            .message("Number", &Receiver::Number);
+    }};
+    void SetUp() override { Receiver::got.clear(); }
+    void load(const std::string& fields, const std::string& extra = "") {
+        w.addScene("B", scene(fields, extra));
+        w.start("B");
+        w.frame();  // start: collider added
+    }
+    size_t sounds(const std::string& clip) {
+        size_t n = 0;
+        for (auto& p : w.engine->sound().history) n += p.clip == clip;
+        return n;
+    }
+    void hold(Vec3 at, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            w.pointer(true, at);
+            w.frame();
+        }
+    }
+    void release(Vec3 at, int frames = 30) {
+        w.pointer(false, at);
+        w.frames(frames);
+    }
+};
+
+TEST_F(TouchButtonTest, PressLeaveReleaseOutsideSendsTouchDownOnly) {
+    load(R"(, "TouchDown": "Down", "TouchUp": "Up")");
+    hold({0, 0, 0}, 10);
+    hold({4, 0, 0}, 10);
+    release({4, 0, 0});
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down"}));
+    EXPECT_EQ(sounds("pop"), 1u);
+    EXPECT_EQ(sounds("celebrate"), 0u);
+}
+
+TEST_F(TouchButtonTest, LeaveAndComeBackSendsEachMessageOnceAndTheDownSoundTwice) {
+    load(R"(, "TouchDown": "Down", "TouchUp": "Up")");
+    hold({0, 0, 0}, 10);
+    hold({4, 0, 0}, 10);
+    hold({0.5f, 0, 0}, 10);
+    release({0.5f, 0, 0});
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down", "up"}));
+    EXPECT_EQ(sounds("click"), 2u);
+    EXPECT_EQ(sounds("celebrate"), 1u);
+}
+
+TEST_F(TouchButtonTest, ObjectNumberIsTheArgumentAndZeroMeansNone) {
+    struct Case {
+        int number;
+        std::string expected;
+    };
+    for (const Case& c : {Case{0, "n0"}, Case{3, "n3"}}) {
+        CoreWorld w2{[](ComponentRegistry& r) { r.add<Receiver>("Receiver").message("Number", &Receiver::Number); }};
+        Receiver::got.clear();
+        std::vector<MessageArg::Kind> kinds;
+        w2.engine->onMessage = [&](auto&, auto&, auto&, const MessageArg& a) { kinds.push_back(a.kind); };
+        w2.addScene("B", scene(R"(, "TouchUp": "Number", "ObjectNumber": )" + std::to_string(c.number)));
+        w2.start("B");
+        w2.frame();
+        w2.tap(Vec3{0, 0, 0});
+        w2.frames(20);
+        EXPECT_EQ(Receiver::got, (std::vector<std::string>{c.expected}));
+        ASSERT_EQ(kinds.size(), 1u);
+        EXPECT_EQ(kinds[0], c.number ? MessageArg::Kind::Int : MessageArg::Kind::None);
+    }
+}
+
+TEST_F(TouchButtonTest, WithoutScalingTheDownSoundAndMessageComeInThePressFrame) {
+    load(R"(, "TouchDown": "Down", "targetScale": 1)");
+    w.pointer(true, {0, 0, 0});
+    w.frame();
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down"}));
+    EXPECT_EQ(sounds("click"), 1u);
+    EXPECT_EQ(w.get("Btn").localScale().x, 1.0f);
+}
+
+TEST_F(TouchButtonTest, ScalesUpWhileHeldAndBackAfter) {
+    load(R"(, "TouchDown": "Down")");
+    hold({0, 0, 0}, 8);
+    EXPECT_NEAR(w.get("Btn").localScale().x, 1.1f, 1e-5);
+    EXPECT_EQ(Receiver::got.size(), 1u);
+    release({0, 0, 0});
+    EXPECT_NEAR(w.get("Btn").localScale().x, 1.0f, 1e-5);
+}
+
+TEST_F(TouchButtonTest, AButtonBehindAPanelCannotBePressed) {
+    load(R"(, "TouchDown": "Down")",
+         R"(, {"name": "Panel", "position": [0, 0, -1], "components": [{"type": "BoxCollider", "size": [5, 5, 0.2]}]})");
+    w.tap(Vec3{0, 0, 0});
+    w.frames(20);
+    EXPECT_TRUE(Receiver::got.empty());
+}
+
+TEST_F(TouchButtonTest, ADisabledButtonStartsNoPress) {
+    load(R"(, "TouchDown": "Down", "enabled": false)");
+    w.tap(Vec3{0, 0, 0});
+    w.frames(20);
+    EXPECT_TRUE(Receiver::got.empty());
+}
+
+TEST_F(TouchButtonTest, LeavingWhileHeldFreesTheButtonForANewPress) {
+    load(R"(, "TouchDown": "Down", "TouchUp": "Up")");
+    hold({0, 0, 0}, 10);
+    hold({4, 0, 0}, 10);  // left: scaled back, ready again
+    EXPECT_FALSE(w.get("Btn").component<core::TouchButton>().busy());
+    release({4, 0, 0}, 1);
+    w.tap(Vec3{0, 0, 0});
+    w.frames(20);
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down", "down", "up"}));
+}
+
+TEST_F(TouchButtonTest, MultiTouchPathPressesWithTheFingerThatBegan) {
+    load(R"(, "TouchUp": "Up", "targetScale": 1)");
+    Vec2 on = w.screenOf({0, 0, 0});
+    Input& in = w.engine->input();
+    in.setTouches({{4, {5, 5}, TouchPhase::Stationary}, {7, on, TouchPhase::Began}});
+    w.frame();
+    in.setTouches({{7, on, TouchPhase::Stationary}});
+    w.frame();
+    EXPECT_TRUE(Receiver::got.empty());
+    in.setTouches({{7, on, TouchPhase::Ended}});
+    w.frame();
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"up"}));
+}
+
+TEST(TouchButtonScene, MessagesNeedATargetThatHasThem) {
+    struct Case {
+        std::string fields, error;
+    };
+    for (const Case& c : {Case{R"("TouchUp": "Up")", "has no targetObject"},
+                          Case{R"("TouchDown": "Up")", "has no targetObject"},
+                          Case{R"("TouchUp": "Nope", "targetObject": "Rx")", "message Nope reaches no component"}}) {
+        CoreWorld w{[](ComponentRegistry& r) { r.add<Receiver>("Receiver").message("Up", &Receiver::Up); }};
+        w.addScene("B", R"({"objects": [{"name": "Rx", "components": [{"type": "Receiver"}]},
+            {"name": "Btn", "components": [{"type": "TouchButton", )" + c.fields + "}]}]}");
+        try {
+            w.start("B");
+            ADD_FAILURE() << "loaded: " << c.fields;
+        } catch (const SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Btn: TouchButton"), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
