@@ -1,6 +1,7 @@
 #include "engine/builtin.h"
 
 #include "engine/camera.h"
+#include "engine/joystick.h"
 #include "engine/mesh.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
@@ -55,6 +56,13 @@ void registerEngineComponents(ComponentRegistry& r) {
         .field("playOnStart", &ParticleEffect::playOnStart)
         .field("loop", &ParticleEffect::loop)
         .field("sortingOrder", &ParticleEffect::sortingOrder);
+    r.add<VirtualJoystick>("VirtualJoystick")
+        .field("radius", &VirtualJoystick::radius)
+        .field("knobRadius", &VirtualJoystick::knobRadius)
+        .field("color", &VirtualJoystick::color)
+        .field("knobColor", &VirtualJoystick::knobColor)
+        .field("sortingOrder", &VirtualJoystick::sortingOrder)
+        .field("axis", &VirtualJoystick::axis);
     r.add<MeshFilter>("MeshFilter").field("mesh", &MeshFilter::mesh);
     r.add<MeshCollider>("MeshCollider").field("sharedMesh", &MeshCollider::sharedMesh);
 }

@@ -15,7 +15,7 @@ const std::string& Component::typeName() const { return type_->name; }
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    refreshLive();
+    if (object_) refreshLive();  // not yet attached: a scene file setting it up
 }
 
 void Component::refreshLive() {

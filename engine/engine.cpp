@@ -178,8 +178,10 @@ void Engine::destroyTree(std::unique_ptr<GameObject> o) {
     walk(*o, [&all](GameObject& x) { all.push_back(&x); });
     for (GameObject* x : all) {
         scheduler_.stopOnObject(*x);
+        // A component removed this frame has not had its onDestroy yet either: the sweep
+        // reaches a destroyed object before its removed components.
         for (auto& c : x->components_)
-            if (c->created_ && !c->removed_) {
+            if (c->created_) {
                 c->removed_ = true;
                 guarded(c.get(), "onDestroy", [&] { c->onDestroy(); });
             }
@@ -203,6 +205,12 @@ void Engine::endOfFrame() {
         } catch (const std::exception& e) {
             log_.error("scene \"" + name + "\" could not be loaded: " + e.what() + "; staying in \"" +
                        sceneName_ + "\"");
+        }
+        // Removals asked for while the new scene came alive (a duplicate of a kept object)
+        // still belong to this frame: such objects never start.
+        if (removalPending_) {
+            removalPending_ = false;
+            sweep(roots_);
         }
     }
 }
@@ -356,7 +364,32 @@ void Engine::clearScene() {
         roots_.erase(roots_.begin() + long(i));
         destroyTree(std::move(o));
     }
-    physics_.clearContacts();
+    // Contacts of destroyed colliders went with them; kept pairs stay in contact (no second enter).
+}
+
+// Takes back roots built with activation suspended; they never ran, so nothing is called on them.
+void Engine::discardRootsFrom(size_t first) {
+    while (roots_.size() > first) {
+        auto o = std::move(roots_.back());
+        roots_.pop_back();
+        walk(*o, [this](GameObject& x) { unindexName(x); });
+    }
+    structureDirty_ = true;
+}
+
+void Engine::checkScene(const std::string& name) {
+    if (!scenes_) throw std::runtime_error("no scenes are loaded");
+    size_t before = roots_.size();
+    activationSuspended_ = true;
+    try {
+        scenes_->build(name, *this);
+    } catch (...) {
+        discardRootsFrom(before);
+        activationSuspended_ = false;
+        throw;
+    }
+    discardRootsFrom(before);
+    activationSuspended_ = false;
 }
 
 void Engine::startScene(const std::string& name) {
@@ -367,12 +400,7 @@ void Engine::startScene(const std::string& name) {
     try {
         built = scenes_->build(name, *this);
     } catch (...) {
-        // Take back whatever was built; it never ran, so nothing is called on it.
-        while (roots_.size() > before) {
-            auto o = std::move(roots_.back());
-            roots_.pop_back();
-            walk(*o, [this](GameObject& x) { unindexName(x); });
-        }
+        discardRootsFrom(before);
         activationSuspended_ = false;
         throw;
     }

@@ -86,11 +86,19 @@ public:
     void loadScene(int buildIndex);
     // Replaces the scene now (start-up and tests). Throws on a scene that cannot be built.
     void startScene(const std::string& name);
+    // Builds the scene with activation suspended and throws it away: nothing of it runs.
+    // Throws what startScene would.
+    void checkScene(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
     std::function<void(const std::string&)> onLoadRequested, onSceneStarted;
     std::function<void(const std::string& sender, const std::string& receiver,
                        const std::string& name, const MessageArg&)>
         onMessage;
+    // Events from outside the engine's own hooks (the ads SDK stand-in) for the trace.
+    std::function<void(const std::string& kind, const std::string& text)> onTrace;
+    void trace(const std::string& kind, const std::string& text) {
+        if (onTrace) onTrace(kind, text);
+    }
 
     // --- services ------------------------------------------------------------------------
     const ComponentRegistry& registry() const { return registry_; }
@@ -140,6 +148,7 @@ private:
     void rebuildUpdateList();
     void clearScene();
     void destroyTree(std::unique_ptr<GameObject> o);
+    void discardRootsFrom(size_t first);
     void sweep(std::vector<std::unique_ptr<GameObject>>& list);
     void deliverPointer(GameObject& o, void (Component::*hook)(), const char* op);
     bool isBefore(const GameObject& a, const GameObject& b) const;

@@ -40,6 +40,7 @@ public:
         }
     }
     bool alive() const { return get() != nullptr; }
+    bool empty() const { return !anchor_; }  // never set, as opposed to set and now gone
     explicit operator bool() const { return alive(); }
     T& operator*() const { return deref(); }
     T* operator->() const { return &deref(); }

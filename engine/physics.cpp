@@ -102,15 +102,23 @@ std::optional<RayHit> Physics::raycast(Vec3 origin, float maxDistance) const {
 
 void Physics::runStep() {
     std::vector<Contact> now;
-    std::vector<BoxCollider*> live;
+    // Each collider's box once per step, not once per pair.
+    struct Box {
+        BoxCollider* c;
+        std::array<Vec2, 4> corners;
+        std::pair<float, float> depth;
+    };
+    std::vector<Box> live;
     for (BoxCollider* c : colliders_)
-        if (c->isLive()) live.push_back(c);
+        if (c->isLive()) live.push_back({c, c->worldCorners(), c->is2D ? std::pair{0.f, 0.f} : c->worldDepth()});
     for (size_t i = 0; i < live.size(); ++i) {
         for (size_t j = i + 1; j < live.size(); ++j) {
-            BoxCollider *a = live[i], *b = live[j];
+            BoxCollider *a = live[i].c, *b = live[j].c;
             if (a->is2D != b->is2D || !(a->isTrigger || b->isTrigger)) continue;
             if (&a->gameObject() == &b->gameObject()) continue;
-            if (!overlaps(*a, *b)) continue;
+            if (!a->is2D && (live[i].depth.second < live[j].depth.first || live[j].depth.second < live[i].depth.first))
+                continue;
+            if (!quadsOverlap(live[i].corners, live[j].corners)) continue;
             if (a->serial() > b->serial()) std::swap(a, b);
             now.push_back({a->serial(), b->serial(), a, b, a->is2D});
         }

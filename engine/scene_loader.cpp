@@ -64,6 +64,12 @@ void mergeInto(json& base, const json& over) {
     }
 }
 
+// An object's name for error messages, whatever the entry holds.
+std::string nameForMessages(const json& j) {
+    return j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
+                                                                          : "?";
+}
+
 class Resolver : public ReferenceResolver {
 public:
     Resolver(const std::vector<GameObject*>& scene, Engine& e) : scene_(scene), engine_(e) {}
@@ -109,26 +115,33 @@ struct Builder {
     }
 
     GameObject& object(const json& j, GameObject* parent, const std::string& parentPath) {
+        std::string unnamed = parentPath.empty() ? "(root)" : parentPath + "/?";
+        if (!j.is_object()) fail(unnamed, "an object must be a JSON object");
+        if (j.contains("name") && !j["name"].is_string()) fail(unnamed, "\"name\" must be a string");
         std::string name = j.value("name", "");
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        if (!j.is_object()) fail(path.empty() ? "(object)" : path, "an object must be a JSON object");
-        if (name.empty()) fail(parentPath.empty() ? "(root)" : parentPath + "/?", "every object needs a \"name\"");
+        if (name.empty()) fail(unnamed, "every object needs a \"name\"");
         for (auto& [k, v] : j.items())
             if (!kObjectKeys.count(k)) fail(path, "unknown key \"" + k + "\"");
         GameObject& o = engine.createObject(name, parent);
         FieldContext none{[](auto) {}};
-        try {
-            if (j.contains("tag")) readField(j["tag"], o.tag, none);
-            bool active = true;
-            if (j.contains("active")) readField(j["active"], active, none);
-            o.setActive(active);
-            Vec3 v;
-            if (j.contains("position")) readField(j["position"], v, none), o.setLocalPosition(v);
-            if (j.contains("rotation")) readField(j["rotation"], v, none), o.setLocalEuler(v);
-            if (j.contains("scale")) readField(j["scale"], v, none), o.setLocalScale(v);
-        } catch (const FieldError& e) {
-            fail(path, e.what());
-        }
+        auto read = [&](const char* key, auto& out) {
+            if (!j.contains(key)) return false;
+            try {
+                readField(j[key], out, none);
+            } catch (const FieldError& e) {
+                fail(path, std::string(key) + ": " + e.what());  // name the field, as for components
+            }
+            return true;
+        };
+        read("tag", o.tag);
+        bool active = true;
+        read("active", active);
+        o.setActive(active);
+        Vec3 v;
+        if (read("position", v)) o.setLocalPosition(v);
+        if (read("rotation", v)) o.setLocalEuler(v);
+        if (read("scale", v)) o.setLocalScale(v);
         if (j.contains("components")) {
             if (!j["components"].is_array()) fail(path, "\"components\" must be a list");
             for (auto& c : j["components"]) component(c, o, path);
@@ -149,6 +162,11 @@ struct Builder {
         std::unique_ptr<Component> comp = t->make();
         for (auto& [k, v] : c.items()) {
             if (k == "type") continue;
+            if (k == "enabled") {  // any component may start switched off
+                if (!v.is_boolean()) fail(path, typeName + ".enabled: expected true or false");
+                comp->setEnabled(v.get<bool>());
+                continue;
+            }
             auto f = t->fields.find(k);
             if (f == t->fields.end()) {
                 std::string known;
@@ -233,7 +251,7 @@ json SceneLibrary::expand(const json& obj, const std::string& where, int depth) 
         out = obj;
     }
     if (out.is_object() && out.contains("children") && out["children"].is_array())
-        for (auto& c : out["children"]) c = expand(c, where + "/" + c.value("name", "?"), depth);
+        for (auto& c : out["children"]) c = expand(c, where + "/" + nameForMessages(c), depth);
     return out;
 }
 
@@ -247,7 +265,13 @@ std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& en
     Builder b{engine, entry.label, {}, {}};
     std::vector<GameObject*> roots;
     for (auto& o : doc["objects"]) {
-        json full = expand(o, entry.label + ": " + o.value("name", "?"), 0);
+        std::string where = entry.label + ": " + nameForMessages(o);
+        json full;
+        try {
+            full = expand(o, where, 0);
+        } catch (const json::exception& e) {  // a prefab or override of the wrong shape
+            throw SceneError(where + ": " + e.what());
+        }
         roots.push_back(&b.object(full, nullptr, ""));
     }
     Resolver resolver(roots, engine);

@@ -5,7 +5,7 @@
 // a scene file        {"objects": [OBJECT, ...]}
 // OBJECT              {"name", "tag", "active", "position", "rotation", "scale",
 //                      "components": [{"type": "SpriteRenderer", "image": "car1", ...}],
-//                      "children": [OBJECT, ...]}
+//                      "children": [OBJECT, ...]}       (any component may say "enabled": false)
 // or, from a prefab   {"prefab": "next_button", ...keys that override it}
 //
 // A prefab (scenes/prefabs/NAME.json) is one OBJECT. Overrides replace plain keys, merge a

@@ -12,6 +12,7 @@ void Wait::await_suspend(Sequence::Handle h) const {
     t->realtime = realtime;
     t->resumeAt = (realtime ? e.realTime() : e.time()) + seconds;
     t->notBeforeFrame = e.frame() + 1;
+    t->waiting = h;
 }
 
 Scheduler::~Scheduler() { clear(); }
@@ -46,7 +47,11 @@ void Scheduler::start(Component& owner, Sequence s, std::string name) {
 bool Scheduler::resume(Task& t) {
     Task* outer = running_;
     running_ = &t;
-    t.root.resume();
+    t.running = true;
+    std::coroutine_handle<> h = t.state.waiting ? t.state.waiting : std::coroutine_handle<>(t.root);
+    t.state.waiting = {};
+    h.resume();
+    t.running = false;
     running_ = outer;
     if (t.root.done()) {
         if (auto err = t.root.promise().error) {
@@ -64,7 +69,8 @@ bool Scheduler::resume(Task& t) {
 }
 
 void Scheduler::destroy(Task& t) {
-    if (t.root && &t != running_) {
+    // A task mid-step (this one, or one further out that started it) is freed once it suspends.
+    if (t.root && !t.running) {
         t.root.destroy();
         t.root = {};
     }

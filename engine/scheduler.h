@@ -33,6 +33,7 @@ private:
         GameObject* object;
         std::string name;
         bool cancelled = false;
+        bool running = false;  // mid-step, possibly with a nested task on top of it
     };
     struct Invoke {
         Handle<Component> owner;

@@ -22,6 +22,9 @@ struct TaskState {
     double resumeAt = 0;
     bool realtime = false;
     long notBeforeFrame = 0;
+    // The innermost sequence of the chain, suspended in its wait: resuming the outermost one
+    // instead would skip the rest of a nested sequence.
+    std::coroutine_handle<> waiting;
 };
 }  // namespace detail
 
@@ -67,9 +70,16 @@ public:
     bool valid() const { return bool(h_); }
     Handle release() { return std::exchange(h_, {}); }
 
-    // Awaiting a sequence runs it inside the awaiting one.
+    // Awaiting a sequence runs it inside the awaiting one. The awaiter owns the inner
+    // sequence, so its frame lives exactly as long as the await.
     struct Awaiter {
         Handle child;
+        explicit Awaiter(Handle h) : child(h) {}
+        Awaiter(Awaiter&& o) noexcept : child(std::exchange(o.child, {})) {}
+        Awaiter(const Awaiter&) = delete;
+        ~Awaiter() {
+            if (child) child.destroy();
+        }
         bool await_ready() const noexcept { return !child || child.done(); }
         std::coroutine_handle<> await_suspend(Handle parent) noexcept {
             child.promise().task = parent.promise().task;
@@ -80,7 +90,7 @@ public:
             if (child && child.promise().error) std::rethrow_exception(child.promise().error);
         }
     };
-    Awaiter operator co_await() const& noexcept { return {h_}; }
+    Awaiter operator co_await() && noexcept { return Awaiter(release()); }
 
 private:
     void reset() {

@@ -7,6 +7,13 @@
 
 namespace eng {
 
+namespace {
+// A target that names only some coordinates leaves the others to whoever else moves them.
+Vec3 keepUnnamed(const TweenArgs& a, Vec3 v, Vec3 now) {
+    return {a.x ? v.x : now.x, a.y ? v.y : now.y, a.z ? v.z : now.z};
+}
+}  // namespace
+
 void TweenManager::start(GameObject& obj, TweenKind kind, const TweenArgs& args) {
     // A new tween of the same kind replaces the running one.
     std::erase_if(tweens_, [&](const Tween& t) { return t.object.get() == &obj && t.kind == kind; });
@@ -90,16 +97,16 @@ void TweenManager::advance(double dt, long frame) {
         float frac = finished || t.duration <= 0 ? 1.0f : float(t.elapsed / t.duration);
         Vec3 a = t.forward ? t.from : t.to, b = t.forward ? t.to : t.from;
         float e = ease(t.args.ease, frac);
-        write(*o, t.kind, local, a + (b - a) * e);
+        write(*o, t.kind, local, keepUnnamed(t.args, a + (b - a) * e, read(*o, t.kind, local)));
         if (!finished) continue;
         if (!t.args.onComplete.empty())
-            done.push_back({t.args.onCompleteTarget ? t.args.onCompleteTarget : t.object,
+            done.push_back({t.args.onCompleteTarget.empty() ? t.object : t.args.onCompleteTarget,
                             t.args.onComplete});
         double over = std::max(0.0, t.elapsed - t.duration);
         switch (t.args.loop) {
             case LoopType::None: t.object.reset(); break;  // swept below
             case LoopType::Loop:
-                write(*o, t.kind, local, t.from);
+                write(*o, t.kind, local, keepUnnamed(t.args, t.from, read(*o, t.kind, local)));
                 t.elapsed = over;
                 break;
             case LoopType::PingPong:

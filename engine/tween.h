@@ -19,15 +19,15 @@ namespace eng {
 enum class LoopType { None, Loop, PingPong };
 
 struct TweenArgs {
-    std::optional<float> x, y, z;
-    std::optional<double> time;   // seconds; default 1
-    std::optional<double> speed;  // units (or degrees) per second; wins over time
+    std::optional<float> x = {}, y = {}, z = {};
+    std::optional<double> time = {};   // seconds; default 1
+    std::optional<double> speed = {};  // units (or degrees) per second; wins over time
     double delay = 0;
     Ease ease = Ease::easeOutExpo;
     bool local = false;  // world space by default; scale is always local
     LoopType loop = LoopType::None;
-    std::string onComplete;               // message sent when the tween ends (each cycle)
-    Handle<GameObject> onCompleteTarget;  // receiver; the tweened object when empty
+    std::string onComplete = {};               // message sent when the tween ends (each cycle)
+    Handle<GameObject> onCompleteTarget = {};  // receiver; the tweened object when empty
 };
 
 enum class TweenKind { Move, Rotate, Scale };

@@ -8,7 +8,8 @@ namespace eng::audio {
 
 namespace {
 
-constexpr float kKnee = 0.75f;  // below this the mix passes untouched
+constexpr float kKnee = 0.75f;   // below this the mix passes untouched
+constexpr float kLimit = 0.95f;  // the limiter keeps peaks under this
 
 float softClip(float x) {
     float a = std::abs(x);
@@ -26,7 +27,8 @@ float approach(float value, float target, float step) {
 }  // namespace
 
 Mixer::Mixer(int sampleRate)
-    : sampleRate_(sampleRate), rampStep_(1.0f / (0.005f * float(sampleRate))) {
+    : sampleRate_(sampleRate), rampStep_(1.0f / (0.005f * float(sampleRate))),
+      limiterRelease_(std::exp(-1.0f / (0.3f * float(sampleRate)))) {
     if (sampleRate <= 0) throw std::invalid_argument("mixer sample rate must be positive");
 }
 
@@ -41,9 +43,10 @@ int Mixer::play(const Clip* clip, float volume, bool loop) {
     if (!slot) {
         // Oldest first: fading or one-shot voices are missed less than a loop.
         auto rank = [](const Voice& v) { return v.stopping ? 0 : v.loop ? 2 : 1; };
-        slot = &*std::min_element(voices_.begin(), voices_.end(), [&](const Voice& a, const Voice& b) {
+        auto before = [&](const Voice& a, const Voice& b) {
             return rank(a) != rank(b) ? rank(a) < rank(b) : a.id < b.id;
-        });
+        };
+        slot = &*std::min_element(voices_.begin(), voices_.end(), before);
     }
     float v = std::max(volume, 0.0f);
     *slot = Voice{clip, nextId_++, loop, false, 0.0, double(clip->sampleRate) / sampleRate_, v, v};
@@ -95,13 +98,6 @@ void Mixer::mix(float* out, int frames) {
         const std::size_t n = v.clip->samples.size();
         const double len = double(n);
         for (int f = 0; f < frames; ++f) {
-            if (v.pos >= len) {
-                if (!v.loop) {
-                    v.clip = nullptr;
-                    break;
-                }
-                v.pos = std::fmod(v.pos, len);
-            }
             std::size_t i = std::size_t(v.pos);
             float frac = float(v.pos - double(i));
             float a = s[i];
@@ -111,6 +107,13 @@ void Mixer::mix(float* out, int frames) {
             out[2 * f + 1] += x;
             v.pos += v.step;
             if (v.gain != v.target) v.gain = approach(v.gain, v.target, rampStep_);
+            if (v.pos >= len) {
+                if (!v.loop) {
+                    v.clip = nullptr;  // ended: isPlaying turns false with the last sample
+                    break;
+                }
+                v.pos = std::fmod(v.pos, len);
+            }
             if (v.stopping && v.gain <= 0.0f) {
                 v.clip = nullptr;
                 break;
@@ -118,10 +121,15 @@ void Mixer::mix(float* out, int frames) {
         }
     }
 
+    // A loud sum is turned down as a whole (instant attack, slow release) rather than clipped,
+    // which would distort it; the soft knee rounds off what is left.
     for (int f = 0; f < frames; ++f) {
         if (masterGain_ != master_) masterGain_ = approach(masterGain_, master_, rampStep_);
-        out[2 * f] = softClip(out[2 * f] * masterGain_);
-        out[2 * f + 1] = softClip(out[2 * f + 1] * masterGain_);
+        float l = out[2 * f] * masterGain_, r = out[2 * f + 1] * masterGain_;
+        limiterPeak_ = std::max(std::max(std::abs(l), std::abs(r)), limiterPeak_ * limiterRelease_);
+        float g = limiterPeak_ > kLimit ? kLimit / limiterPeak_ : 1.0f;
+        out[2 * f] = softClip(l * g);
+        out[2 * f + 1] = softClip(r * g);
     }
 }
 

@@ -20,6 +20,7 @@ public:
     explicit Mixer(int sampleRate = kDefaultSampleRate);
 
     // Returns a voice id (> 0; ids are never reused), or 0 when the clip is null or empty.
+    // loop decides whether this voice repeats; Clip::loop only says the clip was made for it.
     // With every voice busy, the oldest voice is dropped, preferring one that doesn't loop.
     int play(const Clip* clip, float volume = 1.0f, bool loop = false);
     // Fades out over a few milliseconds; isPlaying(id) is false at once. Unknown ids are ignored.
@@ -28,12 +29,12 @@ public:
     bool isPlaying(int id) const;
     // Changes are smoothed over a few milliseconds so they don't click.
     void setVolume(int id, float volume);
-    void setMasterVolume(float volume);
+    void setMasterVolume(float volume);  // clamped to [0, 1]
     float masterVolume() const { return master_; }
     int sampleRate() const { return sampleRate_; }
 
-    // Writes frames * kChannels floats, overwriting out. Output stays inside (-1, 1): sums
-    // above a soft knee are bent smoothly instead of clipping.
+    // Writes frames * kChannels floats, overwriting out. Output stays inside (-1, 1): a limiter
+    // turns loud sums down and a soft knee rounds off the rest; quiet mixes pass unchanged.
     void mix(float* out, int frames);
 
 private:
@@ -56,6 +57,8 @@ private:
     float master_ = 1.0f;
     float masterGain_ = 1.0f;
     float rampStep_;  // largest gain change per frame
+    float limiterRelease_;
+    float limiterPeak_ = 0;
 };
 
 }  // namespace eng::audio

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -17,9 +18,7 @@ double Clip::duration() const {
     return sampleRate > 0 ? double(samples.size()) / sampleRate : 0.0;
 }
 
-namespace {
-
-using nlohmann::json;
+namespace detail {
 
 // Guards against typos such as a length of 3000 seconds.
 constexpr double kMaxSeconds = 60.0;
@@ -74,6 +73,13 @@ struct Recipe {
     double gain = 1;
     std::uint32_t seed = 0;
 };
+
+}  // namespace detail
+
+namespace {
+
+using nlohmann::json;
+using namespace detail;
 
 // ---------------------------------------------------------------- parsing
 
@@ -252,7 +258,7 @@ private:
 
         bool hasNotes = l.contains("notes");
         if (hasNotes) {
-            if (l.contains("length")) fail("length", "can't be used with 'notes' (notes have lengths)");
+            if (l.contains("length")) fail("length", "can't be used with 'notes'");
             if (l.contains("freq")) fail("freq", "can't be used with 'notes'");
             out.notes = notes(l);
             for (const Note& n : out.notes) out.length = std::max(out.length, n.start + n.length);
@@ -272,11 +278,12 @@ private:
                 out.length = positive(l, "length", kMaxSeconds);
             } else if (loop) {
                 out.drone = true;
+                // Without a length the layer fills the loop, which rules out these.
                 for (const char* key : {"start", "repeat", "env"})
-                    if (l.contains(key)) fail(key, "needs a 'length' (a layer without one fills the loop)");
+                    if (l.contains(key)) fail(key, "needs a 'length'");
                 auto sweeping = [](const std::optional<Range>& r) { return r && r->sweeps(); };
                 if (out.freq.sweeps() || sweeping(out.lowpass) || sweeping(out.highpass))
-                    fail("length", "is needed for a sweep (a layer without one fills the loop)");
+                    fail("length", "is needed for a sweep");
             } else {
                 fail("length", "is missing");
             }
@@ -394,7 +401,7 @@ public:
     float next(double dt) {
         float v = 0;
         if constexpr (S == Source::sine) {
-            v = sine_(phase_);
+            v = (*sine_)(phase_);
         } else if constexpr (S == Source::triangle) {
             double p = phase_ + 0.25;  // starts at zero, rising
             if (p >= 1.0) p -= 1.0;
@@ -412,7 +419,7 @@ public:
             b0_ = 0.99765f * b0_ + w * 0.0990460f;
             b1_ = 0.96300f * b1_ + w * 0.2965164f;
             b2_ = 0.57000f * b2_ + w * 1.0526913f;
-            v = (b0_ + b1_ + b2_ + w * 0.1848f) * 0.22f;  // about the loudness of white
+            v = (b0_ + b1_ + b2_ + w * 0.1848f) * 0.12f;  // seldom beyond ±1, like the others
         } else {
             if (rng_.next01() < clickChance_)
                 click_ = (0.3f + 0.7f * rng_.next01()) * (rng_.next01() < 0.5f ? -1.0f : 1.0f);
@@ -425,7 +432,7 @@ public:
     }
 
 private:
-    const SineTable& sine_ = sineTable();
+    const SineTable* sine_ = &sineTable();
     double duty_;
     Rng rng_;
     double phase_ = 0;
@@ -449,7 +456,6 @@ public:
         invA_ = a > 0 ? float(1 / a) : 0, invD_ = d > 0 ? float(1 / d) : 0;
         invR_ = r > 0 ? float(1 / r) : 0;
         s_ = float(e.sustain);
-        releaseFrom_ = 1;
         releaseFrom_ = level(releaseStart_);
     }
 
@@ -522,8 +528,12 @@ double snapToLoop(double rate, double loopSeconds) {
     return rate > 0 ? std::max(1.0, std::round(rate * loopSeconds)) / loopSeconds : 0.0;
 }
 
+constexpr int kVibratoEvery = 16;  // samples between pitch updates
+
 template <Source S>
-void renderHit(Oscillator& osc, const Layer& layer, const Hit& h, float* out, int sampleRate) {
+void renderHit(Oscillator& state, const Layer& layer, const Hit& h, float* out, int sampleRate) {
+    // A local copy stays in registers; through the reference every store to out could alias it.
+    Oscillator osc = state;
     constexpr bool tone = isTone(S);
     const auto& sine = sineTable();
     const Envelope env(layer.drone ? Env{0, 0, 1, 0} : layer.env, h.length, sampleRate);
@@ -534,32 +544,42 @@ void renderHit(Oscillator& osc, const Layer& layer, const Hit& h, float* out, in
     const double mul = sweep && layer.expSweep ? std::pow(h.to / h.from, 1.0 / h.length) : 1.0;
     const double add = sweep && !layer.expSweep ? (h.to - h.from) / h.length : 0.0;
     const double vibDepth = layer.vibrato.depth / 12.0;
-    const double vibStep = layer.vibrato.rate * invSr, tremStep = layer.tremolo.rate * invSr;
+    const double vibStep = layer.vibrato.rate * invSr * kVibratoEvery;
+    const double tremStep = layer.tremolo.rate * invSr;
     const float velocity = float(h.velocity), tremDepth = float(layer.tremolo.depth);
+    const bool drone = layer.drone;
     double vib = 0, trem = 0.75;  // tremolo starts at full level
-    float vibFactor = 1;
+    double dt = std::min(f * invSr, 0.5);
     for (int i = 0; i < h.length; ++i) {
-        double dt = 0;
         if constexpr (tone) {
-            // Vibrato is slow; refreshing it every few samples saves most of the exp2 calls.
-            if (vibDepth > 0 && i % 16 == 0) vibFactor = float(std::exp2(vibDepth * sine(vib)));
-            dt = std::min(f * invSr * vibFactor, 0.5);
+            // Vibrato is slow, so it is refreshed every few samples instead of every one.
+            if ((sweep || vibDepth > 0) && i % kVibratoEvery == 0) {
+                dt = f * invSr;
+                if (vibDepth > 0) {
+                    dt *= std::exp2(vibDepth * sine(vib));
+                    vib += vibStep;
+                    if (vib >= 1) vib -= 1;
+                }
+                dt = std::min(dt, 0.5);
+            }
             if (sweep) f = layer.expSweep ? f * mul : f + add;
         }
         float v = osc.next<S>(dt) * velocity;
-        if (!layer.drone) v *= env(i);
-        if (tremDepth > 0) v *= 1.0f - tremDepth * (0.5f + 0.5f * sine(trem));
+        if (!drone) v *= env(i);
+        if (tremDepth > 0) {
+            v *= 1.0f - tremDepth * (0.5f + 0.5f * sine(trem));
+            trem += tremStep;
+            if (trem >= 1) trem -= 1;
+        }
         out[i] += v;
-        vib += vibStep;
-        if (vib >= 1) vib -= 1;
-        trem += tremStep;
-        if (trem >= 1) trem -= 1;
     }
+    state = osc;
 }
 
-// Renders one layer into a buffer starting at the layer's start.
-std::vector<float> renderLayer(Layer layer, std::uint32_t seed, int sampleRate, int loopSamples,
-                               int droneTail) {
+// Renders one repetition of a layer; repeats are identical copies of it, so filtering once
+// is enough (the filters are linear).
+void renderLayer(Layer layer, std::uint32_t seed, int sampleRate, int loopSamples, int droneTail,
+                 std::vector<float>& buf) {
     const double sr = sampleRate;
     std::vector<Hit> hits;
     std::size_t total = 0;
@@ -571,22 +591,19 @@ std::vector<float> renderLayer(Layer layer, std::uint32_t seed, int sampleRate, 
         total = std::size_t(loopSamples + droneTail);
         hits.push_back({0, int(total), f, f, 1});
     } else {
-        for (int r = 0; r < layer.count; ++r) {
-            double at = r * layer.every;
-            if (layer.notes.empty()) {
-                hits.push_back({std::size_t(std::lround(at * sr)), int(std::lround(layer.length * sr)),
-                                layer.freq.from, layer.freq.to, 1});
-            } else {
-                for (const Note& n : layer.notes)
-                    hits.push_back({std::size_t(std::lround((at + n.start) * sr)),
-                                    int(std::lround(n.length * sr)), n.freq,
-                                    n.freq * std::exp2(layer.bend / 12.0), n.velocity});
-            }
+        if (layer.notes.empty()) {
+            int length = int(std::lround(layer.length * sr));
+            hits.push_back({0, length, layer.freq.from, layer.freq.to, 1});
+        } else {
+            for (const Note& n : layer.notes)
+                hits.push_back({std::size_t(std::lround(n.start * sr)),
+                                int(std::lround(n.length * sr)), n.freq,
+                                n.freq * std::exp2(layer.bend / 12.0), n.velocity});
         }
         for (const Hit& h : hits) total = std::max(total, h.offset + std::size_t(h.length));
     }
 
-    std::vector<float> buf(total, 0.0f);
+    buf.assign(total, 0.0f);
     Oscillator osc(layer.duty, layer.density, sampleRate, seed);
     for (const Hit& h : hits) {
         if (h.length <= 0) continue;
@@ -603,10 +620,26 @@ std::vector<float> renderLayer(Layer layer, std::uint32_t seed, int sampleRate, 
     }
     if (layer.highpass) filter(buf, *layer.highpass, true, sampleRate);
     if (layer.lowpass) filter(buf, *layer.lowpass, false, sampleRate);
-    return buf;
 }
 
-Clip synthesize(const Recipe& recipe, int sampleRate) {
+// Adds buf * g into out at an offset; in a loop whatever runs past the end wraps to the start.
+void addInto(std::vector<float>& out, const std::vector<float>& buf, std::size_t at, float g,
+             bool wrap) {
+    const std::size_t n = out.size();
+    if (!wrap) {
+        std::size_t count = at < n ? std::min(buf.size(), n - at) : 0;
+        for (std::size_t i = 0; i < count; ++i) out[at + i] += buf[i] * g;
+        return;
+    }
+    at %= n;
+    for (std::size_t i = 0; i < buf.size(); at = 0) {
+        std::size_t count = std::min(buf.size() - i, n - at);
+        for (std::size_t k = 0; k < count; ++k) out[at + k] += buf[i + k] * g;
+        i += count;
+    }
+}
+
+Clip synthesize(const Recipe& recipe, int sampleRate, std::vector<float>& buf) {
     Clip clip;
     clip.sampleRate = sampleRate;
     clip.loop = recipe.loop;
@@ -617,35 +650,24 @@ Clip synthesize(const Recipe& recipe, int sampleRate) {
 
     for (std::size_t li = 0; li < recipe.layers.size(); ++li) {
         const Layer& layer = recipe.layers[li];
-        auto buf = renderLayer(layer, recipe.seed + std::uint32_t(li) * 0x9E3779B9u, sampleRate,
-                               n, droneTail);
+        renderLayer(layer, recipe.seed + std::uint32_t(li) * 0x9E3779B9u, sampleRate, n, droneTail,
+                    buf);
         const float g = float(layer.gain * recipe.gain);
         if (layer.drone) {
             // Crossfade the tail over the head: tones are in phase, noise needs equal power.
-            for (int i = 0; i < n; ++i) {
-                float v = buf[std::size_t(i)];
-                if (i < droneTail) {
-                    double x = (i + 0.5) / droneTail;
-                    double in = x, out = 1 - x;
-                    if (!isTone(layer.source))
-                        in = std::sin(x * std::numbers::pi / 2), out = std::cos(x * std::numbers::pi / 2);
-                    v = float(v * in + buf[std::size_t(n + i)] * out);
+            for (std::size_t i = 0; i < std::size_t(droneTail); ++i) {
+                double x = (double(i) + 0.5) / droneTail, in = x, out = 1 - x;
+                if (!isTone(layer.source)) {
+                    in = std::sin(x * std::numbers::pi / 2);
+                    out = std::cos(x * std::numbers::pi / 2);
                 }
-                clip.samples[std::size_t(i)] += v * g;
+                buf[i] = float(buf[i] * in + buf[std::size_t(n) + i] * out);
             }
-            continue;
+            buf.resize(std::size_t(n));
         }
-        const std::size_t size = std::size_t(n);
-        std::size_t at = std::size_t(std::lround(layer.start * sampleRate));
-        if (recipe.loop) {
-            at %= size;
-            for (float v : buf) {
-                clip.samples[at] += v * g;
-                if (++at == size) at = 0;
-            }
-        } else {
-            for (std::size_t i = 0; i < buf.size() && at + i < size; ++i)
-                clip.samples[at + i] += buf[i] * g;
+        for (int r = 0; r < layer.count; ++r) {
+            double at = (layer.start + r * layer.every) * sampleRate;
+            addInto(clip.samples, buf, std::size_t(std::lround(at)), g, recipe.loop);
         }
     }
 
@@ -670,9 +692,10 @@ ClipLibrary ClipLibrary::fromJson(const nlohmann::json& recipes, int sampleRate)
     if (sampleRate < 8000 || sampleRate > 192000)
         throw std::runtime_error("sound sample rate out of range: " + std::to_string(sampleRate));
     ClipLibrary lib;
+    lib.sampleRate_ = sampleRate;
     for (const auto& [name, value] : recipes.items()) {
-        Recipe recipe = Parser(name).recipe(value);
-        lib.entries_.emplace(name, Entry{synthesize(recipe, sampleRate), recipe.duration});
+        auto recipe = std::make_shared<const Recipe>(Parser(name).recipe(value));
+        lib.entries_.emplace(name, Entry{recipe, recipe->duration, std::nullopt});
     }
     return lib;
 }
@@ -697,7 +720,20 @@ const ClipLibrary::Entry& ClipLibrary::entry(const std::string& name) const {
     return it->second;
 }
 
-const Clip& ClipLibrary::get(const std::string& name) const { return entry(name).clip; }
+const Clip& ClipLibrary::get(const std::string& name) const& {
+    const Entry& e = entry(name);
+    if (!e.clip) {
+        std::vector<float> scratch;
+        e.clip = synthesize(*e.recipe, sampleRate_, scratch);
+    }
+    return *e.clip;
+}
+
+void ClipLibrary::synthesizeAll() const {
+    std::vector<float> scratch;  // shared: fresh pages are slow to fault in
+    for (const auto& [name, e] : entries_)
+        if (!e.clip) e.clip = synthesize(*e.recipe, sampleRate_, scratch);
+}
 
 double ClipLibrary::duration(const std::string& name) const { return entry(name).duration; }
 

@@ -1,0 +1,56 @@
+#include "app/game.h"
+
+#include <map>
+#include <system_error>
+
+#include "core/register.h"
+#include "engine/audio/synth.h"
+#include "engine/builtin.h"
+#include "engine/scene_loader.h"
+#include "stages/washing/register.h"
+
+namespace app {
+
+eng::ComponentRegistry& gameRegistry() {
+    static eng::ComponentRegistry registry;
+    static const bool filled = [] {
+        eng::registerEngineComponents(registry);
+        core::registerCoreComponents(registry);
+        stages::washing::registerWashingComponents(registry);
+        return true;
+    }();
+    (void)filled;
+    return registry;
+}
+
+namespace {
+// Without a recipe file every clip is known and lasts a second (fixtures need no sounds).
+std::map<std::string, double> clipLengths(const std::filesystem::path& assets) {
+    std::map<std::string, double> lengths;
+    std::filesystem::path recipes = assets / "sounds.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(recipes, ec)) return lengths;
+    auto clips = eng::audio::ClipLibrary::fromFile(recipes.string());
+    for (const std::string& name : clips.names())
+        lengths[name] = clips.duration(name);
+    return lengths;
+}
+} // namespace
+
+void setUpGame(eng::Engine& engine, const GamePaths& paths) {
+    engine.setScenes(eng::SceneLibrary::fromDirectory(paths.scenes));
+    engine.sprites().scanDirectory(paths.assets.string());
+    std::error_code ec;
+    std::filesystem::create_directories(paths.data, ec); // the store reports what still fails
+    engine.setStore(std::make_unique<eng::Store>(
+        paths.data / "store.json",
+        [&engine](const std::string& problem) { engine.log().error(problem); }));
+    engine.setSoundDevice(std::make_unique<eng::RecordingSoundDevice>(clipLengths(paths.assets)));
+}
+
+void checkScenes(eng::Engine& engine) {
+    for (const std::string& name : engine.scenes()->buildList())
+        engine.checkScene(name);
+}
+
+} // namespace app

@@ -1,0 +1,289 @@
+#include "app/run.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "app/game.h"
+#include "app/monkey.h"
+#include "app/options.h"
+#include "app/runner.h"
+#include "app/script.h"
+#include "app/trace.h"
+#include "core/game_manager.h"
+#include "engine/engine.h"
+#include "engine/scene_loader.h"
+#include "engine/sdl/window.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr double kScriptedSeconds = 600, kPlainSeconds = 30;
+
+// One picture per scene start, taken after the scene's first frame so that start() has run.
+class SceneShots {
+  public:
+    SceneShots(const Options& o, std::ostream& err)
+        : dir_(o.snapshotDir), assets_(o.assetsDir), err_(err) {}
+
+    void started(const std::string& name, long frame) {
+        ++count_;
+        pending_ = name;
+        startedAt_ = frame;
+    }
+    void afterFrame(eng::Engine& engine) {
+        if (!pending_ || engine.frame() <= startedAt_ || broken_) return;
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "%03d-", count_);
+        std::string file = (dir_ / (prefix + fileSafe(*pending_) + ".png")).string();
+        pending_.reset();
+        std::error_code ec;
+        std::filesystem::create_directories(dir_, ec);
+        std::string error;
+        eng::Vec2 screen = engine.screenSize();
+        if (!eng::sdl::snapshot(engine, assets_, file, error, int(screen.x), int(screen.y))) {
+            err_ << "carcare: no scene snapshots: " << file << ": " << error << "\n";
+            broken_ = true; // one line is enough; the run goes on
+        }
+    }
+
+  private:
+    static std::string fileSafe(std::string s) {
+        for (char& c : s)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+        return s;
+    }
+    std::filesystem::path dir_;
+    std::string assets_;
+    std::ostream& err_;
+    std::optional<std::string> pending_;
+    long startedAt_ = 0;
+    int count_ = 0;
+    bool broken_ = false;
+};
+
+// Error lines: echoed as they come, or (for the monkey) counted for a summary at the end.
+class ErrorReport {
+  public:
+    ErrorReport(std::ostream& err, bool summarise) : err_(err), summarise_(summarise) {}
+    void attach(eng::Engine& engine) {
+        engine.log().addListener([this](eng::Log::Level level, const std::string& line) {
+            if (level != eng::Log::Level::Error) return;
+            ++total_;
+            if (!summarise_) {
+                err_ << "error: " << line << "\n";
+            } else if (counts_[line]++ == 0) {
+                order_.push_back(line);
+            }
+        });
+    }
+    void summary(std::ostream& out) const {
+        out << total_ << " error" << (total_ == 1 ? "" : "s") << " logged\n";
+        constexpr size_t kShown = 20;
+        for (size_t i = 0; i < order_.size() && i < kShown; ++i)
+            out << "  " << counts_.at(order_[i]) << "x " << order_[i] << "\n";
+        if (order_.size() > kShown)
+            out << "  ... and " << order_.size() - kShown << " more kinds\n";
+    }
+
+  private:
+    std::ostream& err_;
+    bool summarise_;
+    long total_ = 0;
+    std::map<std::string, long> counts_;
+    std::vector<std::string> order_;
+};
+
+template <class Hook, class F> void chain(Hook& hook, F extra) {
+    hook = [previous = hook, extra](const auto&... args) {
+        if (previous) previous(args...);
+        extra(args...);
+    };
+}
+
+} // namespace
+
+int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& registry,
+            std::ostream& out, std::ostream& err) {
+    Options o;
+    try {
+        o = parseOptions(args);
+    } catch (const OptionsError& e) {
+        err << "carcare: " << e.what() << " (see carcare --help)\n";
+        return 2;
+    }
+    if (o.help) {
+        out << usage();
+        return 0;
+    }
+
+    std::vector<script::Command> commands;
+    if (!o.script.empty()) {
+        try {
+            commands = script::parseFile(o.script);
+            ScriptRunner::check(commands, o.script);
+        } catch (const script::ParseError& e) {
+            err << "carcare: bad script: " << e.what() << "\n";
+            return 2;
+        }
+    }
+
+    std::ofstream traceFile;
+    if (!o.trace.empty()) {
+        traceFile.open(o.trace, std::ios::binary | std::ios::trunc);
+        if (!traceFile) {
+            err << "carcare: --trace: cannot write " << o.trace << "\n";
+            return 2;
+        }
+    }
+
+    // A run starts from a fresh game state, as a new process would (tests run several).
+    core::GameManager::Instance() = core::GameManager{};
+
+    // Everything the engine's hooks reach, and the window whose devices it holds, outlives it:
+    // objects destroyed with the engine may still log.
+    Trace trace(traceFile);
+    ErrorReport errors(err, o.monkey > 0);
+    SceneShots shots(o, err);
+    std::unique_ptr<eng::sdl::Window> window;
+
+    eng::EngineConfig config;
+    config.seed = o.seed.value_or(1);
+    eng::Engine engine(registry, config);
+    if (traceFile.is_open()) trace.attach(engine);
+    errors.attach(engine);
+
+    std::unique_ptr<ScriptRunner> runner;
+    if (!o.script.empty()) {
+        RunnerOptions ro;
+        ro.scriptFile = o.script;
+        ro.snapshotDir = o.snapshotDir;
+        ro.assetsDir = o.assetsDir;
+        runner = std::make_unique<ScriptRunner>(engine, std::move(commands), ro);
+    }
+
+    GamePaths paths{o.scenesDir, o.assetsDir,
+                    o.dataDir.empty() ? eng::Store::defaultDirectory()
+                                      : std::filesystem::path(o.dataDir)};
+    try {
+        setUpGame(engine, paths);
+        if (traceFile.is_open()) trace.attachStore(engine.store());
+        checkScenes(engine);
+    } catch (const eng::SceneError& e) {
+        err << "carcare: bad scene file: " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        err << "carcare: " << e.what() << "\n";
+        return 2;
+    }
+
+    const eng::SceneLibrary& scenes = *engine.scenes();
+    std::string first = o.scene.empty() ? scenes.nameAt(0) : o.scene;
+    if (first.empty()) {
+        err << "carcare: bad scene file: " << (paths.scenes / "build.json").string()
+            << ": the build list is empty\n";
+        return 2;
+    }
+    if (!scenes.has(first)) {
+        std::string known;
+        for (const std::string& n : scenes.buildList())
+            known += (known.empty() ? "" : ", ") + n;
+        err << "carcare: --scene: no scene named '" << first << "' in the build list (" << known
+            << ")\n";
+        return 2;
+    }
+
+    if (!o.headless) {
+        eng::sdl::WindowOptions wo;
+        wo.assetDir = o.assetsDir;
+        window = std::make_unique<eng::sdl::Window>(wo);
+        std::string why;
+        if (window->open(why)) {
+            window->attach(engine);
+            if (!o.seed) // a child should not meet the same "random" game every time
+                engine.random().reseed(
+                    std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+        } else {
+            out << "carcare: no display (" << why << "); running headless instead\n";
+            window.reset();
+        }
+    }
+
+    chain(engine.onSceneStarted, [&](const std::string& name) {
+        if (o.printScenes) out << "scene " << name << std::endl;
+        if (o.snapshotDirGiven) shots.started(name, engine.frame());
+    });
+
+    std::unique_ptr<Monkey> monkey;
+    if (runner) runner->attach();
+    if (o.monkey > 0) {
+        monkey = std::make_unique<Monkey>(engine, o.monkey, config.seed);
+        monkey->attach();
+    }
+
+    const double maxSeconds = o.maxSeconds.value_or(window ? std::numeric_limits<double>::infinity()
+                                                    : (runner || monkey) ? kScriptedSeconds
+                                                                         : kPlainSeconds);
+    try {
+        engine.startScene(first);
+    } catch (const std::exception& e) {
+        err << "carcare: bad scene file: " << e.what() << "\n";
+        return 2;
+    }
+
+    double dt = 1.0 / o.fps;
+    try {
+        for (;;) {
+            if ((runner && runner->finished()) || (monkey && monkey->finished())) break;
+            if (engine.platform().quitRequested()) {
+                if (runner) runner->stop("the game quit", true);
+                break;
+            }
+            if (engine.time() + 1e-9 >= maxSeconds) {
+                if (runner) {
+                    char buf[64];
+                    std::snprintf(buf, sizeof buf, "%g", maxSeconds);
+                    runner->stop(std::string("the run stopped at --max-seconds ") + buf, false);
+                }
+                break;
+            }
+            if (window && !window->pumpEvents(engine)) {
+                if (runner) runner->stop("the window was closed", false);
+                break;
+            }
+            engine.runFrame(dt, dt);
+            shots.afterFrame(engine);
+            if (window) dt = std::min(window->present(engine), kMaxFrameSeconds);
+        }
+    } catch (const std::exception& e) {
+        err << "carcare: fatal: frame " << engine.frame() << ": " << e.what() << "\n";
+        return 1;
+    }
+    traceFile.flush();
+
+    if (monkey) {
+        out << "monkey: " << monkey->actionsDone() << " of " << o.monkey << " touches in "
+            << engine.frame() << " frames; ";
+        errors.summary(out);
+    }
+    if (runner && runner->failed()) {
+        err << runner->failure();
+        return 1;
+    }
+    return 0;
+}
+
+int runGame(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return runGame(args, gameRegistry(), std::cout, std::cerr);
+}
+
+} // namespace app

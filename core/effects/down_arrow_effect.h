@@ -1,0 +1,12 @@
+#pragma once
+// An arrow that nods downwards; it is brought to depth 0 as it moves.
+#include "engine/component.h"
+
+namespace core {
+
+class DownArrowEffect : public eng::Component {
+public:
+    void start() override;
+};
+
+}  // namespace core

@@ -1,0 +1,584 @@
+#include "engine/sdl/scene_renderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "engine/joystick.h"
+#include "engine/particles.h"
+#include "engine/sdl/svg_image.h"
+
+namespace eng::sdl {
+
+namespace {
+
+constexpr int kMaxRaster = 4096;
+constexpr long kSettleFrames = 20;      // a size unchanged this long is rasterised exactly
+constexpr long kUnusedFrames = 600;     // textures not drawn for this long are let go
+constexpr SDL_Color kBars{12, 12, 20, 255};
+
+uint64_t packKey(int image, int w, int h) {
+    return (uint64_t(uint32_t(image)) << 32) | (uint64_t(uint32_t(w) & 0xFFFF) << 16) |
+           uint64_t(uint32_t(h) & 0xFFFF);
+}
+
+// The next rung of a ladder with eight steps an octave: about 9% apart.
+int coarse(float x) {
+    if (x <= 8) return std::max(1, int(std::ceil(x)));
+    return std::min(kMaxRaster, int(std::ceil(std::exp2(std::ceil(std::log2(x) * 8) / 8))));
+}
+
+int exact(float x) { return std::clamp(int(std::lround(x)), 1, kMaxRaster); }
+
+Uint8 byte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void add(const std::string& s) {
+        add(s.size());
+        bytes(s.data(), s.size());
+    }
+    void add(const Affine& m) {
+        float v[6] = {m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1], m.t.x, m.t.y};
+        bytes(v, sizeof v);
+    }
+};
+
+struct Span {  // a stretch of the rectangle and the texture stretch shown on it
+    float a, b, ta, tb;
+};
+
+// The visible part [a, a + len] of the rectangle, its texture scrolled by `offset` and
+// wrapping: one piece, or two where the texture wraps round.
+int wrappedSpans(float a, float len, float offset, Span out[2]) {
+    float t = a + offset;
+    t -= std::floor(t);
+    if (t + len <= 1 + 1e-5f) {
+        out[0] = {a, a + len, t, std::min(1.0f, t + len)};
+        return 1;
+    }
+    float first = 1 - t;
+    out[0] = {a, a + first, t, 1};
+    out[1] = {a + first, a + len, 0, len - first};
+    return 2;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string assetDir)
+    : renderer_(renderer), assetDir_(std::move(assetDir)) {}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [k, t] : sprites_) SDL_DestroyTexture(t.texture);
+    for (auto& [k, list] : texts_)
+        for (auto& t : list) {
+            SDL_DestroyTexture(t.main.texture);
+            SDL_DestroyTexture(t.outer.texture);
+        }
+}
+
+// ---------------------------------------------------------------------------- looking
+
+bool SceneRenderer::placement(const Affine& m, Placement& p) const {
+    float a = m.m[0][0], b = m.m[1][0], c = m.m[0][1], d = m.m[1][1];
+    p.sx = std::hypot(a, b);
+    if (p.sx < 1e-6f) return false;
+    p.sy = (a * d - b * c) / p.sx;  // negative: mirrored
+    if (std::fabs(p.sy) < 1e-6f) return false;
+    // The world turns anticlockwise; SDL's angle turns clockwise on a y-down screen.
+    p.angle = -std::atan2(b, a) * kRad2Deg;
+    if (std::fabs(p.angle) < 1e-3f) p.angle = 0;
+    p.ox = ox_ + k_ * m.t.x;
+    p.oy = oy_ - k_ * m.t.y;
+    return true;
+}
+
+bool SceneRenderer::visible(const Placement& p, float x0, float x1, float y0, float y1) const {
+    float rx = std::max(std::fabs(x0), std::fabs(x1)) * p.sx;
+    float ry = std::max(std::fabs(y0), std::fabs(y1)) * std::fabs(p.sy);
+    float r = k_ * std::sqrt(rx * rx + ry * ry);
+    return p.ox + r >= viewport_.x && p.ox - r <= viewport_.x + viewport_.w &&
+           p.oy + r >= viewport_.y && p.oy - r <= viewport_.y + viewport_.h;
+}
+
+std::pair<int, int> SceneRenderer::rasterSize(long serial, float w, float h, bool alwaysCoarse) {
+    if (alwaysCoarse) return {coarse(w), coarse(h)};
+    int ew = exact(w), eh = exact(h);
+    auto [it, fresh] = tracks_.try_emplace(serial);
+    Track& t = it->second;
+    t.seen = frame_;
+    if (fresh) {
+        t.a = ew, t.b = eh;
+    } else if (t.a != ew || t.b != eh) {
+        t.a = ew, t.b = eh, t.changed = frame_;
+    }
+    if (frame_ - t.changed < kSettleFrames) return {coarse(w), coarse(h)};
+    return {ew, eh};
+}
+
+uint64_t SceneRenderer::prepare(Engine& engine, Vec2 screen) {
+    engine_ = &engine;
+    ++frame_;
+    items_.clear();
+    particles_.clear();
+    shapeRefs_.clear();
+    misses_.clear();
+    screen_ = screen;
+    Digest digest;
+    digest.add(screen);
+    Camera* cam = engine.mainCamera();
+    hasCamera_ = cam != nullptr && screen.x >= 1 && screen.y >= 1;
+    if (!hasCamera_) return digest.h;
+
+    Rect v = cam->viewport(screen);
+    float hh = cam->orthographicSize, hw = cam->halfWidth(screen);
+    Vec3 c = cam->gameObject().position();
+    k_ = hh > 0 ? v.h / (2 * hh) : 1;
+    ox_ = v.x + (hw - c.x) * k_;
+    oy_ = screen.y - v.y - (hh - c.y) * k_;
+    viewport_ = {v.x, screen.y - v.y - v.h, v.w, v.h};
+    background_ = cam->background;
+    digest.add(background_);
+    digest.add(viewport_);
+    digest.add(ox_);
+    digest.add(oy_);
+    digest.add(k_);
+
+    int sequence = 0;
+    engine.forEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& comp : o.components()) {
+            const Component* cp = comp.get();
+            if (!cp->isLive()) continue;
+            Kind kind;
+            int order;
+            if (auto* s = dynamic_cast<const SpriteRenderer*>(cp)) {
+                kind = Kind::Sprite, order = s->sortingOrder;
+            } else if (auto* t = dynamic_cast<const TextLabel*>(cp)) {
+                kind = Kind::Text, order = t->sortingOrder;
+            } else if (auto* p = dynamic_cast<const ParticleEffect*>(cp)) {
+                kind = Kind::Particles, order = p->sortingOrder;
+            } else if (auto* j = dynamic_cast<const VirtualJoystick*>(cp)) {
+                kind = Kind::Joystick, order = j->sortingOrder;
+            } else {
+                continue;
+            }
+            Affine m = o.worldMatrix();
+            items_.push_back(Item{kind, cp, order, m.t.z, sequence++, m});
+        }
+    });
+    // Sorting order, then farther first (larger z), then scene order.
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        return a.sequence < b.sequence;
+    });
+    for (Item& item : items_) {
+        switch (item.kind) {
+            case Kind::Sprite: resolveSprite(item, digest.h); break;
+            case Kind::Text: resolveText(item, digest.h); break;
+            case Kind::Particles: resolveParticles(item, digest.h); break;
+            case Kind::Joystick: {
+                auto* j = static_cast<const VirtualJoystick*>(item.component);
+                Digest d{digest.h};
+                d.add(item.matrix);
+                d.add(j->knob());
+                d.add(j->radius);
+                d.add(j->knobRadius);
+                d.add(j->color);
+                d.add(j->knobColor);
+                digest.h = d.h;
+                break;
+            }
+        }
+    }
+    std::erase_if(items_, [](const Item& i) { return i.component == nullptr; });
+    rasterizeMisses();
+    return digest.h;
+}
+
+void SceneRenderer::resolveSprite(Item& item, uint64_t& hash) {
+    auto* s = static_cast<const SpriteRenderer*>(item.component);
+    item.component = nullptr;  // until it proves drawable
+    Placement p;
+    if (s->image.empty() || s->color.a <= 0 || !placement(item.matrix, p)) return;
+    Vec2 size = s->drawnSize();
+    float x0 = -s->pivot.x * size.x, y0 = -s->pivot.y * size.y;
+    float x1 = x0 + size.x, y1 = y0 + size.y;
+    if (s->flipX) std::swap(x0, x1), x0 = -x0, x1 = -x1;
+    if (!visible(p, x0, x1, y0, y1)) return;
+    float wf = std::fabs(size.x) * p.sx * k_, hf = std::fabs(size.y * p.sy) * k_;
+    if (wf < 0.5f || hf < 0.5f) return;
+    int id = imageId(s->image);
+    if (!loadImage(id)) return;
+    auto [w, h] = rasterSize(s->serial(), wf, hf, false);
+    item.image = id, item.w = w, item.h = h;
+    item.component = s;
+    want(id, w, h);
+    Digest d{hash};
+    d.add(int(Kind::Sprite));
+    d.add(item.matrix);
+    d.add(id), d.add(w), d.add(h);
+    d.add(size), d.add(s->pivot), d.add(s->clip), d.add(s->textureOffset), d.add(s->flipX);
+    d.add(s->color);
+    hash = d.h;
+}
+
+void SceneRenderer::resolveText(Item& item, uint64_t& hash) {
+    auto* t = static_cast<const TextLabel*>(item.component);
+    item.component = nullptr;
+    Placement p;
+    if (t->text.empty() || t->fontSize <= 0 || t->color.a <= 0 || !placement(item.matrix, p)) return;
+    if (!fonts_.ready(&engine_->log())) return;
+    float cap = t->fontSize * std::fabs(p.sy) * k_;
+    if (cap < 1) return;
+    auto [point, unused] = rasterSize(t->serial(), cap / fonts_.capRatio(), 1, false);
+    (void)unused;
+    point = std::min(point, 1000);
+    item.point = point;
+    item.outline = 0;
+    if (t->outline > 0 && t->outlineColor.a > 0)
+        item.outline = std::max(1, int(std::lround(t->outline * point * fonts_.capRatio() / t->fontSize)));
+    item.component = t;
+    Digest d{hash};
+    d.add(int(Kind::Text));
+    d.add(item.matrix);
+    d.add(t->text), d.add(t->align), d.add(point), d.add(item.outline);
+    d.add(t->fontSize), d.add(t->color), d.add(t->outlineColor);
+    hash = d.h;
+}
+
+void SceneRenderer::resolveParticles(Item& item, uint64_t& hash) {
+    auto* e = static_cast<const ParticleEffect*>(item.component);
+    item.component = nullptr;
+    Placement p;
+    if (!e->isPlaying() || e->shapes.empty() || !placement(item.matrix, p)) return;
+    double t = e->playTime();
+    std::vector<Particle> list = particlesAt(*e, e->seed(), t);
+    if (list.empty()) return;
+    item.first = particles_.size();
+    item.count = list.size();
+    particles_.insert(particles_.end(), list.begin(), list.end());
+    item.shapes = shapeRefs_.size();
+    for (const std::string& shape : e->shapes) {
+        int id = imageId(shape);
+        Vec2 natural = engine_->sprites().naturalSize(shape);
+        Vec2 size{e->size, natural.x > 0 ? e->size * natural.y / natural.x : e->size};
+        ShapeRef ref{loadImage(id) ? id : -1, 0, 0, size};
+        if (ref.image >= 0) {
+            // Particles are small and many: coarse sizes are shared by every burst.
+            std::tie(ref.w, ref.h) =
+                rasterSize(0, size.x * p.sx * k_, std::fabs(size.y * p.sy) * k_, true);
+            want(id, ref.w, ref.h);
+        }
+        shapeRefs_.push_back(ref);
+    }
+    item.component = e;
+    Digest d{hash};
+    d.add(int(Kind::Particles));
+    d.add(item.matrix);
+    d.add(e->seed());
+    d.add(t);
+    hash = d.h;
+}
+
+// ---------------------------------------------------------------------------- images
+
+int SceneRenderer::imageId(const std::string& name) {
+    if (auto it = imageIds_.find(name); it != imageIds_.end()) return it->second;
+    int id = int(images_.size());
+    images_.push_back(Image{name, {}, false, false});
+    imageIds_.emplace(name, id);
+    return id;
+}
+
+bool SceneRenderer::loadImage(int id) {
+    Image& im = images_[size_t(id)];
+    if (im.loaded) return !im.missing;
+    im.loaded = true;
+    std::string path = assetDir_ + "/" + im.name + ".svg";
+    std::ifstream in(path, std::ios::binary);
+    if (in) im.svg.assign(std::istreambuf_iterator<char>(in), {});
+    im.missing = im.svg.empty();
+    if (im.missing && engine_) engine_->log().error("image \"" + im.name + "\" has no file " + path);
+    return !im.missing;
+}
+
+void SceneRenderer::want(int image, int w, int h) {
+    uint64_t key = packKey(image, w, h);
+    auto it = sprites_.find(key);
+    if (it != sprites_.end()) {
+        it->second.used = frame_;
+        return;
+    }
+    for (const Miss& m : misses_)
+        if (m.key == key) return;
+    misses_.push_back({key, image, w, h});
+}
+
+void SceneRenderer::rasterizeMisses() {
+    if (misses_.empty()) return;
+    std::vector<SDL_Surface*> surfaces(misses_.size(), nullptr);
+    std::vector<std::string> errors(misses_.size());
+    auto work = [&](size_t i) {
+        const Miss& m = misses_[i];
+        surfaces[i] = rasterizeSvg(images_[size_t(m.image)].svg, m.w, m.h, errors[i]);
+    };
+    // A scene's first frame needs every image at once: spread the rasterising over cores.
+    size_t threads = std::min<size_t>({misses_.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    if (threads <= 1) {
+        for (size_t i = 0; i < misses_.size(); ++i) work(i);
+    } else {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> pool;
+        for (size_t t = 0; t < threads; ++t)
+            pool.emplace_back([&] {
+                for (size_t i; (i = next.fetch_add(1)) < misses_.size();) work(i);
+            });
+        for (auto& th : pool) th.join();
+    }
+    for (size_t i = 0; i < misses_.size(); ++i) {
+        const Miss& m = misses_[i];
+        Texture t;
+        t.used = frame_;
+        if (surfaces[i]) {
+            t.texture = SDL_CreateTextureFromSurface(renderer_, surfaces[i]);
+            t.w = surfaces[i]->w, t.h = surfaces[i]->h;
+            SDL_FreeSurface(surfaces[i]);
+            if (t.texture) {
+                SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+            }
+        }
+        if (!t.texture && engine_) {
+            Image& im = images_[size_t(m.image)];
+            if (!im.missing)
+                engine_->log().error("image \"" + im.name + "\" cannot be drawn: " +
+                                     (errors[i].empty() ? SDL_GetError() : errors[i]));
+            im.missing = true;  // one line, not one a frame
+        }
+        ++stats_.rasterized;
+        sprites_[m.key] = t;
+    }
+    misses_.clear();
+}
+
+SceneRenderer::Texture* SceneRenderer::sprite(int image, int w, int h) {
+    auto it = sprites_.find(packKey(image, w, h));
+    if (it == sprites_.end() || !it->second.texture) return nullptr;
+    it->second.used = frame_;
+    return &it->second;
+}
+
+SceneRenderer::TextTexture* SceneRenderer::text(const TextLabel& label, int point, int outline) {
+    auto& list = texts_[label.text];
+    for (auto& t : list)
+        if (t.point == point && t.outline == outline && t.align == label.align) {
+            t.main.used = t.outer.used = frame_;
+            return &t;
+        }
+    auto upload = [this](SDL_Surface* s, Texture& into) {
+        if (!s) return;
+        into.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        into.w = s->w, into.h = s->h, into.used = frame_;
+        SDL_FreeSurface(s);
+        if (into.texture) {
+            SDL_SetTextureBlendMode(into.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(into.texture, SDL_ScaleModeLinear);
+        }
+    };
+    TextTexture t{point, outline, label.align, {}, {}};
+    upload(fonts_.render(label.text, point, 0, label.align), t.main);
+    if (outline > 0) upload(fonts_.render(label.text, point, outline, label.align), t.outer);
+    t.ascent = fonts_.ascent(point);
+    t.lineSkip = fonts_.lineSkip(point);
+    t.lines = 1 + int(std::count(label.text.begin(), label.text.end(), '\n'));
+    ++stats_.texts;
+    list.push_back(t);
+    return &list.back();
+}
+
+void SceneRenderer::evict() {
+    if (frame_ % 60 != 0) return;
+    long before = frame_ - kUnusedFrames;
+    std::erase_if(sprites_, [&](auto& kv) {
+        if (kv.second.used >= before) return false;
+        SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        std::erase_if(it->second, [&](TextTexture& t) {
+            if (t.main.used >= before) return false;
+            SDL_DestroyTexture(t.main.texture);
+            SDL_DestroyTexture(t.outer.texture);
+            return true;
+        });
+        it = it->second.empty() ? texts_.erase(it) : std::next(it);
+    }
+    std::erase_if(tracks_, [&](auto& kv) { return kv.second.seen < before; });
+}
+
+// ---------------------------------------------------------------------------- drawing
+
+void SceneRenderer::render() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(renderer_);
+    stats_.drawn = 0;
+    if (hasCamera_) {
+        SDL_Rect clip{int(std::lround(viewport_.x)), int(std::lround(viewport_.y)),
+                      int(std::lround(viewport_.w)), int(std::lround(viewport_.h))};
+        SDL_SetRenderDrawColor(renderer_, byte(background_.r), byte(background_.g),
+                               byte(background_.b), 255);
+        SDL_RenderFillRect(renderer_, &clip);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderSetClipRect(renderer_, &clip);
+        for (const Item& item : items_) {
+            switch (item.kind) {
+                case Kind::Sprite: drawSprite(item); break;
+                case Kind::Text: drawText(item); break;
+                case Kind::Particles: drawParticles(item); break;
+                case Kind::Joystick: drawJoystick(item); break;
+            }
+            ++stats_.drawn;
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    items_.clear();
+    evict();
+    stats_.textures = sprites_.size();
+    for (auto& [k, list] : texts_) stats_.textures += list.size();
+}
+
+void SceneRenderer::quad(const Texture& t, const Placement& p, float u0, float u1, float v0, float v1,
+                         float x0, float x1, float y0, float y1, bool flipX) {
+    if (u1 <= u0 || v1 <= v0) return;
+    // Whole texels only: move the rectangle's edges with the rounding so nothing stretches.
+    int c0 = int(std::lround(u0 * float(t.w))), c1 = int(std::lround(u1 * float(t.w)));
+    int r0 = int(std::lround((1 - v1) * float(t.h))), r1 = int(std::lround((1 - v0) * float(t.h)));
+    if (c1 <= c0 || r1 <= r0) return;
+    float perU = (x1 - x0) / (u1 - u0), perV = (y1 - y0) / (v1 - v0);
+    float nu0 = float(c0) / float(t.w), nu1 = float(c1) / float(t.w);
+    float nv1 = 1 - float(r0) / float(t.h), nv0 = 1 - float(r1) / float(t.h);
+    x0 += (nu0 - u0) * perU, x1 += (nu1 - u1) * perU;
+    y0 += (nv0 - v0) * perV, y1 += (nv1 - v1) * perV;
+    if (flipX) std::swap(x0, x1), x0 = -x0, x1 = -x1;  // mirrored about the pivot
+
+    float X0 = p.sx * x0, X1 = p.sx * x1;
+    float Ya = p.sy * y0, Yb = p.sy * y1;
+    float Ylo = std::min(Ya, Yb), Yhi = std::max(Ya, Yb);
+    SDL_FRect dst{p.ox + k_ * X0, p.oy - k_ * Yhi, k_ * (X1 - X0), k_ * (Yhi - Ylo)};
+    SDL_Rect src{c0, r0, c1 - c0, r1 - r0};
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.sy < 0 ? SDL_FLIP_VERTICAL : 0);
+    if (p.angle == 0 && flip == 0) {
+        SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
+    } else {
+        SDL_FPoint centre{p.ox - dst.x, p.oy - dst.y};
+        SDL_RenderCopyExF(renderer_, t.texture, &src, &dst, p.angle, &centre, SDL_RendererFlip(flip));
+    }
+}
+
+void SceneRenderer::drawSprite(const Item& item) {
+    auto* s = static_cast<const SpriteRenderer*>(item.component);
+    Texture* t = sprite(item.image, item.w, item.h);
+    Placement p;
+    if (!t || !placement(item.matrix, p)) return;
+    SDL_SetTextureColorMod(t->texture, byte(s->color.r), byte(s->color.g), byte(s->color.b));
+    SDL_SetTextureAlphaMod(t->texture, byte(s->color.a));
+    Vec2 size = s->drawnSize();
+    Rect c = s->clip;
+    float cx0 = std::clamp(c.x, 0.0f, 1.0f), cx1 = std::clamp(c.x + c.w, 0.0f, 1.0f);
+    float cy0 = std::clamp(c.y, 0.0f, 1.0f), cy1 = std::clamp(c.y + c.h, 0.0f, 1.0f);
+    if (cx1 <= cx0 || cy1 <= cy0) return;
+    Span us[2], vs[2];
+    int nu = wrappedSpans(cx0, cx1 - cx0, s->textureOffset.x, us);
+    int nv = wrappedSpans(cy0, cy1 - cy0, s->textureOffset.y, vs);
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            const Span &u = us[i], &v = vs[j];
+            quad(*t, p, u.ta, u.tb, v.ta, v.tb, (u.a - s->pivot.x) * size.x,
+                 (u.b - s->pivot.x) * size.x, (v.a - s->pivot.y) * size.y,
+                 (v.b - s->pivot.y) * size.y, s->flipX);
+        }
+}
+
+void SceneRenderer::drawText(const Item& item) {
+    auto* label = static_cast<const TextLabel*>(item.component);
+    TextTexture* t = text(*label, item.point, item.outline);
+    Placement p;
+    if (!t || !t->main.texture || !placement(item.matrix, p)) return;
+    float cap = float(item.point) * fonts_.capRatio();
+    float unit = label->fontSize / cap;  // local world units per raster pixel
+    float w = float(t->main.w) * unit, h = float(t->main.h) * unit;
+    float x0 = label->align == "left" ? 0 : label->align == "right" ? -w : -w / 2;
+    // The middle of the cap height of the whole block sits on the object's origin.
+    float middle = float(t->ascent) - cap / 2 + float(t->lines - 1) * float(t->lineSkip) / 2;
+    float y1 = middle * unit, y0 = y1 - h;
+    if (t->outer.texture) {
+        const Color& oc = label->outlineColor;
+        SDL_SetTextureColorMod(t->outer.texture, byte(oc.r), byte(oc.g), byte(oc.b));
+        SDL_SetTextureAlphaMod(t->outer.texture, byte(oc.a * label->color.a));
+        float o = float(item.outline) * unit;
+        quad(t->outer, p, 0, 1, 0, 1, x0 - o, x0 + w + o, y0 - o, y1 + o, false);
+    }
+    const Color& c = label->color;
+    SDL_SetTextureColorMod(t->main.texture, byte(c.r), byte(c.g), byte(c.b));
+    SDL_SetTextureAlphaMod(t->main.texture, byte(c.a));
+    quad(t->main, p, 0, 1, 0, 1, x0, x0 + w, y0, y1, false);
+}
+
+void SceneRenderer::drawParticles(const Item& item) {
+    for (size_t i = item.first; i < item.first + item.count; ++i) {
+        const Particle& q = particles_[i];
+        const ShapeRef& ref = shapeRefs_[item.shapes + size_t(q.shape)];
+        if (ref.image < 0) continue;
+        Texture* t = sprite(ref.image, ref.w, ref.h);
+        Placement p;
+        Affine m = item.matrix * Affine::trs({q.position.x, q.position.y, 0}, {0, 0, q.rotation}, {1, 1, 1});
+        if (!t || !placement(m, p)) continue;
+        SDL_SetTextureColorMod(t->texture, byte(q.color.r), byte(q.color.g), byte(q.color.b));
+        SDL_SetTextureAlphaMod(t->texture, byte(q.color.a));
+        quad(*t, p, 0, 1, 0, 1, -ref.size.x / 2, ref.size.x / 2, -ref.size.y / 2, ref.size.y / 2, false);
+    }
+}
+
+void SceneRenderer::disc(float cx, float cy, float radius, Color color) {
+    constexpr int kRim = 48;
+    SDL_Color c{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+    SDL_Vertex v[kRim + 1];
+    int index[kRim * 3];
+    v[0] = {{cx, cy}, c, {0, 0}};
+    for (int i = 0; i < kRim; ++i) {
+        float a = 2 * kPi * float(i) / kRim;
+        v[i + 1] = {{cx + radius * std::cos(a), cy + radius * std::sin(a)}, c, {0, 0}};
+        index[i * 3] = 0, index[i * 3 + 1] = 1 + i, index[i * 3 + 2] = 1 + (i + 1) % kRim;
+    }
+    SDL_RenderGeometry(renderer_, nullptr, v, kRim + 1, index, kRim * 3);
+}
+
+void SceneRenderer::drawJoystick(const Item& item) {
+    auto* j = static_cast<const VirtualJoystick*>(item.component);
+    Placement p;
+    if (!placement(item.matrix, p)) return;
+    float s = p.sx * k_;
+    disc(p.ox, p.oy, (j->radius + j->knobRadius * 0.5f) * s, j->color);
+    Vec2 knob = j->knob();
+    disc(p.ox + knob.x * s, p.oy - knob.y * s, j->knobRadius * s, j->knobColor);
+}
+
+}  // namespace eng::sdl

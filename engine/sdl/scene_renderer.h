@@ -1,0 +1,139 @@
+#pragma once
+// Draws the engine's scene through its main camera into an SDL_Renderer. The window and the
+// offscreen snapshot share it, so a snapshot shows exactly what the window shows.
+//
+// Images are rasterised at the pixel size they are drawn and cached by (image, width, height).
+// While a drawn size keeps changing (a scale tween, a pulsing button) the raster size snaps to
+// a coarse ladder and the GPU scales the rest; once it settles, the exact size is rasterised.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/sdl/fonts.h"
+#include "engine/sdl/particle_motion.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace eng::sdl {
+
+struct DrawStats {
+    long rasterized = 0;  // SVG rasterisations since the renderer was made
+    long texts = 0;       // label renderings since the renderer was made
+    int drawn = 0;        // items drawn by the last render()
+    size_t textures = 0;  // textures held now
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer(SDL_Renderer* renderer, std::string assetDir);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Looks at the scene as the main camera shows it on a screen of that many pixels, and
+    // rasterises the images it needs. Returns a digest: two looks with the same digest draw
+    // the same picture, so an unchanged frame need not be drawn again.
+    uint64_t prepare(Engine& engine, Vec2 screen);
+    // Draws what the last prepare() saw; the scene must not have changed in between.
+    void render();
+    void draw(Engine& engine, Vec2 screen) {
+        prepare(engine, screen);
+        render();
+    }
+    const DrawStats& stats() const { return stats_; }
+
+private:
+    enum class Kind { Sprite, Text, Particles, Joystick };
+    struct Item {
+        Kind kind;
+        const Component* component;
+        int order;
+        float z;
+        int sequence;  // scene order
+        Affine matrix;
+        int image = -1, w = 0, h = 0;  // sprite: raster size
+        int point = 0, outline = 0;    // text: point size, outline in raster pixels
+        size_t first = 0, count = 0;   // particles: range in particles_
+        size_t shapes = 0;             // particles: first of its shapes in shapeRefs_
+    };
+    struct Placement {  // a world matrix as SDL understands it: origin, scales, angle
+        float ox, oy, sx, sy, angle;
+    };
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        long used = 0;
+    };
+    struct TextTexture {
+        int point, outline;
+        std::string align;
+        Texture main, outer;
+        int ascent = 0, lineSkip = 0, lines = 1;
+    };
+    struct Image {
+        std::string name, svg;
+        bool loaded = false, missing = false;
+    };
+    struct ShapeRef {
+        int image, w, h;
+        Vec2 size;  // local size of one particle
+    };
+    struct Track {  // how a component's drawn size has been moving
+        int a = 0, b = 0;
+        long changed = -1000000, seen = 0;
+    };
+    struct Miss {
+        uint64_t key;
+        int image, w, h;
+    };
+
+    bool placement(const Affine& m, Placement& out) const;
+    bool visible(const Placement& p, float x0, float x1, float y0, float y1) const;
+    void resolveSprite(Item& item, uint64_t& digest);
+    void resolveText(Item& item, uint64_t& digest);
+    void resolveParticles(Item& item, uint64_t& digest);
+    std::pair<int, int> rasterSize(long serial, float w, float h, bool alwaysCoarse);
+    int imageId(const std::string& name);
+    bool loadImage(int id);
+    void want(int image, int w, int h);
+    void rasterizeMisses();
+    Texture* sprite(int image, int w, int h);
+    TextTexture* text(const TextLabel& label, int point, int outline);
+    void drawSprite(const Item& item);
+    void drawText(const Item& item);
+    void drawParticles(const Item& item);
+    void drawJoystick(const Item& item);
+    // One textured rectangle: texture part [u0,u1] x [v0,v1] (v from the bottom) onto the
+    // local rectangle [x0,x1] x [y0,y1], placed by the object's matrix.
+    void quad(const Texture& t, const Placement& p, float u0, float u1, float v0, float v1, float x0,
+              float x1, float y0, float y1, bool flipX);
+    void disc(float cx, float cy, float radius, Color color);
+    void evict();
+
+    SDL_Renderer* renderer_;
+    std::string assetDir_;
+    Engine* engine_ = nullptr;
+    Fonts fonts_;
+    std::vector<Image> images_;
+    std::unordered_map<std::string, int> imageIds_;
+    std::unordered_map<uint64_t, Texture> sprites_;
+    std::unordered_map<std::string, std::vector<TextTexture>> texts_;
+    std::unordered_map<long, Track> tracks_;
+    std::vector<Item> items_;
+    std::vector<Particle> particles_;
+    std::vector<ShapeRef> shapeRefs_;
+    std::vector<Miss> misses_;
+    DrawStats stats_;
+    long frame_ = 0;
+    bool hasCamera_ = false;
+    Color background_;
+    Rect viewport_;  // in SDL pixels (origin top left)
+    float k_ = 1, ox_ = 0, oy_ = 0;  // SDL pixel = (ox + k x, oy - k y)
+    Vec2 screen_;
+};
+
+}  // namespace eng::sdl

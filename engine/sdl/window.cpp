@@ -1,0 +1,200 @@
+#include "engine/sdl/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "engine/sdl/audio.h"
+#include "engine/sdl/input_feed.h"
+#include "engine/sdl/platform.h"
+#include "engine/sdl/scene_renderer.h"
+
+namespace eng::sdl {
+
+struct Window::Impl {
+    WindowOptions options;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SceneRenderer> scene;
+    std::shared_ptr<WindowLink> link = std::make_shared<WindowLink>();
+    std::shared_ptr<AudioOutput> audio;
+    std::map<std::string, double> clipLengths;  // for the silent fallback
+    std::string audioProblem;
+    InputFeed feed;
+    bool video = false;
+    bool vsync = false;
+    int quickPresents = 0;  // drawn frames that came back much sooner than the display's rate
+    double interval = 1.0 / 60;
+    Uint64 lastReturn = 0, lastDrawn = 0;
+    bool drewLast = false;
+    uint64_t lastDigest = 0;
+    bool redraw = true;
+    Vec2 drawable{1280, 720};
+
+    void openAudio();
+    void refreshGeometry(Engine* engine);
+    static double seconds(Uint64 from, Uint64 to) {
+        return double(to - from) / double(SDL_GetPerformanceFrequency());
+    }
+};
+
+Window::Window(WindowOptions options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+}
+
+Window::~Window() {
+    Impl& w = *impl_;
+    w.scene.reset();  // its textures belong to the renderer
+    if (w.renderer) SDL_DestroyRenderer(w.renderer);
+    w.link->window = nullptr;
+    if (w.window) SDL_DestroyWindow(w.window);
+    w.audio.reset();  // the engine's sound device may keep it going a little longer
+    if (w.video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Window::open(std::string& error) {
+    Impl& w = *impl_;
+    if (w.window) return true;
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    w.video = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (w.options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w.window = SDL_CreateWindow(w.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                w.options.width, w.options.height, flags);
+    if (!w.window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    w.link->window = w.window;
+    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!w.renderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(w.renderer, &info) == 0) w.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(w.window, &mode) == 0 && mode.refresh_rate >= 30 && mode.refresh_rate <= 240)
+        w.interval = 1.0 / mode.refresh_rate;
+    w.scene = std::make_unique<SceneRenderer>(w.renderer, w.options.assetDir);
+    w.refreshGeometry(nullptr);
+    w.openAudio();
+    w.lastReturn = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void Window::Impl::openAudio() {
+    std::string recipes = options.assetDir + "/sounds.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(recipes, ec)) {
+        audioProblem = "no sound recipes at " + recipes + "; the game runs silent";
+        return;
+    }
+    try {
+        audio = std::make_shared<AudioOutput>(audio::ClipLibrary::fromFile(recipes));
+    } catch (const std::exception& e) {
+        audioProblem = std::string("sound recipes cannot be read: ") + e.what() + "; the game runs silent";
+        return;
+    }
+    for (const std::string& name : audio->clips().names()) clipLengths[name] = audio->duration(name);
+    std::string error;
+    if (!audio->openDevice(error)) {
+        audioProblem = "no sound device (" + error + "); the game runs silent";
+        audio.reset();
+        return;
+    }
+    audio->warmUp();
+}
+
+void Window::Impl::refreshGeometry(Engine* engine) {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer, &dw, &dh) != 0 || dw <= 0 || dh <= 0) dw = ww, dh = wh;
+    drawable = {float(dw), float(dh)};
+    feed.setGeometry({float(ww), float(wh)}, drawable);
+    if (engine) engine->setScreenSize(drawable);
+    redraw = true;
+}
+
+void Window::attach(Engine& engine) {
+    Impl& w = *impl_;
+    if (engine.sprites().size() == 0) engine.sprites().scanDirectory(w.options.assetDir);
+    bool full = w.window && (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    engine.setPlatform(std::make_unique<SdlPlatform>(w.link, engine.log(), full));
+    if (w.audio) {
+        engine.setSoundDevice(std::make_unique<MixerSoundDevice>(w.audio, engine.log()));
+    } else {
+        engine.setSoundDevice(std::make_unique<RecordingSoundDevice>(w.clipLengths));
+        if (!w.audioProblem.empty()) engine.log().error(w.audioProblem);
+    }
+    if (w.window) w.refreshGeometry(&engine);
+}
+
+bool Window::pumpEvents(Engine& engine) {
+    Impl& w = *impl_;
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            open = false;
+        } else if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: w.refreshGeometry(&engine); break;
+                case SDL_WINDOWEVENT_EXPOSED: w.redraw = true; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: w.feed.releaseAll(); break;
+                default: break;
+            }
+        } else {
+            w.feed.handle(e);
+        }
+    }
+    if (w.feed.takeFullScreenToggle()) engine.platform().setFullScreen(!engine.platform().fullScreen());
+    w.feed.apply(engine);
+    if (auto* p = dynamic_cast<SdlPlatform*>(&engine.platform())) p->poll();
+    return open;
+}
+
+double Window::present(Engine& engine) {
+    Impl& w = *impl_;
+    bool drawn = false;
+    if (w.scene) {
+        uint64_t digest = w.scene->prepare(engine, w.drawable);
+        // A picture that has not changed is not drawn again: a waiting scene costs nothing.
+        if (w.redraw || digest != w.lastDigest) {
+            w.scene->render();
+            SDL_RenderPresent(w.renderer);
+            w.lastDigest = digest;
+            w.redraw = false;
+            drawn = true;
+        }
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (drawn) {
+        // Some drivers accept vsync and then do not wait; pace by the clock there instead.
+        if (w.vsync && w.drewLast) {
+            w.quickPresents = Impl::seconds(w.lastDrawn, now) < w.interval * 0.5 ? w.quickPresents + 1 : 0;
+            if (w.quickPresents > 30) w.vsync = false;
+        }
+        w.lastDrawn = now;
+    }
+    w.drewLast = drawn;
+    if (!drawn || !w.vsync) {
+        double wait = w.interval - Impl::seconds(w.lastReturn, now);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        now = SDL_GetPerformanceCounter();
+    }
+    double dt = Impl::seconds(w.lastReturn, now);
+    w.lastReturn = now;
+    return dt;
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,216 @@
+// Scenes as data: the fixture scenes, prefab overrides, load errors and scene changes.
+#include "engine/scene_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "tests/engine/test_world.h"
+
+#ifndef CARCARE_TEST_DIR
+#define CARCARE_TEST_DIR "tests"
+#endif
+
+namespace {
+
+using eng::GameObject;
+using enginetest::journalCount;
+using enginetest::Recorder;
+using enginetest::World;
+
+const std::string kFixtures = std::string(CARCARE_TEST_DIR) + "/fixtures/engine";
+
+class Scenes : public ::testing::Test {
+  protected:
+    World w;
+    std::shared_ptr<eng::SceneLibrary> lib =
+        eng::SceneLibrary::fromDirectory(kFixtures + "/scenes");
+    void SetUp() override {
+        w.e().setScenes(lib);
+        w.e().startScene("Garage");
+    }
+    GameObject& at(const std::string& path) {
+        GameObject* o = nullptr;
+        std::stringstream ss(path);
+        for (std::string part; std::getline(ss, part, '/');) {
+            const auto& list = o ? o->children() : w.e().roots();
+            auto it =
+                std::find_if(list.begin(), list.end(), [&](auto& c) { return c->name() == part; });
+            if (it == list.end()) throw eng::LookupError("no " + path);
+            o = it->get();
+        }
+        return *o;
+    }
+    std::vector<std::string> childNames(const GameObject& o) {
+        std::vector<std::string> names;
+        for (auto& c : o.children())
+            names.push_back(c->name());
+        return names;
+    }
+};
+
+TEST_F(Scenes, TheBuildListComesInOrder) {
+    EXPECT_EQ(lib->buildList(), (std::vector<std::string>{"Garage", "Wash"}));
+    EXPECT_EQ(lib->nameAt(1), "Wash");
+    EXPECT_EQ(lib->indexOf("Garage"), 0);
+    EXPECT_EQ(w.e().sceneName(), "Garage");
+}
+
+TEST_F(Scenes, APrefabInstanceMergesComponentsByTypeAndChildrenByName) {
+    GameObject& car = at("Car");
+    EXPECT_EQ(car.tag, "Vehicle");
+    EXPECT_FLOAT_EQ(car.position().x, 3);
+    auto& rec = car.component<Recorder>();
+    EXPECT_EQ(rec.number, 5);    // overridden
+    EXPECT_EQ(rec.label, "car"); // kept from the prefab
+    EXPECT_EQ(rec.numbers, (std::vector<int>{1, 2}));
+    EXPECT_FLOAT_EQ(car.component<eng::BoxCollider>().size.x, 2);
+    int recorders = 0;
+    for (auto& c : car.components())
+        recorders += c->typeName() == "Recorder";
+    EXPECT_EQ(recorders, 1);
+
+    EXPECT_EQ(childNames(car), (std::vector<std::string>{"Wheel", "Roof", "Sticker"}));
+    EXPECT_FLOAT_EQ(at("Car/Wheel").localPosition().x, 1.5f);
+    EXPECT_FLOAT_EQ(at("Car/Wheel").localPosition().y, -0.5f);
+    auto& wheel = at("Car/Wheel").component<Recorder>();  // merged one level down as well
+    EXPECT_EQ(wheel.label, "wheel");
+    EXPECT_EQ(wheel.number, 9);
+    EXPECT_EQ(at("Car/Wheel").components().size(), 1u);
+    EXPECT_FLOAT_EQ(at("Car/Roof").localPosition().y, 1);
+}
+
+TEST_F(Scenes, ReferencesByPathAreResolvedAndInactiveObjectsStayAsleep) {
+    auto& board = at("Board").component<Recorder>();
+    EXPECT_EQ(board.target.get(), &at("Car/Wheel"));
+    EXPECT_EQ(board.camera.get(), at("Main Camera").findComponent<eng::Camera>());
+    EXPECT_EQ(w.e().mainCamera(), board.camera.get());
+    EXPECT_FALSE(at("Board/Hidden").activeInHierarchy());
+    EXPECT_EQ(journalCount("Hidden.created"), 0);
+    EXPECT_EQ(journalCount("Board.created"), 1);
+}
+
+TEST_F(Scenes, LoadingASceneNotInTheBuildListLogsItsNameAndStays) {
+    std::vector<std::string> requested;
+    w.e().onLoadRequested = [&](const std::string& n) { requested.push_back(n); };
+    w.e().loadScene("Carwash");
+    w.e().loadScene(7);
+    w.frames(2);
+    EXPECT_EQ(w.e().sceneName(), "Garage");
+    EXPECT_NE(w.e().find("Board"), nullptr);
+    ASSERT_EQ(w.errors.size(), 2u) << w.allErrors();
+    EXPECT_NE(w.errors[0].find("Carwash"), std::string::npos) << w.errors[0];
+    EXPECT_NE(w.errors[1].find("7"), std::string::npos) << w.errors[1];
+    EXPECT_EQ(requested.size(), 2u);
+    EXPECT_EQ(requested[0], "Carwash");
+}
+
+TEST_F(Scenes, ObjectsKeptAcrossLoadsSurviveAndTheOthersGo) {
+    // Wash refers to Keeper, so it cannot be built while Keeper is not kept.
+    w.e().loadScene("Wash");
+    w.frames(1);
+    EXPECT_EQ(w.e().sceneName(), "Garage");
+    ASSERT_EQ(w.errorsWith("Keeper"), 1) << w.allErrors();
+    EXPECT_EQ(w.errorsWith("wash.json"), 1) << w.allErrors();
+    EXPECT_EQ(journalCount("Bay.created"), 0);
+
+    eng::Handle<GameObject> keeper = at("Keeper"), car = at("Car"), wheel = at("Car/Wheel");
+    keeper->keepAcrossLoads();
+    w.e().sendMessage(*keeper, "Run", eng::MessageArg::none(), "test"); // a sequence that goes on
+    w.e().loadScene(1);
+    w.frames(1);
+    EXPECT_EQ(w.e().sceneName(), "Wash");
+    EXPECT_TRUE(keeper);
+    EXPECT_FALSE(car);
+    EXPECT_FALSE(wheel);
+    EXPECT_EQ(journalCount("Car.onDestroy"), 1);
+    EXPECT_EQ(journalCount("Keeper.onDestroy"), 0);
+    EXPECT_EQ(at("Bay").component<Recorder>().target.get(), keeper.get());
+    EXPECT_EQ(w.e().roots().size(), 2u);
+    EXPECT_EQ(w.e().find("Car"), nullptr);
+    EXPECT_EQ(w.e().physics().colliderCount(), 0u);
+    EXPECT_EQ(w.e().mainCamera(), nullptr);
+    w.frames(30);
+    EXPECT_EQ(journalCount("Keeper.Run ends"), 1);
+}
+
+TEST(SceneFiles, BadJsonNamesTheFile) {
+    try {
+        eng::SceneLibrary::fromDirectory(kFixtures + "/broken");
+        ADD_FAILURE() << "a broken scene file was accepted";
+    } catch (const eng::SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos) << e.what();
+    }
+}
+
+TEST(SceneFiles, ABadSceneIsRefusedWithFileObjectPathAndFieldAndNothingOfItRuns) {
+    struct Case {
+        const char* what;
+        const char* kid; // the JSON of Root's child "Kid", or of a whole root object
+        std::vector<std::string> mentions;
+    };
+    auto withKid = [](const std::string& kid) {
+        return R"({"objects": [{"name": "Root", "components": [{"type": "Recorder"}], "children": [)" +
+               kid + "]}]}";
+    };
+    const Case kCases[] = {
+        {"unknown type",
+         R"({"name": "Kid", "components": [{"type": "Sponge"}]})",
+         {"Root/Kid", "Sponge"}},
+        {"unknown field",
+         R"({"name": "Kid", "components": [{"type": "Recorder", "colour": 1}]})",
+         {"Root/Kid", "Recorder", "colour"}},
+        {"wrong field type",
+         R"({"name": "Kid", "components": [{"type": "Recorder", "number": "five"}]})",
+         {"Root/Kid", "Recorder.number", "integer"}},
+        {"wrong entry in a list",
+         R"({"name": "Kid", "components": [{"type": "Recorder", "numbers": [1, "two"]}]})",
+         {"Root/Kid", "Recorder.numbers", "entry 1"}},
+        {"unresolved reference",
+         R"({"name": "Kid", "components": [{"type": "Recorder", "target": "Root/Nobody"}]})",
+         {"Root/Kid", "Recorder.target", "Root/Nobody"}},
+        {"reference without the component",
+         R"({"name": "Kid", "components": [{"type": "Recorder", "camera": "Root"}]})",
+         {"Root/Kid", "Recorder.camera", "\"Root\""}},
+        {"unknown prefab", R"({"name": "Kid", "prefab": "ghost"})", {"Root/Kid", "ghost"}},
+        {"unknown field in a prefab override",
+         R"({"name": "Kid", "prefab": "wheel", "components": [{"type": "Recorder", "size": 2}]})",
+         {"Root/Kid", "Recorder", "size"}},
+        {"wrong position", R"({"name": "Kid", "position": "here"})", {"Root/Kid", "position"}},
+        {"wrong active flag", R"({"name": "Kid", "active": 1})", {"Root/Kid", "active"}},
+        {"unknown object key", R"({"name": "Kid", "colour": "red"})", {"Root/Kid", "colour"}},
+        {"a name that is not text", R"({"name": 5})", {"Root", "name"}},
+        {"an object that is not an object", R"(3)", {"Root"}},
+    };
+    for (const Case& c : kCases) {
+        World w;
+        auto lib = std::make_shared<eng::SceneLibrary>();
+        lib->addScene("Start",
+                      R"({"objects": [{"name": "Alive", "components": [{"type": "Recorder"}]}]})",
+                      "start.json");
+        lib->addPrefab("wheel", R"({"name": "Wheel", "components": [{"type": "Recorder"}]})");
+        lib->addScene("Bad", withKid(c.kid), "bad.json");
+        w.e().setScenes(lib);
+        w.e().startScene("Start");
+        enginetest::journal.clear();
+        try {
+            w.e().startScene("Bad");
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const eng::SceneError& e) {
+            std::string m = e.what();
+            EXPECT_NE(m.find("bad.json"), std::string::npos) << c.what << ": " << m;
+            for (auto& part : c.mentions)
+                EXPECT_NE(m.find(part), std::string::npos) << c.what << ": " << part << " in " << m;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << ": not a scene error: " << e.what();
+        }
+        EXPECT_EQ(w.e().sceneName(), "Start") << c.what;
+        EXPECT_EQ(w.e().roots().size(), 1u) << c.what;
+        EXPECT_NE(w.e().find("Alive"), nullptr) << c.what;
+        EXPECT_EQ(w.e().find("Root"), nullptr) << c.what;
+        EXPECT_TRUE(enginetest::journal.empty()) << c.what << ": " << enginetest::journal.front();
+    }
+}
+
+} // namespace

@@ -1,0 +1,366 @@
+// What the window shows, read back from offscreen snapshots: colours at known world points.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/builtin.h"
+#include "engine/engine.h"
+#include "engine/particles.h"
+#include "engine/scene_loader.h"
+#include "engine/sdl/particle_motion.h"
+#include "engine/sdl/window.h"
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+using eng::Vec3;
+
+const std::string kFixtures = std::string(CARCARE_TEST_DIR) + "/fixtures/sdl";
+
+struct Rgb {
+    int r, g, b;
+};
+std::ostream& operator<<(std::ostream& o, const Rgb& c) {
+    return o << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+bool near(Rgb a, Rgb b, int tolerance = 4) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+constexpr Rgb kBackground{0x33, 0x66, 0x99};
+constexpr Rgb kBars{12, 12, 20};
+
+// A snapshot read back as RGBA pixels.
+class Picture {
+public:
+    Picture(eng::Engine& engine, int w, int h) : engine_(engine), w_(w), h_(h) {
+        static int n = 0;
+        path_ = ::testing::TempDir() + "sdl_draw_" + std::to_string(::getpid()) + "_" + std::to_string(n++) + ".png";
+        std::string error;
+        ok_ = eng::sdl::snapshot(engine, kFixtures, path_, error, w, h);
+        error_ = error;
+        if (!ok_) return;
+        SDL_Surface* loaded = IMG_Load(path_.c_str());
+        if (!loaded) {
+            ok_ = false, error_ = IMG_GetError();
+            return;
+        }
+        surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        std::filesystem::remove(path_);
+    }
+    ~Picture() { SDL_FreeSurface(surface_); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    bool ok() const { return ok_ && surface_; }
+    const std::string& error() const { return error_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    // x, y in image pixels from the top left.
+    Rgb pixel(int x, int y) const {
+        auto* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+    // The pixel showing a world point through the main camera.
+    Rgb at(float x, float y) const {
+        Vec2 s = engine_.mainCamera()->worldToScreen({x, y, 0}, {float(w_), float(h_)});
+        return pixel(int(s.x), h_ - 1 - int(s.y));
+    }
+    bool operator==(const Picture& o) const {
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                Rgb a = pixel(x, y), b = o.pixel(x, y);
+                if (a.r != b.r || a.g != b.g || a.b != b.b) return false;
+            }
+        return true;
+    }
+
+private:
+    eng::Engine& engine_;
+    int w_, h_;
+    std::string path_, error_;
+    bool ok_ = false;
+    SDL_Surface* surface_ = nullptr;
+};
+
+// Pixel bounds of the pixels that match a test.
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    bool empty() const { return x1 < 0; }
+};
+template <class F>
+Box boundsOf(const Picture& p, F&& match) {
+    Box b;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            if (match(p.pixel(x, y))) {
+                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+            }
+    return b;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class DrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Snapshots must not need a display.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        eng::registerEngineComponents(registry);
+        engine = std::make_unique<eng::Engine>(registry);
+        engine->sprites().scanDirectory(kFixtures);
+        engine->log().addListener([this](eng::Log::Level level, const std::string& line) {
+            if (level == eng::Log::Level::Error) errors.push_back(line);
+        });
+    }
+    void loadScene(const std::string& file) {
+        auto scenes = std::make_shared<eng::SceneLibrary>();
+        scenes->addScene("fixture", readFile(kFixtures + "/" + file), file);
+        engine->setScenes(scenes);
+        engine->startScene("fixture");
+    }
+    eng::Camera& camera(float aspect = 16.0f / 9) {
+        auto& o = engine->createObject("Main Camera");
+        o.tag = "MainCamera";
+        o.setPosition({0, 0, -10});
+        auto& c = o.addComponent<eng::Camera>();
+        c.aspect = aspect;
+        c.background = {0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1};
+        return c;
+    }
+    void frame(double dt) { engine->runFrame(dt, dt); }
+
+    eng::ComponentRegistry registry;
+    std::unique_ptr<eng::Engine> engine;
+    std::vector<std::string> errors;
+};
+
+TEST_F(DrawTest, SpritesShowWhereTheSceneShowsThem) {
+    loadScene("draw_scene.json");
+    Picture p(*engine, 1280, 720);
+    ASSERT_TRUE(p.ok()) << p.error();
+    constexpr Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0},
+        magenta{255, 0, 255};
+    struct Case {
+        const char* what;
+        Vec2 world;
+        Rgb expected;
+    } cases[] = {
+        {"tinted sprite", {-5, 2.5f}, red},
+        {"beside it", {-5.6f, 2.5f}, kBackground},
+        {"half-transparent black over the background", {-3, 2.5f}, {25, 51, 76}},
+        {"higher sorting order wins though earlier in the scene", {-1, 2.5f}, green},
+        {"lower sorting order where alone", {-1.5f, 2.5f}, blue},
+        {"nearer wins at the same sorting order", {1.1f, 2.5f}, yellow},
+        {"farther where alone", {1.6f, 2.5f}, magenta},
+        {"clip keeps the left half (top left)", {2.75f, 2.75f}, green},
+        {"clip keeps the left half (bottom left)", {2.75f, 2.25f}, red},
+        {"clip cuts the right half", {3.25f, 2.5f}, kBackground},
+        {"clip from the bottom keeps bottom left", {4.75f, 2.25f}, red},
+        {"clip from the bottom keeps bottom right", {5.25f, 2.25f}, blue},
+        {"clip from the bottom cuts the top", {5, 2.75f}, kBackground},
+        {"switched-off renderer draws nothing", {-5, 0}, kBackground},
+        {"its child still draws", {-3.8f, 0}, green},
+        {"inactive object and its children draw nothing", {-2, 0}, kBackground},
+        {"flipX mirrors: bottom left shows bottom right", {-0.25f, -0.25f}, blue},
+        {"flipX mirrors: top right shows top left", {0.25f, 0.25f}, green},
+        {"texture offset wraps: bottom left shows top right", {1.75f, -0.25f}, yellow},
+        {"texture offset wraps: top right shows bottom left", {2.25f, 0.25f}, red},
+        {"texture offset wraps: bottom right shows top left", {2.25f, -0.25f}, green},
+        {"texture offset wraps: top left shows bottom right", {1.75f, 0.25f}, blue},
+        {"turned a quarter: the bar stands up", {4.5f, 0.8f}, red},
+        {"turned a quarter: not lying down", {5.3f, 0}, kBackground},
+        {"pivot at the corner", {-5, -2.5f}, yellow},
+        {"pivot at the corner: nothing below it", {-5, -3.3f}, kBackground},
+        {"parent scale stretches the child (top left)", {-2.7f, -2.25f}, green},
+        {"parent scale stretches the child (bottom right)", {-1.3f, -2.75f}, blue},
+        {"negative y scale mirrors vertically (top left)", {0.75f, -2.25f}, red},
+        {"negative y scale mirrors vertically (bottom right)", {1.25f, -2.75f}, yellow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rgb seen = p.at(c.world.x, c.world.y);
+        EXPECT_TRUE(near(seen, c.expected)) << "expected " << c.expected << ", saw " << seen;
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(DrawTest, BarsFillWhatTheCameraDoesNotShow) {
+    loadScene("draw_scene.json");
+    struct Case {
+        int w, h;
+        int barX, barY;  // a pixel from the top left
+    } cases[] = {
+        {1280, 900, 640, 40},  // taller: bars above and below
+        {1600, 720, 80, 360},  // wider: bars left and right
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Picture p(*engine, c.w, c.h);
+        ASSERT_TRUE(p.ok()) << p.error();
+        EXPECT_TRUE(near(p.pixel(c.barX, c.barY), kBars)) << p.pixel(c.barX, c.barY);
+        EXPECT_TRUE(near(p.pixel(c.w - 1 - c.barX, c.h - 1 - c.barY), kBars));
+        EXPECT_TRUE(near(p.at(-3.5f, 1.2f), kBackground)) << p.at(-3.5f, 1.2f);
+        // The picture keeps its proportions: the tinted sprite is where the camera puts it.
+        EXPECT_TRUE(near(p.at(-5, 2.5f), {255, 0, 0})) << p.at(-5, 2.5f);
+    }
+}
+
+TEST_F(DrawTest, SpriteWithAMissingImageIsReportedOnceAndTheRestDraws) {
+    camera();
+    auto& a = engine->createObject("Ghost");
+    a.addComponent<eng::SpriteRenderer>().image = "no_such_image";
+    auto& b = engine->createObject("Shown");
+    b.setPosition({2, 0, 0});
+    auto& s = b.addComponent<eng::SpriteRenderer>();
+    s.image = "white";
+    s.color = {1, 0, 0, 1};
+    Picture p(*engine, 640, 360);
+    ASSERT_TRUE(p.ok()) << p.error();
+    EXPECT_TRUE(near(p.at(2, 0), {255, 0, 0}));
+    EXPECT_TRUE(near(p.at(0, 0), kBackground));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no_such_image"), std::string::npos) << errors[0];
+}
+
+TEST_F(DrawTest, SnapshotReportsWhatWentWrong) {
+    camera();
+    std::string error;
+    EXPECT_FALSE(eng::sdl::snapshot(*engine, kFixtures, "/proc/no/such/dir/x.png", error));
+    EXPECT_NE(error.find("x.png"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(eng::sdl::snapshot(*engine, kFixtures, ::testing::TempDir() + "zero.png", error, 0, 10));
+    EXPECT_FALSE(error.empty());
+}
+
+bool fontInstalled() {
+    return std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+}
+
+TEST_F(DrawTest, LabelsHaveTheirCapHeightAlignmentAndOutline) {
+    if (!fontInstalled()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    camera();
+    auto label = [&](const char* name, Vec3 at, Color color, const char* align, float outline) {
+        auto& o = engine->createObject(name);
+        o.setPosition(at);
+        auto& t = o.addComponent<eng::TextLabel>();
+        t.text = "HH";
+        t.fontSize = 1;  // 100 pixels at this camera
+        t.color = color;
+        t.align = align;
+        t.outline = outline;
+        t.outlineColor = {1, 1, 0, 1};
+        return &t;
+    };
+    label("Left", {-1, 2, 0}, {1, 0, 0, 1}, "left", 0);
+    label("Right", {1, -2, 0}, {0, 0, 1, 1}, "right", 0);
+    label("Outlined", {-4, -2, 0}, {0, 0, 0, 1}, "center", 0.1f);
+    Picture p(*engine, 1280, 720);
+    ASSERT_TRUE(p.ok()) << p.error();
+    Box red = boundsOf(p, [](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; });
+    Box blue = boundsOf(p, [](Rgb c) { return c.b > 200 && c.r < 60 && c.g < 60; });
+    Box black = boundsOf(p, [](Rgb c) { return c.r < 40 && c.g < 40 && c.b < 40; });
+    Box yellow = boundsOf(p, [](Rgb c) { return c.r > 200 && c.g > 200 && c.b < 60; });
+    ASSERT_FALSE(red.empty() || blue.empty() || black.empty() || yellow.empty());
+
+    // World (-1, 2) is pixel (540, 160): a left-aligned label starts there, its caps centred on it.
+    EXPECT_NEAR(red.y1 - red.y0 + 1, 100, 3);
+    EXPECT_NEAR((red.y0 + red.y1) / 2.0, 160, 3);
+    EXPECT_GE(red.x0, 540);
+    EXPECT_LE(red.x0, 560);
+    // World (1, -2) is pixel (740, 560): a right-aligned label ends there.
+    EXPECT_LE(blue.x1, 740);
+    EXPECT_GE(blue.x1, 720);
+    EXPECT_NEAR((blue.y0 + blue.y1) / 2.0, 560, 3);
+    // Centred at world (-4, -2) = pixel (240, 560), with a 10-pixel outline around the glyphs.
+    EXPECT_NEAR((black.x0 + black.x1) / 2.0, 240, 3);
+    EXPECT_NEAR(black.x0 - yellow.x0, 10, 3);
+    EXPECT_NEAR(yellow.x1 - black.x1, 10, 3);
+    EXPECT_NEAR(yellow.y1 - yellow.y0, black.y1 - black.y0 + 20, 4);
+}
+
+class ParticleDrawTest : public DrawTest {
+protected:
+    eng::ParticleEffect& burst(Vec3 at) {
+        auto& o = engine->createObject("Burst");
+        o.setPosition(at);
+        auto& e = o.addComponent<eng::ParticleEffect>();
+        e.count = 1, e.duration = 0, e.lifetime = 1, e.speed = 2, e.spread = 0, e.direction = 0;
+        e.gravity = -4, e.size = 0.2f;
+        e.colors = {{1, 0, 0, 1}};
+        e.shapes = {"white"};
+        return e;
+    }
+    static bool reddish(Rgb c) { return c.r > c.b + 20; }
+};
+
+TEST_F(ParticleDrawTest, BurstFliesItsWayAndFadesOut) {
+    camera();
+    auto& e = burst({-3, 1, 0});
+    frame(0.1);
+    e.play();
+    frame(0.5);  // half a life: 0.7 to 1.3 units out to the right, 0.5 down
+    Picture mid(*engine, 1280, 720);
+    ASSERT_TRUE(mid.ok()) << mid.error();
+    Box b = boundsOf(mid, reddish);
+    ASSERT_FALSE(b.empty());
+    Vec2 lo = engine->mainCamera()->worldToScreen({-3 + 0.55f, 1 - 0.65f, 0}, {1280, 720});
+    Vec2 hi = engine->mainCamera()->worldToScreen({-3 + 1.45f, 1 - 0.35f, 0}, {1280, 720});
+    EXPECT_GE(b.x0, lo.x - 2);
+    EXPECT_LE(b.x1, hi.x + 2);
+    EXPECT_GE(b.y0, 720 - hi.y - 2);
+    EXPECT_LE(b.y1, 720 - lo.y + 2);
+
+    Picture again(*engine, 1280, 720);
+    EXPECT_TRUE(mid == again) << "the same moment draws the same particles";
+
+    frame(0.45);  // near the end of life: faint
+    Picture late(*engine, 1280, 720);
+    int strongest = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) strongest = std::max(strongest, late.pixel(x, y).r - kBackground.r);
+    EXPECT_GT(strongest, 0) << "still there";
+    EXPECT_LT(strongest, (255 - kBackground.r) / 3) << "but fading out";
+
+    frame(0.2);  // past its life
+    Picture gone(*engine, 1280, 720);
+    EXPECT_TRUE(boundsOf(gone, reddish).empty());
+}
+
+TEST(ParticleMotion, LoopKeepsEmittingAndABurstEnds) {
+    eng::ComponentRegistry registry;
+    eng::registerEngineComponents(registry);
+    eng::Engine engine(registry);
+    auto& e = engine.createObject("Fountain").addComponent<eng::ParticleEffect>();
+    e.count = 10, e.duration = 0.5, e.lifetime = 1;
+    e.loop = true;
+    // Each slot emits every half second and lives a second: two generations alive at once.
+    EXPECT_EQ(eng::sdl::particlesAt(e, 7, 10.2).size(), 20u);
+    EXPECT_EQ(eng::sdl::particlesAt(e, 7, 0.22).size(), 5u);
+    e.loop = false;
+    EXPECT_EQ(eng::sdl::particlesAt(e, 7, 0.22).size(), 5u);
+    EXPECT_TRUE(eng::sdl::particlesAt(e, 7, 1.6).empty());
+    EXPECT_TRUE(eng::sdl::particlesAt(e, 7, -0.1).empty());
+    // Another seed, another burst.
+    auto a = eng::sdl::particlesAt(e, 7, 0.4), b = eng::sdl::particlesAt(e, 8, 0.4);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_NE(a[0].position, b[0].position);
+}
+
+}  // namespace
