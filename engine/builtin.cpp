@@ -1,5 +1,6 @@
 #include "engine/builtin.h"
 
+#include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/joystick.h"
 #include "engine/mesh.h"
@@ -63,6 +64,12 @@ void registerEngineComponents(ComponentRegistry& r) {
         .field("knobColor", &VirtualJoystick::knobColor)
         .field("sortingOrder", &VirtualJoystick::sortingOrder)
         .field("axis", &VirtualJoystick::axis);
+    r.add<SpriteAnimator>("SpriteAnimator")
+        .field("frames", &SpriteAnimator::frames)
+        .field("fps", &SpriteAnimator::fps)
+        .field("loop", &SpriteAnimator::loop)
+        .field("playOnStart", &SpriteAnimator::playOnStart)
+        .field("onComplete", &SpriteAnimator::onComplete);
     r.add<MeshFilter>("MeshFilter").field("mesh", &MeshFilter::mesh);
     r.add<MeshCollider>("MeshCollider").field("sharedMesh", &MeshCollider::sharedMesh);
 }

@@ -34,6 +34,7 @@ Engine::Engine(const ComponentRegistry& registry, EngineConfig config)
       sound_(std::make_unique<RecordingSoundDevice>()),
       screen_(config.screen) {
     physics_.step = config.physicsStep;
+    platform_->setLog(&log_);
     g_current = this;
 }
 

@@ -109,7 +109,10 @@ public:
     TweenManager& tweens() { return tweens_; }
     Scheduler& scheduler() { return scheduler_; }
     Platform& platform() { return *platform_; }
-    void setPlatform(std::unique_ptr<Platform> p) { platform_ = std::move(p); }
+    void setPlatform(std::unique_ptr<Platform> p) {
+        platform_ = std::move(p);
+        platform_->setLog(&log_);
+    }
     SoundDevice& sound() { return *sound_; }
     void setSoundDevice(std::unique_ptr<SoundDevice> d) { sound_ = std::move(d); }
     Store& store();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/log.h"
+
 namespace eng {
 
 enum class Orientation { LandscapeLeft, LandscapeRight, Portrait, AutoRotation };
@@ -19,11 +21,16 @@ public:
     Orientation orientation() const { return orientation_; }
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
-    // Opens an address in the system's browser or store. Headless only records it.
-    virtual void openUrl(const std::string& url) { opened_.push_back(url); }
+    // Opens an address in the system's browser or store. Headless only records and logs it.
+    virtual void openUrl(const std::string& url) {
+        opened_.push_back(url);
+        if (log_) log_->info("open address " + url);
+    }
     const std::vector<std::string>& openedUrls() const { return opened_; }
+    void setLog(Log* log) { log_ = log; }
 
 private:
+    Log* log_ = nullptr;
     bool fullScreen_ = true, cursorVisible_ = true, quitRequested_ = false;
     Orientation orientation_ = Orientation::LandscapeLeft;
     std::vector<std::string> opened_;
