@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/register.h"
+#include "shell/register.h"
 #include "engine/audio/synth.h"
 #include "engine/builtin.h"
 #include "engine/scene_loader.h"
@@ -16,6 +17,7 @@ eng::ComponentRegistry& gameRegistry() {
     static const bool filled = [] {
         eng::registerEngineComponents(registry);
         core::registerCoreComponents(registry);
+        shell::registerShellComponents(registry);
         stages::washing::registerWashingComponents(registry);
         return true;
     }();

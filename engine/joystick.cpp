@@ -10,8 +10,10 @@ namespace eng {
 
 namespace {
 // Object scale in x, so a scaled joystick grabs and travels as far as it is drawn.
-float scaleOf(const GameObject& o) { return std::fabs(o.lossyScale().x); }
-}  // namespace
+float scaleOf(const GameObject& o) {
+    return std::fabs(o.lossyScale().x);
+}
+} // namespace
 
 bool VirtualJoystick::contains(Vec3 world) const {
     Vec3 c = gameObject().position();
@@ -47,4 +49,4 @@ void VirtualJoystick::validate() const {
     if (axis.empty()) throw std::runtime_error("axis must name an input axis");
 }
 
-}  // namespace eng
+} // namespace eng

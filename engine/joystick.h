@@ -9,9 +9,9 @@
 namespace eng {
 
 class VirtualJoystick : public Component {
-public:
-    float radius = 0.9f;      // how far the knob may travel, world units
-    float knobRadius = 0.4f;  // world units
+  public:
+    float radius = 0.9f;     // how far the knob may travel, world units
+    float knobRadius = 0.4f; // world units
     Color color{1, 1, 1, 0.35f};
     Color knobColor{1, 1, 1, 0.85f};
     int sortingOrder = 100;
@@ -23,13 +23,13 @@ public:
     void dragTo(Vec3 world);
     void release();
     bool dragging() const { return dragging_; }
-    Vec2 knob() const { return knob_; }  // offset from the centre, world units
-    float value() const;                 // knob x over radius, in [-1, 1]
+    Vec2 knob() const { return knob_; } // offset from the centre, world units
+    float value() const;                // knob x over radius, in [-1, 1]
     void validate() const override;
 
-private:
+  private:
     Vec2 knob_;
     bool dragging_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

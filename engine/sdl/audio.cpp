@@ -18,20 +18,24 @@ AudioOutput::~AudioOutput() {
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool AudioOutput::initSubsystem(std::string& error) {
+    if (subsystem_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    subsystem_ = true;
+    return true;
+}
+
 bool AudioOutput::openDevice(std::string& error) {
     if (device_) return true;
-    if (!subsystem_) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            error = SDL_GetError();
-            return false;
-        }
-        subsystem_ = true;
-    }
+    if (!initSubsystem(error)) return false;
     SDL_AudioSpec want{};
     want.freq = mixer_.sampleRate();
     want.format = AUDIO_F32SYS;
     want.channels = audio::Mixer::kChannels;
-    want.samples = 512;  // about 12 ms: a tap's sound follows the tap
+    want.samples = 512; // about 12 ms: a tap's sound follows the tap
     want.callback = &AudioOutput::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
@@ -93,12 +97,15 @@ bool AudioOutput::isPlaying(int voice) const {
     return on;
 }
 
-void AudioOutput::render(float* out, int frames) { mixer_.mix(out, frames); }
+void AudioOutput::render(float* out, int frames) {
+    mixer_.mix(out, frames);
+}
 
 // SDL holds the device lock while it runs the callback.
 void SDLCALL AudioOutput::callback(void* self, Uint8* stream, int bytes) {
     auto* a = static_cast<AudioOutput*>(self);
-    a->render(reinterpret_cast<float*>(stream), bytes / int(sizeof(float) * audio::Mixer::kChannels));
+    a->render(reinterpret_cast<float*>(stream),
+              bytes / int(sizeof(float) * audio::Mixer::kChannels));
 }
 
 MixerSoundDevice::MixerSoundDevice(std::shared_ptr<AudioOutput> output, Log& log)
@@ -123,4 +130,4 @@ int MixerSoundDevice::play(const std::string& clip, float volume, bool loop) {
     return output_->play(c, volume, loop);
 }
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

@@ -20,12 +20,15 @@ class Log;
 namespace eng::sdl {
 
 class AudioOutput {
-public:
+  public:
     explicit AudioOutput(audio::ClipLibrary clips);
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
+    // SDL's audio subsystem, held until the output goes. Call it on the main thread; then
+    // openDevice() may run on another one while the main thread opens the window.
+    bool initSubsystem(std::string& error);
     // Opens and starts the default device; false with `error` set. Without a device the
     // output still mixes when asked (tests pull samples through render()).
     bool openDevice(std::string& error);
@@ -45,7 +48,7 @@ public:
     // Interleaved stereo frames, as the device callback fills them.
     void render(float* out, int frames);
 
-private:
+  private:
     static void SDLCALL callback(void* self, Uint8* stream, int bytes);
     void lock() const;
     void unlock() const;
@@ -54,14 +57,14 @@ private:
     audio::Mixer mixer_;
     SDL_AudioDeviceID device_ = 0;
     bool subsystem_ = false;
-    std::mutex synth_;  // the library builds clips lazily and is not thread-safe
+    std::mutex synth_; // the library builds clips lazily and is not thread-safe
     std::thread warm_;
     std::atomic<bool> stopWarm_{false};
 };
 
 // The engine's sound device when the window plays sound.
 class MixerSoundDevice : public SoundDevice {
-public:
+  public:
     // `log` must outlive the device (the engine's log does: the engine owns both).
     MixerSoundDevice(std::shared_ptr<AudioOutput> output, Log& log);
     bool hasClip(const std::string& clip) const override { return output_->hasClip(clip); }
@@ -69,10 +72,10 @@ public:
     void stop(int voice) override { output_->stop(voice); }
     bool isPlaying(int voice) const override { return voice > 0 && output_->isPlaying(voice); }
 
-private:
+  private:
     std::shared_ptr<AudioOutput> output_;
     Log& log_;
     std::vector<std::string> unknownLogged_;
 };
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

@@ -14,7 +14,7 @@ namespace eng::sdl {
 namespace {
 std::atomic<bool> g_missingLogged{false};
 constexpr int kMeasureSize = 200;
-}  // namespace
+} // namespace
 
 const std::vector<std::string>& Fonts::searchPaths() {
     static const std::vector<std::string> paths{
@@ -30,7 +30,8 @@ const std::vector<std::string>& Fonts::searchPaths() {
 Fonts::Fonts() = default;
 
 Fonts::~Fonts() {
-    for (auto& [key, f] : open_) TTF_CloseFont(f);
+    for (auto& [key, f] : open_)
+        TTF_CloseFont(f);
     if (ttfInit_) TTF_Quit();
 }
 
@@ -50,7 +51,8 @@ bool Fonts::ready(Log* log) {
     if (found.empty()) {
         if (log && !g_missingLogged.exchange(true))
             log->error("no font for text labels: install the Debian package fonts-dejavu-core "
-                       "(looked for " + searchPaths().front() + "); labels are not drawn");
+                       "(looked for " +
+                       searchPaths().front() + "); labels are not drawn");
         return false;
     }
     if (TTF_Init() != 0) {
@@ -102,4 +104,4 @@ int Fonts::lineSkip(int pointSize) {
     return f ? TTF_FontLineSkip(f) : 0;
 }
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

@@ -16,7 +16,7 @@ class Log;
 namespace eng::sdl {
 
 class Fonts {
-public:
+  public:
     Fonts();
     ~Fonts();
     Fonts(const Fonts&) = delete;
@@ -28,18 +28,19 @@ public:
     float capRatio() const { return capRatio_; }
     // White text, lines split at '\n', aligned "left", "center" or "right"; nullptr on failure.
     // With outline > 0, the text's outline of that width instead (2 * outline larger).
-    SDL_Surface* render(const std::string& text, int pointSize, int outline, const std::string& align);
+    SDL_Surface* render(const std::string& text, int pointSize, int outline,
+                        const std::string& align);
     int ascent(int pointSize);
     int lineSkip(int pointSize);
 
     static const std::vector<std::string>& searchPaths();
 
-private:
+  private:
     _TTF_Font* font(int pointSize, int outline);
-    std::vector<unsigned char> data_;  // the font file; TTF reads from it lazily
+    std::vector<unsigned char> data_; // the font file; TTF reads from it lazily
     std::map<std::pair<int, int>, _TTF_Font*> open_;
     float capRatio_ = 0.73f;
     bool tried_ = false, ok_ = false, ttfInit_ = false;
 };
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

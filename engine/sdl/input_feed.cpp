@@ -8,11 +8,14 @@
 namespace eng::sdl {
 
 Vec2 windowToScreen(Vec2 p, Vec2 window, Vec2 drawable) {
-    float sx = window.x > 0 ? drawable.x / window.x : 1, sy = window.y > 0 ? drawable.y / window.y : 1;
+    float sx = window.x > 0 ? drawable.x / window.x : 1,
+          sy = window.y > 0 ? drawable.y / window.y : 1;
     return {(p.x + 0.5f) * sx, drawable.y - (p.y + 0.5f) * sy};
 }
 
-Vec2 touchToScreen(Vec2 n, Vec2 drawable) { return {n.x * drawable.x, (1 - n.y) * drawable.y}; }
+Vec2 touchToScreen(Vec2 n, Vec2 drawable) {
+    return {n.x * drawable.x, (1 - n.y) * drawable.y};
+}
 
 void InputFeed::setGeometry(Vec2 windowSize, Vec2 drawableSize) {
     windowSize_ = windowSize;
@@ -21,40 +24,47 @@ void InputFeed::setGeometry(Vec2 windowSize, Vec2 drawableSize) {
 
 bool InputFeed::handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            // Touches arrive as finger events of their own; their mouse copies would press twice.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-            edges_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? Edge::Down : Edge::Up,
-                              windowToScreen({float(e.button.x), float(e.button.y)}, windowSize_, drawable_)});
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touches arrive as finger events of their own; their mouse copies would press twice.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+        edges_.push_back(
+            {e.type == SDL_MOUSEBUTTONDOWN ? Edge::Down : Edge::Up,
+             windowToScreen({float(e.button.x), float(e.button.y)}, windowSize_, drawable_)});
+        return true;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+        edges_.push_back({Edge::Move, windowToScreen({float(e.motion.x), float(e.motion.y)},
+                                                     windowSize_, drawable_)});
+        return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        fingerEvent(e.tfinger, e.type);
+        return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        bool down = e.type == SDL_KEYDOWN;
+        switch (e.key.keysym.scancode) {
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK:
+            if (down && !e.key.repeat) back_ = true;
             return true;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-            edges_.push_back({Edge::Move, windowToScreen({float(e.motion.x), float(e.motion.y)},
-                                                         windowSize_, drawable_)});
+        case SDL_SCANCODE_F11:
+            if (down && !e.key.repeat) toggleFullScreen_ = !toggleFullScreen_;
             return true;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-            fingerEvent(e.tfinger, e.type);
+        case SDL_SCANCODE_LEFT:
+            left_ = down;
             return true;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            bool down = e.type == SDL_KEYDOWN;
-            switch (e.key.keysym.scancode) {
-                case SDL_SCANCODE_ESCAPE:
-                case SDL_SCANCODE_AC_BACK:
-                    if (down && !e.key.repeat) back_ = true;
-                    return true;
-                case SDL_SCANCODE_F11:
-                    if (down && !e.key.repeat) toggleFullScreen_ = !toggleFullScreen_;
-                    return true;
-                case SDL_SCANCODE_LEFT: left_ = down; return true;
-                case SDL_SCANCODE_RIGHT: right_ = down; return true;
-                default: return false;
-            }
+        case SDL_SCANCODE_RIGHT:
+            right_ = down;
+            return true;
+        default:
+            return false;
         }
-        default: return false;
+    }
+    default:
+        return false;
     }
 }
 
@@ -62,7 +72,8 @@ void InputFeed::fingerEvent(const SDL_TouchFingerEvent& f, Uint32 type) {
     Vec2 at = touchToScreen({f.x, f.y}, drawable_);
     if (type == SDL_FINGERDOWN) {
         int index = 0;
-        while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& g) { return g.index == index; }))
+        while (std::any_of(fingers_.begin(), fingers_.end(),
+                           [&](const Finger& g) { return g.index == index; }))
             ++index;
         fingers_.push_back({f.fingerId, index, at, at});
         if (!hasPrimaryFinger_) {
@@ -85,18 +96,21 @@ void InputFeed::fingerEvent(const SDL_TouchFingerEvent& f, Uint32 type) {
 std::vector<Touch> InputFeed::touchesForFrame() {
     std::vector<Touch> list;
     for (Finger& g : fingers_) {
-        TouchPhase phase = !g.begun ? TouchPhase::Began
-                           : g.lifted ? TouchPhase::Ended
+        TouchPhase phase = !g.begun                    ? TouchPhase::Began
+                           : g.lifted                  ? TouchPhase::Ended
                            : g.position == g.delivered ? TouchPhase::Stationary
                                                        : TouchPhase::Moved;
         // A finger that came and went between frames still begins now and ends next frame.
         list.push_back({g.index, g.lifted && !g.begun ? g.delivered : g.position, phase});
-        if (phase == TouchPhase::Began) g.delivered = g.lifted ? g.delivered : g.position;
-        else g.delivered = g.position;
+        if (phase == TouchPhase::Began)
+            g.delivered = g.lifted ? g.delivered : g.position;
+        else
+            g.delivered = g.position;
         g.begun = true;
     }
     std::erase_if(fingers_, [&](const Finger& g) {
-        auto it = std::find_if(list.begin(), list.end(), [&](const Touch& t) { return t.fingerId == g.index; });
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const Touch& t) { return t.fingerId == g.index; });
         return it != list.end() && it->phase == TouchPhase::Ended;
     });
     return list;
@@ -107,7 +121,8 @@ VirtualJoystick* InputFeed::joystickAt(Engine& engine, Vec2 screen) {
     VirtualJoystick* found = nullptr;
     engine.forEachObject([&](GameObject& o) {
         if (found || !o.activeInHierarchy()) return;
-        if (auto* j = o.findComponent<VirtualJoystick>(); j && j->isLive() && j->contains(world)) found = j;
+        if (auto* j = o.findComponent<VirtualJoystick>(); j && j->isLive() && j->contains(world))
+            found = j;
     });
     return found;
 }
@@ -119,7 +134,7 @@ void InputFeed::apply(Engine& engine) {
     while (!edges_.empty()) {
         const Edge e = edges_.front();
         if (e.kind != Edge::Move && (e.kind == Edge::Down) != held_) {
-            if (changed) break;  // a second change waits for the next frame
+            if (changed) break; // a second change waits for the next frame
             held_ = e.kind == Edge::Down;
             changed = true;
         }
@@ -130,9 +145,11 @@ void InputFeed::apply(Engine& engine) {
     if (in.multiTouchEnabled && !fingers_.empty()) {
         in.setTouches(touchesForFrame());
     } else {
-        fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& g) { return g.lifted; }),
+        fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
+                                      [](const Finger& g) { return g.lifted; }),
                        fingers_.end());
-        for (Finger& g : fingers_) g.begun = true, g.delivered = g.position;
+        for (Finger& g : fingers_)
+            g.begun = true, g.delivered = g.position;
     }
 
     float keys = float(right_) - float(left_);
@@ -169,10 +186,12 @@ void InputFeed::apply(Engine& engine) {
 }
 
 void InputFeed::releaseAll() {
-    if (held_ || std::any_of(edges_.begin(), edges_.end(), [](const Edge& e) { return e.kind == Edge::Down; }))
+    if (held_ || std::any_of(edges_.begin(), edges_.end(),
+                             [](const Edge& e) { return e.kind == Edge::Down; }))
         edges_.push_back({Edge::Up, position_});
     hasPrimaryFinger_ = false;
-    for (Finger& g : fingers_) g.lifted = true;
+    for (Finger& g : fingers_)
+        g.lifted = true;
     left_ = right_ = false;
 }
 
@@ -182,4 +201,4 @@ bool InputFeed::takeFullScreenToggle() {
     return t;
 }
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

@@ -23,7 +23,7 @@ Vec2 windowToScreen(Vec2 window, Vec2 windowSize, Vec2 drawableSize);
 Vec2 touchToScreen(Vec2 normalised, Vec2 drawableSize);
 
 class InputFeed {
-public:
+  public:
     void setGeometry(Vec2 windowSize, Vec2 drawableSize);
     // Takes one event; false when it is not input this feed uses.
     bool handle(const SDL_Event& e);
@@ -34,14 +34,14 @@ public:
     // F11 since the last call.
     bool takeFullScreenToggle();
 
-private:
+  private:
     struct Edge {
         enum Kind { Move, Down, Up } kind;
         Vec2 position;
     };
     struct Finger {
         SDL_FingerID id;
-        int index;  // small number the game sees, reused after the finger lifts
+        int index; // small number the game sees, reused after the finger lifts
         Vec2 position, delivered;
         bool begun = false, lifted = false;
     };
@@ -62,4 +62,4 @@ private:
     Handle<VirtualJoystick> joystick_;
 };
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

@@ -10,7 +10,8 @@ namespace {
 
 // A few independent uniform numbers per particle from (seed, particle, draw).
 float hash01(unsigned seed, uint64_t particle, unsigned salt) {
-    uint64_t z = (uint64_t(seed) << 32) ^ (particle * 0x9E3779B97F4A7C15ull) ^ (uint64_t(salt) << 56);
+    uint64_t z =
+        (uint64_t(seed) << 32) ^ (particle * 0x9E3779B97F4A7C15ull) ^ (uint64_t(salt) << 56);
     z += 0x9E3779B97F4A7C15ull;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -18,15 +19,15 @@ float hash01(unsigned seed, uint64_t particle, unsigned salt) {
     return float(z >> 40) / float(1u << 24);
 }
 
-constexpr double kFadeShare = 0.3;  // the last part of a life in which a particle fades out
+constexpr double kFadeShare = 0.3; // the last part of a life in which a particle fades out
 
-}  // namespace
+} // namespace
 
 std::vector<Particle> particlesAt(const ParticleEffect& e, unsigned seed, double t) {
     std::vector<Particle> out;
     if (t < 0 || e.count <= 0 || e.lifetime <= 0) return out;
     const double life = e.lifetime;
-    const double period = e.duration > 0 ? e.duration : life;  // a loop re-emits each period
+    const double period = e.duration > 0 ? e.duration : life; // a loop re-emits each period
     for (int i = 0; i < e.count; ++i) {
         double offset = e.duration > 0 ? e.duration * i / e.count : 0;
         // Emissions of this slot that may be alive now: cycle n emits at offset + n * period.
@@ -57,4 +58,4 @@ std::vector<Particle> particlesAt(const ParticleEffect& e, unsigned seed, double
     return out;
 }
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

@@ -12,9 +12,10 @@ extern char** environ;
 
 namespace eng::sdl {
 
-SdlPlatform::SdlPlatform(std::shared_ptr<WindowLink> link, Log& log, bool fullScreen, std::string opener)
+SdlPlatform::SdlPlatform(std::shared_ptr<WindowLink> link, Log& log, bool fullScreen,
+                         std::string opener)
     : link_(std::move(link)), log_(log), opener_(std::move(opener)) {
-    Platform::setFullScreen(fullScreen);  // what the window already is
+    Platform::setFullScreen(fullScreen); // what the window already is
 }
 
 void SdlPlatform::setFullScreen(bool on) {
@@ -53,13 +54,15 @@ void SdlPlatform::poll() {
         }
         if (r == children_[i].pid) {
             if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-                log_.error("could not open " + children_[i].url + ": " + opener_ + " was not found");
+                log_.error("could not open " + children_[i].url + ": " + opener_ +
+                           " was not found");
             else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                log_.error("could not open " + children_[i].url + ": " + opener_ + " failed (status " +
+                log_.error("could not open " + children_[i].url + ": " + opener_ +
+                           " failed (status " +
                            std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");
         }
         children_.erase(children_.begin() + long(i));
     }
 }
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

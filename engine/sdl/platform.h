@@ -23,7 +23,7 @@ struct WindowLink {
 };
 
 class SdlPlatform : public Platform {
-public:
+  public:
     // `log` must outlive the platform (the engine's log does: the engine owns both).
     SdlPlatform(std::shared_ptr<WindowLink> link, Log& log, bool fullScreen,
                 std::string opener = "xdg-open");
@@ -34,7 +34,7 @@ public:
     void poll();
     size_t pendingOpeners() const { return children_.size(); }
 
-private:
+  private:
     struct Child {
         pid_t pid;
         std::string url;
@@ -45,4 +45,4 @@ private:
     std::vector<Child> children_;
 };
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

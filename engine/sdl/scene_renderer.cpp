@@ -19,8 +19,9 @@ namespace eng::sdl {
 namespace {
 
 constexpr int kMaxRaster = 4096;
-constexpr long kSettleFrames = 20;      // a size unchanged this long is rasterised exactly
-constexpr long kUnusedFrames = 600;     // textures not drawn for this long are let go
+constexpr long kSettleFrames = 20;   // a size unchanged this long is rasterised exactly
+constexpr long kUnusedFrames = 600;  // textures not drawn for this long are let go
+constexpr long kBandPixels = 100000; // a picture this big is rasterised in bands
 constexpr SDL_Color kBars{12, 12, 20, 255};
 
 uint64_t packKey(int image, int w, int h) {
@@ -34,20 +35,22 @@ int coarse(float x) {
     return std::min(kMaxRaster, int(std::ceil(std::exp2(std::ceil(std::log2(x) * 8) / 8))));
 }
 
-int exact(float x) { return std::clamp(int(std::lround(x)), 1, kMaxRaster); }
+int exact(float x) {
+    return std::clamp(int(std::lround(x)), 1, kMaxRaster);
+}
 
-Uint8 byte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+Uint8 byte(float v) {
+    return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 struct Digest {
     uint64_t h = 1469598103934665603ull;
     void bytes(const void* p, size_t n) {
         auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
     }
-    template <class T>
-    void add(const T& v) {
-        bytes(&v, sizeof v);
-    }
+    template <class T> void add(const T& v) { bytes(&v, sizeof v); }
     void add(const std::string& s) {
         add(s.size());
         bytes(s.data(), s.size());
@@ -58,7 +61,7 @@ struct Digest {
     }
 };
 
-struct Span {  // a stretch of the rectangle and the texture stretch shown on it
+struct Span { // a stretch of the rectangle and the texture stretch shown on it
     float a, b, ta, tb;
 };
 
@@ -77,13 +80,14 @@ int wrappedSpans(float a, float len, float offset, Span out[2]) {
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string assetDir)
     : renderer_(renderer), assetDir_(std::move(assetDir)) {}
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [k, t] : sprites_) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : sprites_)
+        SDL_DestroyTexture(t.texture);
     for (auto& [k, list] : texts_)
         for (auto& t : list) {
             SDL_DestroyTexture(t.main.texture);
@@ -97,7 +101,7 @@ bool SceneRenderer::placement(const Affine& m, Placement& p) const {
     float a = m.m[0][0], b = m.m[1][0], c = m.m[0][1], d = m.m[1][1];
     p.sx = std::hypot(a, b);
     if (p.sx < 1e-6f) return false;
-    p.sy = (a * d - b * c) / p.sx;  // negative: mirrored
+    p.sy = (a * d - b * c) / p.sx; // negative: mirrored
     if (std::fabs(p.sy) < 1e-6f) return false;
     // The world turns anticlockwise; SDL's angle turns clockwise on a y-down screen.
     p.angle = -std::atan2(b, a) * kRad2Deg;
@@ -189,21 +193,27 @@ uint64_t SceneRenderer::prepare(Engine& engine, Vec2 screen) {
     });
     for (Item& item : items_) {
         switch (item.kind) {
-            case Kind::Sprite: resolveSprite(item, digest.h); break;
-            case Kind::Text: resolveText(item, digest.h); break;
-            case Kind::Particles: resolveParticles(item, digest.h); break;
-            case Kind::Joystick: {
-                auto* j = static_cast<const VirtualJoystick*>(item.component);
-                Digest d{digest.h};
-                d.add(item.matrix);
-                d.add(j->knob());
-                d.add(j->radius);
-                d.add(j->knobRadius);
-                d.add(j->color);
-                d.add(j->knobColor);
-                digest.h = d.h;
-                break;
-            }
+        case Kind::Sprite:
+            resolveSprite(item, digest.h);
+            break;
+        case Kind::Text:
+            resolveText(item, digest.h);
+            break;
+        case Kind::Particles:
+            resolveParticles(item, digest.h);
+            break;
+        case Kind::Joystick: {
+            auto* j = static_cast<const VirtualJoystick*>(item.component);
+            Digest d{digest.h};
+            d.add(item.matrix);
+            d.add(j->knob());
+            d.add(j->radius);
+            d.add(j->knobRadius);
+            d.add(j->color);
+            d.add(j->knobColor);
+            digest.h = d.h;
+            break;
+        }
         }
     }
     std::erase_if(items_, [](const Item& i) { return i.component == nullptr; });
@@ -213,7 +223,7 @@ uint64_t SceneRenderer::prepare(Engine& engine, Vec2 screen) {
 
 void SceneRenderer::resolveSprite(Item& item, uint64_t& hash) {
     auto* s = static_cast<const SpriteRenderer*>(item.component);
-    item.component = nullptr;  // until it proves drawable
+    item.component = nullptr; // until it proves drawable
     Placement p;
     if (s->image.empty() || s->color.a <= 0 || !placement(item.matrix, p)) return;
     Vec2 size = s->drawnSize();
@@ -242,7 +252,8 @@ void SceneRenderer::resolveText(Item& item, uint64_t& hash) {
     auto* t = static_cast<const TextLabel*>(item.component);
     item.component = nullptr;
     Placement p;
-    if (t->text.empty() || t->fontSize <= 0 || t->color.a <= 0 || !placement(item.matrix, p)) return;
+    if (t->text.empty() || t->fontSize <= 0 || t->color.a <= 0 || !placement(item.matrix, p))
+        return;
     if (!fonts_.ready(&engine_->log())) return;
     float cap = t->fontSize * std::fabs(p.sy) * k_;
     if (cap < 1) return;
@@ -252,7 +263,8 @@ void SceneRenderer::resolveText(Item& item, uint64_t& hash) {
     item.point = point;
     item.outline = 0;
     if (t->outline > 0 && t->outlineColor.a > 0)
-        item.outline = std::max(1, int(std::lround(t->outline * point * fonts_.capRatio() / t->fontSize)));
+        item.outline =
+            std::max(1, int(std::lround(t->outline * point * fonts_.capRatio() / t->fontSize)));
     item.component = t;
     Digest d{hash};
     d.add(int(Kind::Text));
@@ -314,7 +326,8 @@ bool SceneRenderer::loadImage(int id) {
     std::ifstream in(path, std::ios::binary);
     if (in) im.svg.assign(std::istreambuf_iterator<char>(in), {});
     im.missing = im.svg.empty();
-    if (im.missing && engine_) engine_->log().error("image \"" + im.name + "\" has no file " + path);
+    if (im.missing && engine_)
+        engine_->log().error("image \"" + im.name + "\" has no file " + path);
     return !im.missing;
 }
 
@@ -332,33 +345,83 @@ void SceneRenderer::want(int image, int w, int h) {
 
 void SceneRenderer::rasterizeMisses() {
     if (misses_.empty()) return;
-    std::vector<SDL_Surface*> surfaces(misses_.size(), nullptr);
-    std::vector<std::string> errors(misses_.size());
-    auto work = [&](size_t i) {
-        const Miss& m = misses_[i];
-        surfaces[i] = rasterizeSvg(images_[size_t(m.image)].svg, m.w, m.h, errors[i]);
+    // A scene's first frame needs every image at once: the rasterising is spread over cores,
+    // and a big picture (a full-screen background) is cut into bands so it does not hold up
+    // the rest.
+    const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    struct Job {
+        size_t miss;
+        int first, end;
+        SDL_Surface* surface = nullptr;
+        std::string error;
     };
-    // A scene's first frame needs every image at once: spread the rasterising over cores.
-    size_t threads = std::min<size_t>({misses_.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
-    if (threads <= 1) {
-        for (size_t i = 0; i < misses_.size(); ++i) work(i);
-    } else {
-        std::atomic<size_t> next{0};
-        std::vector<std::thread> pool;
-        for (size_t t = 0; t < threads; ++t)
-            pool.emplace_back([&] {
-                for (size_t i; (i = next.fetch_add(1)) < misses_.size();) work(i);
-            });
-        for (auto& th : pool) th.join();
-    }
+    std::vector<Job> jobs;
     for (size_t i = 0; i < misses_.size(); ++i) {
         const Miss& m = misses_[i];
+        long pixels = long(m.w) * m.h;
+        int bands = cores > 1 ? int(std::clamp<long>(pixels / kBandPixels, 1, long(cores))) : 1;
+        bands = std::min(bands, std::max(1, m.h / 32));
+        for (int b = 0; b < bands; ++b)
+            jobs.push_back({i, m.h * b / bands, m.h * (b + 1) / bands, nullptr, {}});
+    }
+    auto work = [&](Job& j) {
+        const Miss& m = misses_[j.miss];
+        const std::string& svg = images_[size_t(m.image)].svg;
+        bool whole = j.first == 0 && j.end == m.h;
+        j.surface = whole ? rasterizeSvg(svg, m.w, m.h, j.error)
+                          : rasterizeSvg(svg, m.w, m.h, j.error, j.first, j.end);
+    };
+    size_t threads = std::min(jobs.size(), cores);
+    if (threads <= 1) {
+        for (Job& j : jobs)
+            work(j);
+    } else {
+        std::atomic<size_t> next{0};
+        auto worker = [&] {
+            for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
+                work(jobs[i]);
+        };
+        std::vector<std::thread> pool;
+        for (size_t t = 1; t < threads; ++t)
+            pool.emplace_back(worker);
+        worker(); // this thread works too rather than wait
+        for (auto& th : pool)
+            th.join();
+    }
+    for (size_t i = 0, j = 0; i < misses_.size(); ++i) {
+        const Miss& m = misses_[i];
+        size_t from = j;
+        while (j < jobs.size() && jobs[j].miss == i)
+            ++j;
+        SDL_Surface* surface = nullptr;
+        std::string error;
+        if (j - from == 1) {
+            surface = jobs[from].surface;
+            error = jobs[from].error;
+        } else {
+            bool all = true;
+            for (size_t k = from; k < j; ++k)
+                all = all && jobs[k].surface;
+            if (all)
+                surface = SDL_CreateRGBSurfaceWithFormat(0, m.w, m.h, 32,
+                                                         jobs[from].surface->format->format);
+            for (size_t k = from; k < j; ++k) {
+                if (surface) {
+                    SDL_Rect at{0, jobs[k].first, m.w, jobs[k].end - jobs[k].first};
+                    SDL_SetSurfaceBlendMode(jobs[k].surface, SDL_BLENDMODE_NONE);
+                    SDL_BlitSurface(jobs[k].surface, nullptr, surface, &at);
+                }
+                SDL_FreeSurface(jobs[k].surface);
+            }
+            // A picture that cannot be cut is made whole.
+            if (!surface) surface = rasterizeSvg(images_[size_t(m.image)].svg, m.w, m.h, error);
+        }
         Texture t;
         t.used = frame_;
-        if (surfaces[i]) {
-            t.texture = SDL_CreateTextureFromSurface(renderer_, surfaces[i]);
-            t.w = surfaces[i]->w, t.h = surfaces[i]->h;
-            SDL_FreeSurface(surfaces[i]);
+        if (surface) {
+            t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            t.w = surface->w, t.h = surface->h;
+            SDL_FreeSurface(surface);
             if (t.texture) {
                 SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
@@ -368,8 +431,8 @@ void SceneRenderer::rasterizeMisses() {
             Image& im = images_[size_t(m.image)];
             if (!im.missing)
                 engine_->log().error("image \"" + im.name + "\" cannot be drawn: " +
-                                     (errors[i].empty() ? SDL_GetError() : errors[i]));
-            im.missing = true;  // one line, not one a frame
+                                     (error.empty() ? SDL_GetError() : error));
+            im.missing = true; // one line, not one a frame
         }
         ++stats_.rasterized;
         sprites_[m.key] = t;
@@ -437,12 +500,17 @@ void SceneRenderer::evict() {
 void SceneRenderer::render() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_RenderClear(renderer_);
+    SDL_Rect clip{int(std::lround(viewport_.x)), int(std::lround(viewport_.y)),
+                  int(std::lround(viewport_.w)), int(std::lround(viewport_.h))};
+    // Bars only where the picture leaves room: a full-screen clear costs a software GPU dearly.
+    bool full = hasCamera_ && clip.x <= 0 && clip.y <= 0 && clip.x + clip.w >= int(screen_.x) &&
+                clip.y + clip.h >= int(screen_.y);
+    if (!full) {
+        SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+        SDL_RenderClear(renderer_);
+    }
     stats_.drawn = 0;
     if (hasCamera_) {
-        SDL_Rect clip{int(std::lround(viewport_.x)), int(std::lround(viewport_.y)),
-                      int(std::lround(viewport_.w)), int(std::lround(viewport_.h))};
         SDL_SetRenderDrawColor(renderer_, byte(background_.r), byte(background_.g),
                                byte(background_.b), 255);
         SDL_RenderFillRect(renderer_, &clip);
@@ -450,10 +518,18 @@ void SceneRenderer::render() {
         SDL_RenderSetClipRect(renderer_, &clip);
         for (const Item& item : items_) {
             switch (item.kind) {
-                case Kind::Sprite: drawSprite(item); break;
-                case Kind::Text: drawText(item); break;
-                case Kind::Particles: drawParticles(item); break;
-                case Kind::Joystick: drawJoystick(item); break;
+            case Kind::Sprite:
+                drawSprite(item);
+                break;
+            case Kind::Text:
+                drawText(item);
+                break;
+            case Kind::Particles:
+                drawParticles(item);
+                break;
+            case Kind::Joystick:
+                drawJoystick(item);
+                break;
             }
             ++stats_.drawn;
         }
@@ -462,11 +538,12 @@ void SceneRenderer::render() {
     items_.clear();
     evict();
     stats_.textures = sprites_.size();
-    for (auto& [k, list] : texts_) stats_.textures += list.size();
+    for (auto& [k, list] : texts_)
+        stats_.textures += list.size();
 }
 
-void SceneRenderer::quad(const Texture& t, const Placement& p, float u0, float u1, float v0, float v1,
-                         float x0, float x1, float y0, float y1, bool flipX) {
+void SceneRenderer::quad(const Texture& t, const Placement& p, float u0, float u1, float v0,
+                         float v1, float x0, float x1, float y0, float y1, bool flipX) {
     if (u1 <= u0 || v1 <= v0) return;
     // Whole texels only: move the rectangle's edges with the rounding so nothing stretches.
     int c0 = int(std::lround(u0 * float(t.w))), c1 = int(std::lround(u1 * float(t.w)));
@@ -477,7 +554,7 @@ void SceneRenderer::quad(const Texture& t, const Placement& p, float u0, float u
     float nv1 = 1 - float(r0) / float(t.h), nv0 = 1 - float(r1) / float(t.h);
     x0 += (nu0 - u0) * perU, x1 += (nu1 - u1) * perU;
     y0 += (nv0 - v0) * perV, y1 += (nv1 - v1) * perV;
-    if (flipX) std::swap(x0, x1), x0 = -x0, x1 = -x1;  // mirrored about the pivot
+    if (flipX) std::swap(x0, x1), x0 = -x0, x1 = -x1; // mirrored about the pivot
 
     float X0 = p.sx * x0, X1 = p.sx * x1;
     float Ya = p.sy * y0, Yb = p.sy * y1;
@@ -489,7 +566,8 @@ void SceneRenderer::quad(const Texture& t, const Placement& p, float u0, float u
         SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
     } else {
         SDL_FPoint centre{p.ox - dst.x, p.oy - dst.y};
-        SDL_RenderCopyExF(renderer_, t.texture, &src, &dst, p.angle, &centre, SDL_RendererFlip(flip));
+        SDL_RenderCopyExF(renderer_, t.texture, &src, &dst, p.angle, &centre,
+                          SDL_RendererFlip(flip));
     }
 }
 
@@ -523,7 +601,7 @@ void SceneRenderer::drawText(const Item& item) {
     Placement p;
     if (!t || !t->main.texture || !placement(item.matrix, p)) return;
     float cap = float(item.point) * fonts_.capRatio();
-    float unit = label->fontSize / cap;  // local world units per raster pixel
+    float unit = label->fontSize / cap; // local world units per raster pixel
     float w = float(t->main.w) * unit, h = float(t->main.h) * unit;
     float x0 = label->align == "left" ? 0 : label->align == "right" ? -w : -w / 2;
     // The middle of the cap height of the whole block sits on the object's origin.
@@ -549,11 +627,13 @@ void SceneRenderer::drawParticles(const Item& item) {
         if (ref.image < 0) continue;
         Texture* t = sprite(ref.image, ref.w, ref.h);
         Placement p;
-        Affine m = item.matrix * Affine::trs({q.position.x, q.position.y, 0}, {0, 0, q.rotation}, {1, 1, 1});
+        Affine m = item.matrix *
+                   Affine::trs({q.position.x, q.position.y, 0}, {0, 0, q.rotation}, {1, 1, 1});
         if (!t || !placement(m, p)) continue;
         SDL_SetTextureColorMod(t->texture, byte(q.color.r), byte(q.color.g), byte(q.color.b));
         SDL_SetTextureAlphaMod(t->texture, byte(q.color.a));
-        quad(*t, p, 0, 1, 0, 1, -ref.size.x / 2, ref.size.x / 2, -ref.size.y / 2, ref.size.y / 2, false);
+        quad(*t, p, 0, 1, 0, 1, -ref.size.x / 2, ref.size.x / 2, -ref.size.y / 2, ref.size.y / 2,
+             false);
     }
 }
 
@@ -581,4 +661,4 @@ void SceneRenderer::drawJoystick(const Item& item) {
     disc(p.ox + knob.x * s, p.oy - knob.y * s, j->knobRadius * s, j->knobColor);
 }
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

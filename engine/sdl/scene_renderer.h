@@ -21,14 +21,14 @@ struct SDL_Texture;
 namespace eng::sdl {
 
 struct DrawStats {
-    long rasterized = 0;  // SVG rasterisations since the renderer was made
-    long texts = 0;       // label renderings since the renderer was made
-    int drawn = 0;        // items drawn by the last render()
-    size_t textures = 0;  // textures held now
+    long rasterized = 0; // SVG rasterisations since the renderer was made
+    long texts = 0;      // label renderings since the renderer was made
+    int drawn = 0;       // items drawn by the last render()
+    size_t textures = 0; // textures held now
 };
 
 class SceneRenderer {
-public:
+  public:
     SceneRenderer(SDL_Renderer* renderer, std::string assetDir);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -46,21 +46,21 @@ public:
     }
     const DrawStats& stats() const { return stats_; }
 
-private:
+  private:
     enum class Kind { Sprite, Text, Particles, Joystick };
     struct Item {
         Kind kind;
         const Component* component;
         int order;
         float z;
-        int sequence;  // scene order
+        int sequence; // scene order
         Affine matrix;
-        int image = -1, w = 0, h = 0;  // sprite: raster size
-        int point = 0, outline = 0;    // text: point size, outline in raster pixels
-        size_t first = 0, count = 0;   // particles: range in particles_
-        size_t shapes = 0;             // particles: first of its shapes in shapeRefs_
+        int image = -1, w = 0, h = 0; // sprite: raster size
+        int point = 0, outline = 0;   // text: point size, outline in raster pixels
+        size_t first = 0, count = 0;  // particles: range in particles_
+        size_t shapes = 0;            // particles: first of its shapes in shapeRefs_
     };
-    struct Placement {  // a world matrix as SDL understands it: origin, scales, angle
+    struct Placement { // a world matrix as SDL understands it: origin, scales, angle
         float ox, oy, sx, sy, angle;
     };
     struct Texture {
@@ -80,9 +80,9 @@ private:
     };
     struct ShapeRef {
         int image, w, h;
-        Vec2 size;  // local size of one particle
+        Vec2 size; // local size of one particle
     };
-    struct Track {  // how a component's drawn size has been moving
+    struct Track { // how a component's drawn size has been moving
         int a = 0, b = 0;
         long changed = -1000000, seen = 0;
     };
@@ -109,8 +109,8 @@ private:
     void drawJoystick(const Item& item);
     // One textured rectangle: texture part [u0,u1] x [v0,v1] (v from the bottom) onto the
     // local rectangle [x0,x1] x [y0,y1], placed by the object's matrix.
-    void quad(const Texture& t, const Placement& p, float u0, float u1, float v0, float v1, float x0,
-              float x1, float y0, float y1, bool flipX);
+    void quad(const Texture& t, const Placement& p, float u0, float u1, float v0, float v1,
+              float x0, float x1, float y0, float y1, bool flipX);
     void disc(float cx, float cy, float radius, Color color);
     void evict();
 
@@ -131,9 +131,9 @@ private:
     long frame_ = 0;
     bool hasCamera_ = false;
     Color background_;
-    Rect viewport_;  // in SDL pixels (origin top left)
-    float k_ = 1, ox_ = 0, oy_ = 0;  // SDL pixel = (ox + k x, oy - k y)
+    Rect viewport_;                 // in SDL pixels (origin top left)
+    float k_ = 1, ox_ = 0, oy_ = 0; // SDL pixel = (ox + k x, oy - k y)
     Vec2 screen_;
 };
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

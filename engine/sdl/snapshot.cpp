@@ -12,10 +12,12 @@ namespace eng::sdl {
 bool snapshot(Engine& engine, const std::string& assetDir, const std::string& pngPath,
               std::string& error, int width, int height) {
     if (width <= 0 || height <= 0) {
-        error = "snapshot size must be positive, not " + std::to_string(width) + "x" + std::to_string(height);
+        error = "snapshot size must be positive, not " + std::to_string(width) + "x" +
+                std::to_string(height);
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         error = std::string("snapshot surface: ") + SDL_GetError();
         return false;
@@ -41,4 +43,4 @@ bool snapshot(Engine& engine, const std::string& assetDir, const std::string& pn
     return ok;
 }
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

@@ -3,37 +3,63 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <regex>
 
 namespace eng::sdl {
 
-std::string resizedSvg(const std::string& svg, int width, int height) {
+std::string resizedSvg(const std::string& svg, int width, int height, int firstRow, int endRow) {
     size_t open = svg.find("<svg");
     if (open == std::string::npos) return svg;
     size_t close = svg.find('>', open);
     if (close == std::string::npos) return svg;
     size_t body = open + 4;
     std::string attrs = svg.substr(body, close - body);
+    if (endRow < 0) endRow = height;
+    int rows = std::max(1, endRow - firstRow);
+    std::string box;
+    if (firstRow != 0 || endRow != height) {
+        // A band: the viewBox shrinks to the band's share of the picture, at the same scale.
+        static const std::regex viewBox(
+            R"re(viewBox\s*=\s*["']\s*([-\d.eE]+)[\s,]+([-\d.eE]+)[\s,]+([-\d.eE]+)[\s,]+([-\d.eE]+)\s*["'])re");
+        std::smatch m;
+        if (!std::regex_search(attrs, m, viewBox)) return {};
+        double vx = std::stod(m[1]), vy = std::stod(m[2]), vw = std::stod(m[3]),
+               vh = std::stod(m[4]);
+        char buf[160];
+        std::snprintf(buf, sizeof buf, " viewBox=\"%.9g %.9g %.9g %.9g\"", vx,
+                      vy + vh * firstRow / height, vw, vh * rows / height);
+        box = buf;
+        attrs = std::regex_replace(attrs, viewBox, "");
+    }
     // Only the root's own size attributes go; a child's stroke-width is another word.
     static const std::regex size(
         R"re((^|\s)(width|height|preserveAspectRatio)\s*=\s*("[^"]*"|'[^']*'))re");
     attrs = std::regex_replace(attrs, size, "$1");
-    std::string set = " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-                      "\" preserveAspectRatio=\"none\"";
+    std::string set = " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(rows) +
+                      "\" preserveAspectRatio=\"none\"" + box;
     return svg.substr(0, body) + set + attrs + svg.substr(close);
 }
 
-SDL_Surface* rasterizeSvg(const std::string& svg, int width, int height, std::string& error) {
-    std::string text = resizedSvg(svg, width, height);
+SDL_Surface* rasterizeSvg(const std::string& svg, int width, int height, std::string& error,
+                          int firstRow, int endRow) {
+    if (endRow < 0) endRow = height;
+    int rows = endRow - firstRow;
+    std::string text = resizedSvg(svg, width, height, firstRow, endRow);
+    if (text.empty()) {
+        error = "no viewBox to cut into bands";
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
     if (!rw) {
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, rows);
     SDL_RWclose(rw);
     if (!s) error = IMG_GetError();
     return s;
 }
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

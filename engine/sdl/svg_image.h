@@ -1,16 +1,22 @@
 #pragma once
 // SVG art rasterised by SDL2_image at an exact pixel size, stretched when the drawn aspect
 // differs from the art's (a bar sized 1.8 x 0.28 from a square), so nothing is scaled twice.
+// A big picture can be rasterised as horizontal bands on several threads and joined.
 #include <string>
 
 struct SDL_Surface;
 
 namespace eng::sdl {
 
-// The SVG text with its root size set to width x height and the viewBox stretched to fill it.
-std::string resizedSvg(const std::string& svg, int width, int height);
+// The SVG text with its root size set to width x height and the viewBox stretched to fill it;
+// with rows [firstRow, endRow) of that size given, only that band of the picture ("" when the
+// root has no viewBox to cut).
+std::string resizedSvg(const std::string& svg, int width, int height, int firstRow = 0,
+                       int endRow = -1);
 
-// A new surface (the caller frees it), or nullptr with `error` set.
-SDL_Surface* rasterizeSvg(const std::string& svg, int width, int height, std::string& error);
+// A new surface (the caller frees it), or nullptr with `error` set. The band form makes a
+// width x (endRow - firstRow) surface holding those rows of the whole picture.
+SDL_Surface* rasterizeSvg(const std::string& svg, int width, int height, std::string& error,
+                          int firstRow = 0, int endRow = -1);
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

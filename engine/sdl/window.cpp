@@ -21,12 +21,17 @@ struct Window::Impl {
     std::unique_ptr<SceneRenderer> scene;
     std::shared_ptr<WindowLink> link = std::make_shared<WindowLink>();
     std::shared_ptr<AudioOutput> audio;
-    std::map<std::string, double> clipLengths;  // for the silent fallback
+    // Without a device: kept to the end, so start-up does not wait for SDL to shut audio down.
+    std::shared_ptr<AudioOutput> spareAudio;
+    std::thread audioOpening;
+    std::string audioError;
+    bool warmedUp = false;
+    std::map<std::string, double> clipLengths; // for the silent fallback
     std::string audioProblem;
     InputFeed feed;
     bool video = false;
     bool vsync = false;
-    int quickPresents = 0;  // drawn frames that came back much sooner than the display's rate
+    int quickPresents = 0; // drawn frames that came back much sooner than the display's rate
     double interval = 1.0 / 60;
     Uint64 lastReturn = 0, lastDrawn = 0;
     bool drewLast = false;
@@ -34,7 +39,8 @@ struct Window::Impl {
     bool redraw = true;
     Vec2 drawable{1280, 720};
 
-    void openAudio();
+    void startAudio();
+    void finishAudio();
     void refreshGeometry(Engine* engine);
     static double seconds(Uint64 from, Uint64 to) {
         return double(to - from) / double(SDL_GetPerformanceFrequency());
@@ -47,11 +53,12 @@ Window::Window(WindowOptions options) : impl_(std::make_unique<Impl>()) {
 
 Window::~Window() {
     Impl& w = *impl_;
-    w.scene.reset();  // its textures belong to the renderer
+    if (w.audioOpening.joinable()) w.audioOpening.join();
+    w.scene.reset(); // its textures belong to the renderer
     if (w.renderer) SDL_DestroyRenderer(w.renderer);
     w.link->window = nullptr;
     if (w.window) SDL_DestroyWindow(w.window);
-    w.audio.reset();  // the engine's sound device may keep it going a little longer
+    w.audio.reset(); // the engine's sound device may keep it going a little longer
     if (w.video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -65,34 +72,41 @@ bool Window::open(std::string& error) {
         return false;
     }
     w.video = true;
+    // The sound device opens on a helper thread while the window and renderer are made.
+    w.startAudio();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (w.options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w.window = SDL_CreateWindow(w.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                w.options.width, w.options.height, flags);
+    w.window = SDL_CreateWindow(w.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, w.options.width, w.options.height, flags);
     if (!w.window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
+        w.finishAudio();
         return false;
     }
     w.link->window = w.window;
-    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    w.renderer =
+        SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     if (!w.renderer) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
+        w.finishAudio();
         return false;
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(w.renderer, &info) == 0) w.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(w.renderer, &info) == 0)
+        w.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_DisplayMode mode{};
-    if (SDL_GetWindowDisplayMode(w.window, &mode) == 0 && mode.refresh_rate >= 30 && mode.refresh_rate <= 240)
+    if (SDL_GetWindowDisplayMode(w.window, &mode) == 0 && mode.refresh_rate >= 30 &&
+        mode.refresh_rate <= 240)
         w.interval = 1.0 / mode.refresh_rate;
     w.scene = std::make_unique<SceneRenderer>(w.renderer, w.options.assetDir);
     w.refreshGeometry(nullptr);
-    w.openAudio();
+    w.finishAudio();
     w.lastReturn = SDL_GetPerformanceCounter();
     return true;
 }
 
-void Window::Impl::openAudio() {
+void Window::Impl::startAudio() {
     std::string recipes = options.assetDir + "/sounds.json";
     std::error_code ec;
     if (!std::filesystem::exists(recipes, ec)) {
@@ -102,17 +116,21 @@ void Window::Impl::openAudio() {
     try {
         audio = std::make_shared<AudioOutput>(audio::ClipLibrary::fromFile(recipes));
     } catch (const std::exception& e) {
-        audioProblem = std::string("sound recipes cannot be read: ") + e.what() + "; the game runs silent";
+        audioProblem =
+            std::string("sound recipes cannot be read: ") + e.what() + "; the game runs silent";
         return;
     }
-    for (const std::string& name : audio->clips().names()) clipLengths[name] = audio->duration(name);
-    std::string error;
-    if (!audio->openDevice(error)) {
-        audioProblem = "no sound device (" + error + "); the game runs silent";
-        audio.reset();
-        return;
-    }
-    audio->warmUp();
+    for (const std::string& name : audio->clips().names())
+        clipLengths[name] = audio->duration(name);
+    if (!audio->initSubsystem(audioError)) return;
+    audioOpening = std::thread([this] { audio->openDevice(audioError); });
+}
+
+void Window::Impl::finishAudio() {
+    if (audioOpening.joinable()) audioOpening.join();
+    if (!audio || audio->hasDevice()) return;
+    audioProblem = "no sound device (" + audioError + "); the game runs silent";
+    spareAudio = std::move(audio);
 }
 
 void Window::Impl::refreshGeometry(Engine* engine) {
@@ -148,16 +166,24 @@ bool Window::pumpEvents(Engine& engine) {
             open = false;
         } else if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: w.refreshGeometry(&engine); break;
-                case SDL_WINDOWEVENT_EXPOSED: w.redraw = true; break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: w.feed.releaseAll(); break;
-                default: break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                w.refreshGeometry(&engine);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                w.redraw = true;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                w.feed.releaseAll();
+                break;
+            default:
+                break;
             }
         } else {
             w.feed.handle(e);
         }
     }
-    if (w.feed.takeFullScreenToggle()) engine.platform().setFullScreen(!engine.platform().fullScreen());
+    if (w.feed.takeFullScreenToggle())
+        engine.platform().setFullScreen(!engine.platform().fullScreen());
     w.feed.apply(engine);
     if (auto* p = dynamic_cast<SdlPlatform*>(&engine.platform())) p->poll();
     return open;
@@ -175,13 +201,16 @@ double Window::present(Engine& engine) {
             w.lastDigest = digest;
             w.redraw = false;
             drawn = true;
+            // Clips are synthesised once the first picture is up, not before it.
+            if (w.audio && !w.warmedUp) w.audio->warmUp(), w.warmedUp = true;
         }
     }
     Uint64 now = SDL_GetPerformanceCounter();
     if (drawn) {
         // Some drivers accept vsync and then do not wait; pace by the clock there instead.
         if (w.vsync && w.drewLast) {
-            w.quickPresents = Impl::seconds(w.lastDrawn, now) < w.interval * 0.5 ? w.quickPresents + 1 : 0;
+            w.quickPresents =
+                Impl::seconds(w.lastDrawn, now) < w.interval * 0.5 ? w.quickPresents + 1 : 0;
             if (w.quickPresents > 30) w.vsync = false;
         }
         w.lastDrawn = now;
@@ -197,4 +226,4 @@ double Window::present(Engine& engine) {
     return dt;
 }
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

@@ -17,15 +17,17 @@ float peakOf(eng::sdl::AudioOutput& out, double seconds) {
     float peak = 0;
     for (int done = 0; done < int(seconds * 44100); done += 512) {
         out.render(buffer.data(), 512);
-        for (float s : buffer) peak = std::max(peak, std::fabs(s));
+        for (float s : buffer)
+            peak = std::max(peak, std::fabs(s));
     }
     return peak;
 }
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        output = std::make_shared<eng::sdl::AudioOutput>(eng::audio::ClipLibrary::fromFile(kRecipes));
+        output =
+            std::make_shared<eng::sdl::AudioOutput>(eng::audio::ClipLibrary::fromFile(kRecipes));
         device = std::make_unique<eng::sdl::MixerSoundDevice>(output, log);
         log.addListener([this](eng::Log::Level level, const std::string& line) {
             if (level == eng::Log::Level::Error) errors.push_back(line);
@@ -50,7 +52,7 @@ TEST_F(AudioTest, EveryClipIsAudibleAndStopsWhenTold) {
         EXPECT_GT(peakOf(*output, length), 0.01f) << "silent";
         device->stop(voice);
         EXPECT_FALSE(device->isPlaying(voice));
-        peakOf(*output, 0.05);  // the stop's short fade
+        peakOf(*output, 0.05); // the stop's short fade
         EXPECT_LT(peakOf(*output, 0.05), 1e-4f) << "still sounding after stop";
     }
     EXPECT_TRUE(errors.empty());
@@ -87,9 +89,9 @@ TEST_F(AudioTest, RunsOnARealDeviceThread) {
         device->stop(loop);
         EXPECT_FALSE(device->isPlaying(loop));
     }
-    output.reset();  // the device shares it; it closes when both let go
+    output.reset(); // the device shares it; it closes when both let go
     device.reset();
     SDL_SetHint(SDL_HINT_AUDIODRIVER, nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -39,10 +39,11 @@ constexpr Rgb kBars{12, 12, 20};
 
 // A snapshot read back as RGBA pixels.
 class Picture {
-public:
+  public:
     Picture(eng::Engine& engine, int w, int h) : engine_(engine), w_(w), h_(h) {
         static int n = 0;
-        path_ = ::testing::TempDir() + "sdl_draw_" + std::to_string(::getpid()) + "_" + std::to_string(n++) + ".png";
+        path_ = ::testing::TempDir() + "sdl_draw_" + std::to_string(::getpid()) + "_" +
+                std::to_string(n++) + ".png";
         std::string error;
         ok_ = eng::sdl::snapshot(engine, kFixtures, path_, error, w, h);
         error_ = error;
@@ -83,7 +84,7 @@ public:
         return true;
     }
 
-private:
+  private:
     eng::Engine& engine_;
     int w_, h_;
     std::string path_, error_;
@@ -96,8 +97,7 @@ struct Box {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
     bool empty() const { return x1 < 0; }
 };
-template <class F>
-Box boundsOf(const Picture& p, F&& match) {
+template <class F> Box boundsOf(const Picture& p, F&& match) {
     Box b;
     for (int y = 0; y < p.height(); ++y)
         for (int x = 0; x < p.width(); ++x)
@@ -116,7 +116,7 @@ std::string readFile(const std::string& path) {
 }
 
 class DrawTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // Snapshots must not need a display.
         unsetenv("DISPLAY");
@@ -180,10 +180,11 @@ TEST_F(DrawTest, SpritesShowWhereTheSceneShowsThem) {
         {"inactive object and its children draw nothing", {-2, 0}, kBackground},
         {"flipX mirrors: bottom left shows bottom right", {-0.25f, -0.25f}, blue},
         {"flipX mirrors: top right shows top left", {0.25f, 0.25f}, green},
-        {"texture offset wraps: bottom left shows top right", {1.75f, -0.25f}, yellow},
-        {"texture offset wraps: top right shows bottom left", {2.25f, 0.25f}, red},
-        {"texture offset wraps: bottom right shows top left", {2.25f, -0.25f}, green},
-        {"texture offset wraps: top left shows bottom right", {1.75f, 0.25f}, blue},
+        // Scrolled a quarter across and half up: columns shift by a quarter, rows swap.
+        {"texture offset wraps: left stripe shows the left column", {1.625f, -0.25f}, green},
+        {"texture offset wraps: middle shows the right column", {2, -0.25f}, yellow},
+        {"texture offset wraps: right stripe wraps round to the left column", {2.375f, 0.25f}, red},
+        {"texture offset wraps: rows swap", {2, 0.25f}, blue},
         {"turned a quarter: the bar stands up", {4.5f, 0.8f}, red},
         {"turned a quarter: not lying down", {5.3f, 0}, kBackground},
         {"pivot at the corner", {-5, -2.5f}, yellow},
@@ -192,6 +193,11 @@ TEST_F(DrawTest, SpritesShowWhereTheSceneShowsThem) {
         {"parent scale stretches the child (bottom right)", {-1.3f, -2.75f}, blue},
         {"negative y scale mirrors vertically (top left)", {0.75f, -2.25f}, red},
         {"negative y scale mirrors vertically (bottom right)", {1.25f, -2.75f}, yellow},
+        {"flipX mirrors about the pivot: top left shows top right", {2.75f, -1.75f}, yellow},
+        {"flipX mirrors about the pivot: nothing right of it", {3.8f, -2}, kBackground},
+        {"turns anticlockwise about the pivot: top left went bottom left", {5.25f, -2.75f}, green},
+        {"turns anticlockwise about the pivot: bottom right went top right", {5.75f, -2.25f}, blue},
+        {"turns about the pivot, not the middle", {6.25f, -2.5f}, kBackground},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,10 +211,10 @@ TEST_F(DrawTest, BarsFillWhatTheCameraDoesNotShow) {
     loadScene("draw_scene.json");
     struct Case {
         int w, h;
-        int barX, barY;  // a pixel from the top left
+        int barX, barY; // a pixel from the top left
     } cases[] = {
-        {1280, 900, 640, 40},  // taller: bars above and below
-        {1600, 720, 80, 360},  // wider: bars left and right
+        {1280, 900, 640, 40}, // taller: bars above and below
+        {1600, 720, 80, 360}, // wider: bars left and right
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -245,7 +251,8 @@ TEST_F(DrawTest, SnapshotReportsWhatWentWrong) {
     EXPECT_FALSE(eng::sdl::snapshot(*engine, kFixtures, "/proc/no/such/dir/x.png", error));
     EXPECT_NE(error.find("x.png"), std::string::npos) << error;
     error.clear();
-    EXPECT_FALSE(eng::sdl::snapshot(*engine, kFixtures, ::testing::TempDir() + "zero.png", error, 0, 10));
+    EXPECT_FALSE(
+        eng::sdl::snapshot(*engine, kFixtures, ::testing::TempDir() + "zero.png", error, 0, 10));
     EXPECT_FALSE(error.empty());
 }
 
@@ -261,7 +268,7 @@ TEST_F(DrawTest, LabelsHaveTheirCapHeightAlignmentAndOutline) {
         o.setPosition(at);
         auto& t = o.addComponent<eng::TextLabel>();
         t.text = "HH";
-        t.fontSize = 1;  // 100 pixels at this camera
+        t.fontSize = 1; // 100 pixels at this camera
         t.color = color;
         t.align = align;
         t.outline = outline;
@@ -296,7 +303,7 @@ TEST_F(DrawTest, LabelsHaveTheirCapHeightAlignmentAndOutline) {
 }
 
 class ParticleDrawTest : public DrawTest {
-protected:
+  protected:
     eng::ParticleEffect& burst(Vec3 at) {
         auto& o = engine->createObject("Burst");
         o.setPosition(at);
@@ -315,7 +322,7 @@ TEST_F(ParticleDrawTest, BurstFliesItsWayAndFadesOut) {
     auto& e = burst({-3, 1, 0});
     frame(0.1);
     e.play();
-    frame(0.5);  // half a life: 0.7 to 1.3 units out to the right, 0.5 down
+    frame(0.5); // half a life: 0.7 to 1.3 units out to the right, 0.5 down
     Picture mid(*engine, 1280, 720);
     ASSERT_TRUE(mid.ok()) << mid.error();
     Box b = boundsOf(mid, reddish);
@@ -330,15 +337,16 @@ TEST_F(ParticleDrawTest, BurstFliesItsWayAndFadesOut) {
     Picture again(*engine, 1280, 720);
     EXPECT_TRUE(mid == again) << "the same moment draws the same particles";
 
-    frame(0.45);  // near the end of life: faint
+    frame(0.45); // near the end of life: faint
     Picture late(*engine, 1280, 720);
     int strongest = 0;
     for (int y = 0; y < 720; ++y)
-        for (int x = 0; x < 1280; ++x) strongest = std::max(strongest, late.pixel(x, y).r - kBackground.r);
+        for (int x = 0; x < 1280; ++x)
+            strongest = std::max(strongest, late.pixel(x, y).r - kBackground.r);
     EXPECT_GT(strongest, 0) << "still there";
     EXPECT_LT(strongest, (255 - kBackground.r) / 3) << "but fading out";
 
-    frame(0.2);  // past its life
+    frame(0.2); // past its life
     Picture gone(*engine, 1280, 720);
     EXPECT_TRUE(boundsOf(gone, reddish).empty());
 }
@@ -363,4 +371,4 @@ TEST(ParticleMotion, LoopKeepsEmittingAndABurstEnds) {
     EXPECT_NE(a[0].position, b[0].position);
 }
 
-}  // namespace
+} // namespace

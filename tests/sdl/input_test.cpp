@@ -23,7 +23,7 @@ TEST(PointerMapping, WindowPixelsReachTheWorldThroughTheLetterbox) {
     o.setPosition({0, 0, -10});
     auto& cam = o.addComponent<eng::Camera>();
     cam.orthographicSize = 3.6f;
-    cam.aspect = 16.0f / 9;  // half width 6.4
+    cam.aspect = 16.0f / 9; // half width 6.4
 
     struct Case {
         const char* what;
@@ -32,10 +32,22 @@ TEST(PointerMapping, WindowPixelsReachTheWorldThroughTheLetterbox) {
     } cases[] = {
         // 1000x1000: the picture is 1000 x 562.5, starting 218.75 pixels from the bottom.
         {"centre", {499.5f, 499.5f}, {1000, 1000}, {1000, 1000}, {0, 0, 0}},
-        {"top right of the picture", {999.5f, 218.25f}, {1000, 1000}, {1000, 1000}, {6.4f, 3.6f, 0}},
+        {"top right of the picture",
+         {999.5f, 218.25f},
+         {1000, 1000},
+         {1000, 1000},
+         {6.4f, 3.6f, 0}},
         {"in the bar above it", {499.5f, 99.5f}, {1000, 1000}, {1000, 1000}, {0, 5.12f, 0}},
-        {"bottom left of a pillarboxed picture", {159.5f, 719.5f}, {1600, 720}, {1600, 720}, {-6.4f, -3.6f, 0}},
-        {"high-density display: drawable twice the window", {249.5f, 249.5f}, {500, 500}, {1000, 1000}, {0, 0, 0}},
+        {"bottom left of a pillarboxed picture",
+         {159.5f, 719.5f},
+         {1600, 720},
+         {1600, 720},
+         {-6.4f, -3.6f, 0}},
+        {"high-density display: drawable twice the window",
+         {249.5f, 249.5f},
+         {500, 500},
+         {1000, 1000},
+         {0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -45,20 +57,20 @@ TEST(PointerMapping, WindowPixelsReachTheWorldThroughTheLetterbox) {
         EXPECT_NEAR(w.y, c.world.y, 1e-3);
     }
     Vec3 touch = cam.screenToWorld(eng::sdl::touchToScreen({0, 1}, {1000, 1000}), {1000, 1000});
-    EXPECT_NEAR(touch.x, -6.4f, 1e-3);  // bottom left corner of the window, in the lower bar
+    EXPECT_NEAR(touch.x, -6.4f, 1e-3); // bottom left corner of the window, in the lower bar
     EXPECT_NEAR(touch.y, -6.4f, 1e-3);
 }
 
 // Counts the pointer events the engine delivers to its object.
 class Tappable : public eng::Component {
-public:
+  public:
     int downs = 0, ups = 0;
     void onPointerDown() override { ++downs; }
     void onPointerUp() override { ++ups; }
 };
 
 class FeedTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::registerEngineComponents(registry);
         registry.add<Tappable>("Tappable");
@@ -95,7 +107,8 @@ protected:
         return e;
     }
     void send(std::initializer_list<SDL_Event> events) {
-        for (const SDL_Event& e : events) feed.handle(e);
+        for (const SDL_Event& e : events)
+            feed.handle(e);
     }
     // One frame as the window runs it: input first, then the engine.
     void frame() {
@@ -141,7 +154,7 @@ TEST_F(FeedTest, ATapBetweenTwoFramesStillPressesAndReleases) {
 TEST_F(FeedTest, MousePositionIsInScreenPixelsFromTheBottomLeft) {
     send({mouse(SDL_MOUSEMOTION, {99, 19})});
     feed.apply(*engine);
-    EXPECT_EQ(in().pointerPosition(), (Vec2{99.5f, 700.5f}));  // the pixel's centre
+    EXPECT_EQ(in().pointerPosition(), (Vec2{99.5f, 700.5f})); // the pixel's centre
     EXPECT_FALSE(in().pointerHeld());
     // A mouse copy of a touch is not a second press.
     send({mouse(SDL_MOUSEBUTTONDOWN, {10, 10}, SDL_TOUCH_MOUSEID)});
@@ -154,7 +167,7 @@ TEST_F(FeedTest, TouchesAreThePointerWithoutMultiTouch) {
     send({finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f), finger(SDL_FINGERDOWN, 8, 0.75f, 0.5f)});
     feed.apply(*engine);
     EXPECT_TRUE(in().pointerWentDown());
-    EXPECT_EQ(in().pointerPosition(), (Vec2{320, 360}));  // the first finger; the second is ignored
+    EXPECT_EQ(in().pointerPosition(), (Vec2{320, 360})); // the first finger; the second is ignored
     engine->runFrame(1.0 / 60, 1.0 / 60);
     send({finger(SDL_FINGERMOTION, 8, 0.9f, 0.9f), finger(SDL_FINGERMOTION, 7, 0.5f, 0.25f)});
     feed.apply(*engine);
@@ -169,7 +182,8 @@ TEST_F(FeedTest, WithMultiTouchEveryFingerIsATouch) {
     in().multiTouchEnabled = true;
     auto phases = [&] {
         std::vector<std::pair<int, TouchPhase>> v;
-        for (const eng::Touch& t : in().touches()) v.push_back({t.fingerId, t.phase});
+        for (const eng::Touch& t : in().touches())
+            v.push_back({t.fingerId, t.phase});
         return v;
     };
     using P = std::vector<std::pair<int, TouchPhase>>;
@@ -230,10 +244,11 @@ TEST_F(FeedTest, JoystickTakesThePointerAndSetsTheAxis) {
     o.setPosition({-4, -2, 0});
     auto& stick = o.addComponent<eng::VirtualJoystick>();
     stick.radius = 1;
-    Tappable& under = button({-4, -2, 0});  // under the joystick: must not be pressed through it
+    Tappable& under = button({-4, -2, 0}); // under the joystick: must not be pressed through it
     Tappable& elsewhere = button({3, 0, 0});
 
-    send({mouse(SDL_MOUSEBUTTONDOWN, windowAt(-4, -2)), mouse(SDL_MOUSEMOTION, windowAt(-3.5f, -2))});
+    send({mouse(SDL_MOUSEBUTTONDOWN, windowAt(-4, -2)),
+          mouse(SDL_MOUSEMOTION, windowAt(-3.5f, -2))});
     frame();
     EXPECT_NEAR(in().axis("Horizontal"), 0.5f, 0.02f);
     EXPECT_FALSE(in().pointerHeld());
@@ -256,7 +271,8 @@ TEST_F(FeedTest, JoystickTakesThePointerAndSetsTheAxis) {
 
     // A joystick drawn at twice the size travels twice as far.
     o.setLocalScale({2, 2, 1});
-    send({mouse(SDL_MOUSEBUTTONDOWN, windowAt(-5.5f, -2)), mouse(SDL_MOUSEMOTION, windowAt(-5, -2))});
+    send({mouse(SDL_MOUSEBUTTONDOWN, windowAt(-5.5f, -2)),
+          mouse(SDL_MOUSEMOTION, windowAt(-5, -2))});
     frame();
     EXPECT_NEAR(in().axis("Horizontal"), -0.5f, 0.02f);
 }
@@ -276,4 +292,4 @@ TEST_F(FeedTest, LosingFocusLetsGoOfWhatIsHeld) {
     EXPECT_FALSE(feed.takeFullScreenToggle());
 }
 
-}  // namespace
+} // namespace

@@ -1,0 +1,177 @@
+#include "sdk/ads/ad_layer.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "engine/sprite.h"
+
+namespace sdk::ads {
+
+using namespace eng;
+
+namespace {
+Handle<AdLayer> g_layer;
+
+// In front of every scene: drawn last, and the first thing the camera's ray meets.
+constexpr int kBannerOrder = 1000, kFullOrder = 1100;
+constexpr float kBannerHeight = 0.8f, kCloseSize = 0.8f;
+}  // namespace
+
+AdLayer& AdLayer::get() {
+    if (AdLayer* l = existing()) return *l;
+    GameObject& root = current().createObject("AdLayer");
+    root.keepAcrossLoads();
+    AdLayer& layer = root.addComponent<AdLayer>();
+    g_layer = Handle<AdLayer>(&layer);
+    return layer;
+}
+
+AdLayer* AdLayer::existing() {
+    AdLayer* l = g_layer.get();
+    return l && !l->removed() && !l->gameObject().destroyed() ? l : nullptr;
+}
+
+GameObject& AdLayer::part(const std::string& name, GameObject& parent) {
+    GameObject& o = parent.addChild(name);
+    o.setActive(false);
+    return o;
+}
+
+void AdLayer::created() {
+    GameObject& root = gameObject();
+    GameObject& banner = part("AdBanner", root);
+    auto& strip = banner.addComponent<SpriteRenderer>();
+    strip.image = "ad_banner";
+    strip.sortingOrder = kBannerOrder;
+
+    GameObject& full = part("AdFull", root);
+    auto& panel = full.addComponent<SpriteRenderer>();
+    panel.image = "ad_full";
+    panel.sortingOrder = kFullOrder;
+    full.addComponent<BoxCollider>();  // swallows every touch meant for the game below
+
+    GameObject& close = full.addChild("AdClose");
+    close.setLocalPosition({0, 0, -0.1f});
+    auto& x = close.addComponent<SpriteRenderer>();
+    x.image = "close_button";
+    x.size = Vec2{kCloseSize, kCloseSize};
+    x.sortingOrder = kFullOrder + 2;
+    auto& box = close.addComponent<BoxCollider>();
+    box.size = {kCloseSize, kCloseSize, 0.05f};
+    close.addComponent<CloseButton>();
+
+    GameObject& note = full.addChild("AdNote");
+    note.setLocalPosition({0, 0, -0.1f});
+    auto& label = note.addComponent<TextLabel>();
+    label.sortingOrder = kFullOrder + 1;
+    label.fontSize = 0.32f;
+    label.color = {1, 1, 1, 1};
+    label.outline = 0.04f;
+    label.outlineColor = {0.17f, 0.18f, 0.26f, 1};
+    note.setActive(false);
+
+    banner_ = banner.handle();
+    full_ = full.handle();
+    close_ = close.handle();
+    note_ = note.handle();
+}
+
+void AdLayer::later(double delay, std::function<void()> event) {
+    pending_.push_back({engine().time() + std::max(0.0, delay), order_++, std::move(event)});
+}
+
+void AdLayer::update() {
+    place();
+    const double now = engine().time() + 1e-9;
+    std::vector<Pending> due;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->at <= now) {
+            due.push_back(std::move(*it));
+            it = pending_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+        return a.at != b.at ? a.at < b.at : a.order < b.order;
+    });
+    // Events queued by these events wait for the next frame.
+    for (Pending& p : due) engine().guarded(this, "ad event", p.event);
+}
+
+// Follows whichever camera the scene has, whatever its aspect.
+void AdLayer::place() {
+    Camera* cam = engine().mainCamera();
+    if (!cam) return;
+    Vec3 c = cam->gameObject().position();
+    gameObject().setPosition({c.x, c.y, c.z + 1});
+    float hw = cam->halfWidth(engine().screenSize()), hh = cam->orthographicSize;
+    if (GameObject* b = banner_.get()) {
+        b->setLocalPosition({0, bannerTop_ ? hh - kBannerHeight / 2 : -hh + kBannerHeight / 2, 0.02f});
+        b->component<SpriteRenderer>().size = Vec2{2 * hw, kBannerHeight};
+    }
+    if (GameObject* f = full_.get()) {
+        f->setLocalPosition({0, 0, 0});
+        f->component<SpriteRenderer>().size = Vec2{2 * hw, 2 * hh};
+        f->component<BoxCollider>().size = {2 * hw, 2 * hh, 0.05f};
+    }
+    if (GameObject* x = close_.get()) x->setLocalPosition({hw - 0.6f, hh - 0.6f, -0.1f});
+    if (GameObject* n = note_.get()) n->setLocalPosition({0, -hh + 0.7f, -0.1f});
+}
+
+void AdLayer::showBanner(const std::shared_ptr<detail::AdState>& owner, bool on, bool top) {
+    if (on) {
+        bannerOwner_ = owner;
+        bannerTop_ = top;
+    } else if (bannerOwner_.lock() != owner) {
+        return;
+    } else {
+        bannerOwner_.reset();
+    }
+    place();
+    banner_->setActive(on);
+}
+
+bool AdLayer::bannerShown() const {
+    GameObject* b = banner_.get();
+    return b && b->activeSelf();
+}
+
+std::shared_ptr<detail::AdState> AdLayer::shownBanner() const {
+    return bannerShown() ? bannerOwner_.lock() : nullptr;
+}
+
+void AdLayer::showFullScreen(const std::shared_ptr<detail::FullScreenState>& ad) {
+    shown_ = ad;
+    place();
+    note_->setActive(false);
+    full_->setActive(true);
+}
+
+void AdLayer::hideFullScreen(const detail::FullScreenState* ad) {
+    auto s = shown_.lock();
+    if (ad && s.get() != ad) return;
+    shown_.reset();
+    if (GameObject* f = full_.get()) f->setActive(false);
+}
+
+bool AdLayer::closeShown() {
+    auto s = shown_.lock();
+    if (!s || !s->showing) return false;
+    hideFullScreen(s.get());
+    s->closedByPlayer();
+    return true;
+}
+
+void AdLayer::setNote(const std::string& text) {
+    GameObject& n = note_.deref();
+    n.component<TextLabel>().text = text;
+    n.setActive(!text.empty());
+}
+
+void CloseButton::onPointerUp() {
+    if (AdLayer* l = AdLayer::existing()) l->closeShown();
+}
+
+}  // namespace sdk::ads

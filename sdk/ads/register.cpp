@@ -1,0 +1,12 @@
+#include "sdk/ads/register.h"
+
+#include "sdk/ads/ad_layer.h"
+
+namespace sdk::ads {
+
+void registerAdsComponents(eng::ComponentRegistry& r) {
+    r.add<AdLayer>("AdLayer");
+    r.add<CloseButton>("AdCloseButton");
+}
+
+}  // namespace sdk::ads

@@ -1,0 +1,35 @@
+#include "shell/exit_dialog.h"
+
+#include "engine/engine.h"
+#include "shell/menu_buttons.h"
+
+namespace shell {
+
+using namespace eng;
+
+bool ExitDialog::exitcheck = true;
+
+namespace {
+constexpr int kAccepted = 100;
+void slide(GameObject& dialog, float x) { moveTo(dialog, {.x = x, .y = 0, .z = 0, .time = 0.3, .ease = Ease::easeOutQuad}); }
+}  // namespace
+
+void ExitDialog::start() { exitcheck = true; }
+
+void ExitDialog::update() {
+    if (!engine().input().backPressed() || engine().store().getInt("PolicyOff") != kAccepted || !exitcheck)
+        return;
+    slide(gameObject(), 0);
+    SetMenuButtons(false);
+}
+
+void ExitDialog::BtnYes() { engine().platform().quit(); }
+
+void ExitDialog::BtnNo() {
+    slide(gameObject(), 10);
+    SetMenuButtons(true);
+}
+
+void ExitDialog::BtnRate() { slide(gameObject(), 10); }
+
+}  // namespace shell

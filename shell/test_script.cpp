@@ -1,0 +1,37 @@
+#include "shell/test_script.h"
+
+#include "core/ads_service.h"
+#include "engine/engine.h"
+#include "sdk/rate/rate_popup.h"
+
+namespace shell {
+
+namespace {
+constexpr const char* kRateFile = "rate_popup.json";
+}
+
+void TestScript::start() {
+    sdk::rate::Settings s;
+    s.launchesUntilPrompt = launchesUntilPrompt;
+    s.daysUntilPrompt = daysUntilPrompt;
+    s.eventsUntilPrompt = eventsUntilPrompt;
+    s.showDelay = popupDelay;
+    s.onRate = [] { core::withAds([](core::AdsService& a) { a.RateUs(); }); };
+    const auto& store = engine().store().file();
+    sdk::rate::RatePopup::init(store.empty() ? store : store.parent_path() / kRateFile, std::move(s));
+    sdk::rate::RatePopup::showIfDue([h = eng::Handle<TestScript>(this)] {
+        if (TestScript* t = h.get()) t->PopupClosedMethod();
+    });
+}
+
+void TestScript::PopupClosedMethod() { eng::log("Popup Closed -> Resume Game"); }
+
+void TestScript::IncreaseCustomEvents() { sdk::rate::RatePopup::addCustomEvent(); }
+
+void TestScript::ForceShowPopup() {
+    sdk::rate::RatePopup::forceShow([h = eng::Handle<TestScript>(this)] {
+        if (TestScript* t = h.get()) t->PopupClosedMethod();
+    });
+}
+
+}  // namespace shell

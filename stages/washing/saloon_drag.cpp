@@ -1,0 +1,124 @@
+#include "stages/washing/saloon_drag.h"
+
+#include "core/actions.h"
+#include "engine/engine.h"
+#include "stages/washing/saloon_obj.h"
+
+namespace stages::washing {
+
+using namespace eng;
+using namespace core;
+
+bool InWorkArea(Vec3 p) { return p.x > kWorkLeft && p.x < kWorkRight && p.y > kWorkBottom && p.y < kWorkTop; }
+
+bool SaloonDrag::Is(const char* tool) const { return gameObject().name() == tool; }
+
+// A press in the very frame after Adding arrives before start(); the home must be known first.
+void SaloonDrag::Begin() {
+    if (begun_) return;
+    begun_ = true;
+    RememberHome();
+    DropsVal = 0;
+    soapVal = 1;
+    cleanerVal = 1;
+    soapBool = false;
+}
+
+void SaloonDrag::start() { Begin(); }
+
+void SaloonDrag::onPointerDown() {
+    Begin();
+    held_ = true;
+    TakeOffset();
+    HintColor({1, 1, 1, 1});
+    SetSortingOrder(50);
+    PlaySound("TouchSound");
+    PauseTweens();
+}
+
+void SaloonDrag::onPointerDrag() {
+    // A finger already down when the tool was issued has no grab offset: it is not ours.
+    if (!held_) return;
+    FollowPointer();
+    MovementLatch();
+    if (!InWorkArea(gameObject().position())) {
+        if (Is("Shower")) {
+            gameObject().child(0).setActive(false);
+            StopSound("SpraySound");
+        }
+        HintColor({1, 1, 1, 1});
+        StopSound("RubSound");
+        return;
+    }
+    if (Is("Sponge") || Is("Brush")) {
+        PlayUnlessPlaying("RubSound");
+        HintColor({1, 1, 1, 1});
+    }
+    if (Is("Shower")) ShowerWork();
+    if (Is("Cleaner") && a == 0) CleanerWork();
+}
+
+void SaloonDrag::ShowerWork() {
+    GameObject& spray = gameObject().child(0);
+    spray.setActive(true);
+    HintColor({1, 1, 1, 1});
+    PlayUnlessPlaying("SpraySound");
+    if (DropsVal < 1) {
+        DropsVal += 0.14f * float(deltaTime());
+        SetGroupOpacity("Drops", DropsVal);
+        if (Alpha(find("Soap").child(0)) > 0) {  // soap on the body: this pass rinses
+            soapBool = true;
+            soapVal -= 0.2f * float(deltaTime());
+            for (const char* group : {"Soap", "TyreSoap"}) {
+                GameObject& g = find(group);
+                for (size_t i = 0; i < g.childCount(); ++i) SetAlpha(g.child(int(i)), soapVal);
+            }
+        }
+        return;
+    }
+    HintAlpha(0);
+    OnEnableFalse();
+    DropsVal = 0;
+    spray.setActive(false);
+    Celebration();
+    CheerSound();
+    Arm(soapBool ? "CleanerBtn" : "SpongeBtn");
+}
+
+void SaloonDrag::CleanerWork() {
+    PlayUnlessPlaying("RubSound");
+    if (cleanerVal > 0) {
+        cleanerVal -= 0.2f * float(deltaTime());
+        SetGroupOpacity("Drops", cleanerVal);
+        return;
+    }
+    HintAlpha(0);
+    OnEnableFalse();
+    SaloonObj::next = true;
+}
+
+void SaloonDrag::onPointerUp() {
+    if (!held_) return;
+    held_ = false;
+    ShowCursor();
+    RestoreSortingOrder();
+    JumpHome();
+    if (Is("Shower")) {
+        gameObject().child(0).setActive(false);
+        StopSound("SpraySound");
+    }
+    HintAlpha(0);
+    StopSound("RubSound");
+    ResumeTweens();
+}
+
+void SaloonDrag::OnEnableFalse() {
+    RestoreSortingOrder();
+    RemoveSelf();
+    Park();
+    StopSound("SpraySound");
+    StopSound("RubSound");
+    HintAlpha(0);
+}
+
+}  // namespace stages::washing

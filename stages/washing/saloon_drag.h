@@ -1,0 +1,35 @@
+#pragma once
+// The washing tools' drag handler: the shower wets and rinses, the cleaner wipes the drops
+// away; the sponge and the brush only make their sound here (their contacts do the soaping).
+#include "core/tool_drag.h"
+
+namespace stages::washing {
+
+// Tools count progress only with their centre over the car.
+inline constexpr float kWorkLeft = -2.7f, kWorkRight = 2.56f, kWorkBottom = -2.72f, kWorkTop = 1.44f;
+bool InWorkArea(eng::Vec3 world);
+
+class SaloonDrag : public core::ToolDrag {
+public:
+    float DropsVal = 0;    // shower: the drops' opacity, rising to 1
+    float soapVal = 1;     // shower: the soap's opacity while it is rinsed
+    float cleanerVal = 1;  // cleaner: the drops' opacity while they are wiped
+    bool soapBool = false; // shower: this pass has rinsed soap
+
+    void start() override;
+    void onPointerDown() override;
+    void onPointerDrag() override;
+    void onPointerUp() override;
+    void OnEnableFalse();
+
+private:
+    void Begin();
+    void ShowerWork();
+    void CleanerWork();
+    bool Is(const char* tool) const;
+
+    bool begun_ = false;
+    bool held_ = false;
+};
+
+}  // namespace stages::washing

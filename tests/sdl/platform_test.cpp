@@ -1,0 +1,148 @@
+// The window's platform and the window itself, on SDL's offscreen video driver (no display).
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/builtin.h"
+#include "engine/engine.h"
+#include "engine/sdl/audio.h"
+#include "engine/sdl/platform.h"
+#include "engine/sdl/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlatformTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        log.addListener([this](eng::Log::Level level, const std::string& line) {
+            if (level == eng::Log::Level::Error) errors.push_back(line);
+        });
+        dir = fs::path(::testing::TempDir()) / ("sdl_platform_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void waitForOpeners(eng::sdl::SdlPlatform& p) {
+        for (int i = 0; i < 500 && p.pendingOpeners() > 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            p.poll();
+        }
+        ASSERT_EQ(p.pendingOpeners(), 0u);
+    }
+    eng::Log log;
+    std::vector<std::string> errors;
+    fs::path dir;
+};
+
+// `touch` stands in for xdg-open: it makes one file named by each argument it gets, so the
+// files show how the address was passed.
+TEST_F(PlatformTest, AddressReachesTheOpenerAsOneArgumentWithoutAShell) {
+    eng::sdl::SdlPlatform platform(nullptr, log, false, "touch");
+    std::string url = (dir / "page?id=1&x=2 ; touch injected $(touch sub)").string();
+    platform.openUrl(url);
+    waitForOpeners(platform);
+    EXPECT_TRUE(fs::exists(url));
+    EXPECT_FALSE(fs::exists("injected"));
+    EXPECT_FALSE(fs::exists(dir / "sub"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(platform.openedUrls(), std::vector<std::string>{url});
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PlatformTest, OpenerThatFailsIsLogged) {
+    struct Case {
+        const char* opener;
+        const char* says;
+    } cases[] = {{"no-such-opener-for-tests", "no-such-opener-for-tests"}, {"false", "failed"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        errors.clear();
+        eng::sdl::SdlPlatform platform(nullptr, log, false, c.opener);
+        platform.openUrl("https://example.org/");
+        waitForOpeners(platform);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("https://example.org/"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+    }
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        eng::registerEngineComponents(registry);
+        engine = std::make_unique<eng::Engine>(registry);
+        engine->log().addListener([this](eng::Log::Level level, const std::string& line) {
+            if (level == eng::Log::Level::Error) errors.push_back(line);
+        });
+    }
+    void TearDown() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, nullptr);
+    }
+    eng::sdl::WindowOptions options() {
+        eng::sdl::WindowOptions o;
+        o.width = 640, o.height = 360;
+        o.assetDir = std::string(CARCARE_SOURCE_DIR) + "/assets";
+        return o;
+    }
+    static void push(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x, e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+    eng::ComponentRegistry registry;
+    std::unique_ptr<eng::Engine> engine; // made first: the window may go before it
+    std::vector<std::string> errors;
+};
+
+TEST_F(WindowTest, FeedsTheEngineAndEndsWhenClosed) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    eng::sdl::Window window(options());
+    std::string error;
+    ASSERT_TRUE(window.open(error)) << error;
+    window.attach(*engine);
+    EXPECT_EQ(engine->screenSize(), (eng::Vec2{640, 360}));
+    EXPECT_NE(dynamic_cast<eng::sdl::SdlPlatform*>(&engine->platform()), nullptr);
+    EXPECT_NE(dynamic_cast<eng::sdl::MixerSoundDevice*>(&engine->sound()), nullptr);
+    EXPECT_GT(engine->sprites().size(), 0u) << "the catalog comes from the asset folder";
+
+    push(SDL_MOUSEBUTTONDOWN, 100, 60);
+    push(SDL_MOUSEBUTTONUP, 100, 60);
+    ASSERT_TRUE(window.pumpEvents(*engine));
+    EXPECT_TRUE(engine->input().pointerHeld());
+    EXPECT_EQ(engine->input().pointerPosition(), (eng::Vec2{100.5f, 299.5f}));
+    engine->runFrame(1.0 / 60, 1.0 / 60);
+    EXPECT_GT(window.present(*engine), 0);
+    ASSERT_TRUE(window.pumpEvents(*engine));
+    EXPECT_TRUE(engine->input().pointerWentUp());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window.pumpEvents(*engine));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentWithOneLine) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
+    eng::sdl::Window window(options());
+    std::string error;
+    ASSERT_TRUE(window.open(error)) << error;
+    window.attach(*engine);
+    auto* silent = dynamic_cast<eng::RecordingSoundDevice*>(&engine->sound());
+    ASSERT_NE(silent, nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("sound device"), std::string::npos) << errors[0];
+    // It still knows the clips and how long they last.
+    EXPECT_FALSE(silent->hasClip("no_such_clip"));
+}
+
+} // namespace

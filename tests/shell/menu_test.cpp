@@ -1,0 +1,233 @@
+// The start scene as a player meets it: the policy panel's three states, accepting it, the
+// menu's privacy panel, the back key and the exit dialog, the music, and the rate popup.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+#include "core/actions.h"
+#include "core/touch_button.h"
+#include "sdk/ads/network.h"
+#include "shell/mob_ads_network.h"
+#include "shell_world.h"
+
+namespace {
+
+using namespace eng;
+using shelltest::ShellWorld;
+
+bool enabled(ShellWorld& w, const std::string& button) {
+    return w.get(button).component<core::TouchButton>().enabled();
+}
+
+constexpr double kSplash = 4.5;  // the menu is in place and tappable
+
+struct PolicyCase {
+    const char* name;
+    std::optional<int> policyOff;
+    bool accepted;
+};
+
+void PrintTo(const PolicyCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuPolicy : public ::testing::TestWithParam<PolicyCase> {};
+
+TEST_P(MenuPolicy, PanelButtonsAndAdsFollowTheStoredAnswer) {
+    const PolicyCase& c = GetParam();
+    std::vector<std::pair<std::string, int>> stored;
+    if (c.policyOff) stored.push_back({"PolicyOff", *c.policyOff});
+    ShellWorld w(stored);
+    w.gameScenes();
+    w.start("1Start");
+    Handle<GameObject> panel = w.get("PolicyPanel").handle();
+    w.seconds(0.5);
+    EXPECT_TRUE(w.logged("Awake"));
+    EXPECT_TRUE(w.logged("Start : " + std::to_string(c.policyOff.value_or(0)) + "     True"));
+    // A returning player's panel empties at once and goes within a second.
+    EXPECT_NE(panel->child(0).activeSelf(), c.accepted);
+    EXPECT_TRUE(panel->activeSelf());
+    w.seconds(0.6);
+    EXPECT_EQ(panel->activeSelf(), !c.accepted);
+    EXPECT_EQ(enabled(w, "Play"), c.accepted);
+    EXPECT_EQ(enabled(w, "privacybtn"), c.accepted);
+    EXPECT_EQ(w.logged("initilize"), c.accepted);
+    EXPECT_EQ(w.adLines("start").size(), c.accepted ? 1u : 0u);
+    // The first visit's banner waits 3 s.
+    w.seconds(1.7);
+    EXPECT_FALSE(sdk::ads::Network::bannerShown());
+    w.seconds(0.3);
+    EXPECT_EQ(sdk::ads::Network::bannerShown(), c.accepted);
+    EXPECT_TRUE(w.errors.empty()) << w.errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, MenuPolicy,
+                         ::testing::Values(PolicyCase{"FirstRun", std::nullopt, false},
+                                           PolicyCase{"OtherValue", 7, false},
+                                           PolicyCase{"Accepted", 100, true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(Menu, AcceptingThePolicyUnlocksPlayAndStartsAdsWithoutABanner) {
+    ShellWorld w;
+    w.gameScenes();
+    w.start("1Start");
+    w.seconds(kSplash);
+    EXPECT_FALSE(enabled(w, "Play"));
+    w.press("Accept");
+    EXPECT_EQ(w.engine->store().getInt("PolicyOff"), 100);
+    EXPECT_EQ(w.engine->store().getInt("ConsentSet"), 1);
+    EXPECT_FALSE(shell::AdsConsent::isFirstTime);
+    EXPECT_EQ(w.engine->find("PolicyPanel"), nullptr);
+    EXPECT_TRUE(enabled(w, "Play"));
+    EXPECT_TRUE(enabled(w, "privacybtn"));
+    EXPECT_EQ(w.adLines("consent partner-network 1").size(), 1u);
+    EXPECT_EQ(w.adLines("start").size(), 1u);
+    w.seconds(5);
+    EXPECT_TRUE(w.adLines("banner show").empty());
+    w.press("Play");
+    EXPECT_EQ(w.engine->sceneName(), "2Selection");
+}
+
+TEST(Menu, PolicyLinkOpensThePrivacyPageOfTheSiteSetInTheScene) {
+    ShellWorld w;
+    w.gameScenes();
+    w.start("1Start");
+    w.seconds(kSplash);
+    w.press("Policy");
+    EXPECT_EQ(w.engine->platform().openedUrls(),
+              std::vector<std::string>{"https://example.org/privacy-policy.html"});
+    auto& consent = w.get("PolicyPanel").component<shell::AdsConsent>();
+    consent.policySite = "https://example.org/";
+    EXPECT_EQ(consent.policyAddress(), "https://example.org/privacy-policy.html");
+}
+
+// The start scene with the policy accepted on an earlier run, splash over.
+struct AcceptedMenu : ::testing::Test {
+    ShellWorld w{{{"PolicyOff", 100}, {"ConsentSet", 1}}};
+    void SetUp() override {
+        w.gameScenes();
+        w.start("1Start");
+        w.seconds(kSplash);
+    }
+    void back() {
+        w.engine->input().pressBack();
+        w.seconds(0.4);
+    }
+    float dialogX() {
+        GameObject* box = w.engine->find("ExitBox");
+        return box ? box->position().x : -1;
+    }
+};
+
+TEST_F(AcceptedMenu, BackOpensTheDialogAndNoClosesIt) {
+    back();
+    EXPECT_FLOAT_EQ(dialogX(), 0);
+    EXPECT_FALSE(enabled(w, "Play"));
+    EXPECT_FALSE(enabled(w, "privacybtn"));
+    back();  // again while open: no change
+    EXPECT_FLOAT_EQ(dialogX(), 0);
+    w.press("No");
+    w.seconds(0.3);
+    EXPECT_FLOAT_EQ(dialogX(), 10);
+    EXPECT_TRUE(enabled(w, "Play"));
+    EXPECT_TRUE(enabled(w, "privacybtn"));
+}
+
+TEST_F(AcceptedMenu, RateClosesTheDialogButPlayStaysLockedUntilBackAndNo) {
+    back();
+    w.press("Rate");
+    w.seconds(0.3);
+    EXPECT_FLOAT_EQ(dialogX(), 10);
+    ASSERT_NE(w.engine->find("RatePopup"), nullptr);  // the forced rate popup
+    w.press("Later");
+    EXPECT_TRUE(w.logged("Popup Closed -> Resume Game"));
+    EXPECT_EQ(w.engine->find("RatePopup"), nullptr);
+    w.press("Play");
+    w.seconds(0.2);
+    EXPECT_EQ(w.engine->sceneName(), "1Start");
+    back();
+    w.press("No");
+    w.seconds(0.3);
+    w.press("Play");
+    EXPECT_EQ(w.engine->sceneName(), "2Selection");
+}
+
+TEST_F(AcceptedMenu, PrivacyPanelHoldsTheBackKeyUntilItsOk) {
+    w.press("privacybtn");
+    ASSERT_NE(w.engine->find("PrivacyPanel"), nullptr);
+    EXPECT_FALSE(enabled(w, "Play"));
+    EXPECT_FALSE(shell::ExitDialog::exitcheck);
+    back();
+    EXPECT_FLOAT_EQ(dialogX(), 10);
+    w.press("OK");
+    EXPECT_EQ(w.engine->find("PrivacyPanel"), nullptr);
+    EXPECT_TRUE(enabled(w, "Play"));
+    w.seconds(0.5);  // the earlier press does not count now
+    EXPECT_FLOAT_EQ(dialogX(), 10);
+    back();
+    EXPECT_FLOAT_EQ(dialogX(), 0);
+}
+
+TEST_F(AcceptedMenu, YesQuits) {
+    back();
+    w.press("Yes");
+    EXPECT_TRUE(w.engine->platform().quitRequested());
+}
+
+TEST(Menu, BackKeyBeforeThePolicyIsAcceptedDoesNothing) {
+    ShellWorld w;
+    w.gameScenes();
+    w.start("1Start");
+    w.seconds(kSplash);
+    w.engine->input().pressBack();
+    w.seconds(0.5);
+    EXPECT_FLOAT_EQ(w.get("ExitBox").position().x, 10);
+}
+
+TEST(Menu, ComingHomeKeepsTheServiceAndTheMusicAndShowsTheBannerAtOnce) {
+    ShellWorld w{{{"PolicyOff", 100}, {"ConsentSet", 1}}};
+    w.gameScenes();
+    w.start("1Start");
+    auto* service = shell::MobAdsNetwork::instance.get();
+    ASSERT_NE(service, nullptr);
+    w.seconds(kSplash);
+    w.press("Play");
+    w.press("Car1");  // banner hidden, washing stage
+    ASSERT_EQ(w.engine->sceneName(), "3Washing");
+    EXPECT_FALSE(sdk::ads::Network::bannerShown());
+    ASSERT_TRUE(core::IsPlaying("BgSound"));
+
+    w.engine->loadScene(0);
+    w.seconds(0.2);
+    EXPECT_TRUE(w.logged("Start : 100     False"));
+    EXPECT_TRUE(w.logged("Show Banner"));
+    EXPECT_TRUE(sdk::ads::Network::bannerShown());
+    EXPECT_EQ(w.adLines("start").size(), 1u);
+    EXPECT_EQ(shell::MobAdsNetwork::instance.get(), service);
+    int services = 0, music = 0, musicPlays = 0;
+    w.engine->forEachObject([&](GameObject& o) {
+        services += o.findComponent<shell::MobAdsNetwork>() != nullptr;
+        music += o.name() == "BgSound";
+    });
+    for (auto& p : w.engine->sound().history) musicPlays += p.clip == "music";
+    EXPECT_EQ(services, 1);
+    EXPECT_EQ(music, 1);
+    EXPECT_EQ(musicPlays, 1);  // not restarted
+    EXPECT_TRUE(w.errors.empty()) << w.errors.front();
+}
+
+TEST(Menu, RatePopupComesByItselfWhenThePackageFindsItDue) {
+    ShellWorld w{{{"PolicyOff", 100}}};
+    // The package's own file: four earlier launches, the first one long ago.
+    std::ofstream(w.dir / "rate_popup.json") << R"({"launches": 4, "firstDay": 0, "events": 0, "done": false})";
+    w.gameScenes();
+    w.start("1Start");
+    w.seconds(5.5);
+    ASSERT_NE(w.engine->find("RatePopup"), nullptr);
+    EXPECT_EQ(w.engine->find("Later"), nullptr);  // it waits for the splash
+    w.seconds(0.7);
+    w.press("Later");
+    EXPECT_TRUE(w.logged("Popup Closed -> Resume Game"));
+    EXPECT_FALSE(w.engine->store().hasKey("launches"));  // nothing of it in the game's store
+}
+
+}  // namespace

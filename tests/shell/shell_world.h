@@ -1,0 +1,91 @@
+#pragma once
+// A world for shell tests: the game's real start and selection scenes (or a fixture) with the
+// engine, core and shell components, a store in a temporary folder, the art catalogue, the
+// log, and the ads SDK's "ad" trace lines.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/game_manager.h"
+#include "engine/store.h"
+#include "sdk/ads/network.h"
+#include "shell/ads_consent.h"
+#include "shell/exit_dialog.h"
+#include "shell/register.h"
+#include "tests/core/core_world.h"
+
+namespace shelltest {
+
+namespace fs = std::filesystem;
+
+inline std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline const fs::path kScenes = fs::path(CARCARE_SOURCE_DIR) / "scenes";
+inline const fs::path kFixtures = fs::path(CARCARE_TEST_DIR) / "fixtures" / "shell";
+
+struct ShellWorld : coretest::CoreWorld {
+    // Store values are written before any scene runs, as a store file left by an earlier run.
+    explicit ShellWorld(const std::vector<std::pair<std::string, int>>& stored = {})
+        : CoreWorld(shell::registerShellComponents) {
+        sdk::ads::Network::reset();
+        shell::AdsConsent::isFirstTime = true;
+        shell::ExitDialog::exitcheck = true;
+        core::GameManager::Instance() = core::GameManager{};
+        char tmpl[] = "/tmp/shelltest-XXXXXX";
+        dir = mkdtemp(tmpl);
+        engine->setStore(std::make_unique<eng::Store>(dir / "store.json"));
+        for (auto& [k, v] : stored) engine->store().setInt(k, v);
+        engine->sprites().scanDirectory((fs::path(CARCARE_SOURCE_DIR) / "assets").string());
+        engine->onTrace = [this](const std::string& kind, const std::string& text) {
+            if (kind == "ad") ads.push_back(text);
+        };
+        for (auto& e : fs::directory_iterator(kScenes / "prefabs"))
+            if (e.path().filename().string().rfind("shell_", 0) == 0)
+                scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
+    }
+    ~ShellWorld() {
+        engine.reset();  // its last calls still reach this world
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // The game's own start and selection scenes, and a stand-in for the washing stage.
+    void gameScenes() {
+        scenes->addScene("1Start", readFile(kScenes / "start.json"), "start.json");
+        scenes->addScene("2Selection", readFile(kScenes / "selection.json"), "selection.json");
+        scenes->addScene("3Washing", R"({"objects": [{"name": "Main Camera", "position": [0, 0, -10],
+                                         "components": [{"type": "Camera"}]}]})");
+    }
+    void fixture(const std::string& name, const std::string& file) {
+        scenes->addScene(name, readFile(kFixtures / file), file);
+    }
+
+    // Ad trace lines that begin with `prefix`.
+    std::vector<std::string> adLines(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (auto& a : ads)
+            if (a.rfind(prefix, 0) == 0) out.push_back(a);
+        return out;
+    }
+    bool logged(const std::string& line) const { return count(line) > 0; }
+    eng::Vec3 at(const std::string& name) { return get(name).position(); }
+    // A tap and the frames the button needs to answer it.
+    void press(const std::string& name) {
+        tap(name);
+        seconds(0.2);
+    }
+
+    fs::path dir;
+    std::vector<std::string> ads;
+};
+
+}  // namespace shelltest
