@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -129,6 +130,17 @@ TEST_F(WindowTest, FeedsTheEngineAndEndsWhenClosed) {
     SDL_PushEvent(&quit);
     EXPECT_FALSE(window.pumpEvents(*engine));
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(WindowTest, WithoutADisplayOpenSaysSo) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    eng::sdl::Window window(options());
+    std::string error;
+    EXPECT_FALSE(window.open(error));
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
 }
 
 TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentWithOneLine) {

@@ -233,7 +233,8 @@ TEST_F(Ads, TestPanelCountsRewardedResults) {
     w.press("Rewarded");
     ASSERT_TRUE(Network::grantReward());
     ASSERT_TRUE(Network::closeShownAd());
-    w.seconds(0.2);  // the button's own pause after a press
+    Network::setLoadDelay(5);
+    w.seconds(0.5);  // the button's own pause after a press
     w.press("Rewarded");  // the next ad is still loading
     EXPECT_EQ(w.get("Success").component<TextLabel>().text, "1");
     EXPECT_EQ(w.get("Fails").component<TextLabel>().text, "1");

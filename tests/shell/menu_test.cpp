@@ -225,8 +225,15 @@ TEST(Menu, RatePopupComesByItselfWhenThePackageFindsItDue) {
     ASSERT_NE(w.engine->find("RatePopup"), nullptr);
     EXPECT_EQ(w.engine->find("Later"), nullptr);  // it waits for the splash
     w.seconds(0.7);
-    w.press("Later");
+    GameObject* rate = nullptr;  // the popup's, not the exit dialog's
+    for (auto& child : w.get("RatePopup").child(1).children())
+        if (child->name() == "Rate") rate = child.get();
+    ASSERT_NE(rate, nullptr);
+    w.tap(rate->position());
+    w.frame();
     EXPECT_TRUE(w.logged("Popup Closed -> Resume Game"));
+    EXPECT_EQ(w.engine->platform().openedUrls(),
+              std::vector<std::string>{"market://details?id=org.example.carcare"});
     EXPECT_FALSE(w.engine->store().hasKey("launches"));  // nothing of it in the game's store
 }
 
