@@ -32,7 +32,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
 
 bench: build
-	./$(BUILD)/bench/carcare_bench
+	./$(BUILD)/carcare_bench
 
 clean:
 	rm -rf $(BUILD)

@@ -1,7 +1,9 @@
 // One headless frame of a stage-sized scene: about 300 objects, 30 running tweens, 5 timed
 // sequences and 20 colliders, with a few per-frame name lookups as the stage code does.
 #include <benchmark/benchmark.h>
+#include <filesystem>
 
+#include "app/game.h"
 #include "core/register.h"
 #include "engine/builtin.h"
 #include "engine/engine.h"
@@ -75,6 +77,21 @@ void BM_StageFrame(benchmark::State& state) {
     state.counters["colliders"] = double(e.physics().colliderCount());
 }
 BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
+
+// The real washing scene, a few seconds in: car, board, patches, overlay and sounds.
+void BM_WashingSceneFrame(benchmark::State& state) {
+    Engine e(app::gameRegistry());
+    std::string root = CARCARE_SOURCE_DIR;
+    app::setUpGame(e, {root + "/scenes", root + "/assets", std::filesystem::temp_directory_path() / "carcare-bench"});
+    e.startScene("3Washing");
+    for (int i = 0; i < 300; ++i) e.runFrame(1.0 / 60, 1.0 / 60);
+    size_t objects = 0;
+    e.forEachObject([&](GameObject&) { ++objects; });
+    for (auto _ : state) e.runFrame(1.0 / 60, 1.0 / 60);
+    state.counters["objects"] = double(objects);
+    state.counters["tweens"] = double(e.tweens().count());
+}
+BENCHMARK(BM_WashingSceneFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -46,9 +46,9 @@ void readField(const nlohmann::json& j, Handle<GameObject>& out, FieldContext&);
 
 template <class T>
 void readField(const nlohmann::json& j, std::optional<T>& out, FieldContext& ctx) {
-    T v{};
-    readField(j, v, ctx);
-    out = v;
+    // Read in place: a deferred reference keeps pointing at the field itself.
+    out.emplace();
+    readField(j, *out, ctx);
 }
 
 template <class T>
