@@ -5,7 +5,7 @@ BUILD ?= build
 PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
             nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 
-.PHONY: play test build deps bench clean
+.PHONY: play test test-sanitized build deps bench clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
@@ -28,8 +28,17 @@ build: deps $(BUILD)/build.ninja
 play: build
 	./tools/play.sh $(BUILD)
 
+# Every test, then every test again built with the address and undefined-behaviour sanitizers.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
+	@$(MAKE) --no-print-directory test-sanitized
+
+# Leak checking is off: the system's graphics and sound drivers that SDL loads keep memory
+# until exit, which is not ours to free.
+test-sanitized: deps
+	cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCARCARE_SANITIZE=ON
+	cmake --build $(BUILD)-sanitize
+	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$$(nproc)
 
 bench: build
 	./$(BUILD)/carcare_bench
