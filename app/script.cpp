@@ -1,5 +1,7 @@
 #include "app/script.h"
 
+#include <filesystem>
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -420,6 +422,12 @@ Command parseLine(std::string_view file, int line, std::string_view source) {
         c.file = p.plain("FILE.png");
         if (c.file.size() <= 4 || !std::string_view(c.file).ends_with(".png"))
             p.fail("bad snapshot file " + quote(c.file) + "; expected a name ending in .png");
+        // A picture goes into the snapshot directory and nowhere else.
+        std::filesystem::path shot(c.file);
+        bool climbs = false;
+        for (auto& part : shot) climbs |= part == "..";
+        if (shot.is_absolute() || climbs)
+            p.fail("bad snapshot file " + quote(c.file) + "; expected a name inside the snapshot folder");
         p.end();
     } else {
         p.fail("unknown command " + quote(head) +

@@ -50,7 +50,7 @@ void TouchButton::update() {
 bool TouchButton::hits(Vec2 screenPoint, bool requireUnblocked) const {
     Camera* cam = viewCamera.get();
     auto* box = gameObject().findComponent<BoxCollider>();
-    if (!cam || !box || !box->isLive()) return false;
+    if (!cam || !box || !box->isLive() || !cam->inViewport(screenPoint, engine().screenSize())) return false;
     Vec3 origin = cam->screenToWorld(screenPoint, engine().screenSize());
     origin.z = cam->gameObject().position().z;
     auto d = box->rayDistance(origin);

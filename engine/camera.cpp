@@ -19,6 +19,11 @@ Rect Camera::viewport(Vec2 screen) const {
     return {(screen.x - w) / 2, (screen.y - h) / 2, w, h};
 }
 
+bool Camera::inViewport(Vec2 p, Vec2 screen) const {
+    Rect v = viewport(screen);
+    return p.x >= v.x && p.x <= v.x + v.w && p.y >= v.y && p.y <= v.y + v.h;
+}
+
 Vec3 Camera::screenToWorld(Vec2 p, Vec2 screen) const {
     Rect v = viewport(screen);
     float u = v.w > 0 ? (p.x - v.x) / v.w : 0.5f, t = v.h > 0 ? (p.y - v.y) / v.h : 0.5f;

@@ -17,6 +17,8 @@ public:
     float effectiveAspect(Vec2 screen) const;
     // The part of the screen that shows the camera's picture: its aspect kept, letterboxed.
     Rect viewport(Vec2 screen) const;
+    // A point on the letterbox bars is outside the picture: nothing there can be touched.
+    bool inViewport(Vec2 screenPoint, Vec2 screen) const;
     Vec3 screenToWorld(Vec2 screenPoint, Vec2 screen) const;
     Vec2 worldToScreen(Vec3 world, Vec2 screen) const;
     float halfWidth(Vec2 screen) const { return orthographicSize * effectiveAspect(screen); }

@@ -39,14 +39,15 @@ Engine::Engine(const ComponentRegistry& registry, EngineConfig config)
 }
 
 Engine::~Engine() {
-    g_current = this;
+    Engine* previous = g_current;
+    g_current = this;  // components' destructors may still ask for the engine
     scheduler_.clear();
     while (!roots_.empty()) {
         auto o = std::move(roots_.back());
         roots_.pop_back();
         destroyTree(std::move(o));
     }
-    if (g_current == this) g_current = nullptr;
+    g_current = previous == this ? nullptr : previous;
 }
 
 Store& Engine::store() {
@@ -97,7 +98,8 @@ void Engine::deliverPointer(GameObject& o, void (Component::*hook)(), const char
 void Engine::pointerEvents() {
     if (input_.pointerWentDown()) {
         pressed_.reset();
-        if (Camera* cam = mainCamera()) {
+        Camera* cam = mainCamera();
+        if (cam && cam->inViewport(input_.pointerPosition(), screen_)) {
             Vec3 w = cam->screenToWorld(input_.pointerPosition(), screen_);
             w.z = cam->gameObject().position().z;
             if (auto hit = physics_.raycast(w)) {
@@ -181,11 +183,13 @@ void Engine::destroyTree(std::unique_ptr<GameObject> o) {
         scheduler_.stopOnObject(*x);
         // A component removed this frame has not had its onDestroy yet either: the sweep
         // reaches a destroyed object before its removed components.
-        for (auto& c : x->components_)
-            if (c->created_) {
-                c->removed_ = true;
-                guarded(c.get(), "onDestroy", [&] { c->onDestroy(); });
-            }
+        // By index: an onDestroy may add components (they were never created, so they get none).
+        for (size_t k = 0, n = x->components_.size(); k < n; ++k) {
+            Component* c = x->components_[k].get();
+            if (!c->created_) continue;
+            c->removed_ = true;
+            guarded(c, "onDestroy", [c] { c->onDestroy(); });
+        }
         unindexName(*x);
         if (pressed_.get() == x) pressed_.reset();
     }

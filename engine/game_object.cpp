@@ -81,6 +81,7 @@ void GameObject::setParent(GameObject* parent) {
     Vec3 pos = position(), euler = eulerAngles(), scale = lossyScale();
     auto& from = parent_ ? parent_->children_ : engine_->rootList();
     auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
+    if (it == from.end()) throw std::logic_error(path() + " is being destroyed and cannot move");
     std::unique_ptr<GameObject> self = std::move(*it);
     from.erase(it);
     parent_ = parent;

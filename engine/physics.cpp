@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/sprite.h"
 
 namespace eng {
 
@@ -53,8 +54,17 @@ bool quadsOverlap(const std::array<Vec2, 4>& a, const std::array<Vec2, 4>& b) {
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 }  // namespace
 
+namespace {
+// A box scaled to nothing covers nothing (every point would pass the edge test).
+bool flat(const std::array<Vec2, 4>& q) {
+    Vec2 a = q[1] - q[0], b = q[3] - q[0];
+    return std::fabs(a.x * b.y - a.y * b.x) < 1e-8f;
+}
+}  // namespace
+
 bool BoxCollider::containsPoint(Vec2 p) const {
     auto q = worldCorners();
+    if (flat(q)) return false;
     bool pos = false, neg = false;
     for (int i = 0; i < 4; ++i) {
         float c = cross(q[size_t((i + 1) % 4)] - q[size_t(i)], p - q[size_t(i)]);
@@ -89,13 +99,27 @@ void Physics::remove(BoxCollider* c) {
     std::erase_if(contacts_, [c](const Contact& k) { return k.ca == c || k.cb == c; });
 }
 
+namespace {
+// At equal depth the ray stops at what is drawn on top: higher sorting order, then later in
+// the scene (later objects draw over earlier ones).
+bool drawnAbove(const BoxCollider& a, const BoxCollider& b) {
+    auto order = [](const BoxCollider& c) {
+        auto* r = c.gameObject().findComponent<Renderer2D>();
+        return r ? r->sortingOrder : 0;
+    };
+    if (order(a) != order(b)) return order(a) > order(b);
+    return a.gameObject().serial() > b.gameObject().serial();
+}
+}  // namespace
+
 std::optional<RayHit> Physics::raycast(Vec3 origin, float maxDistance) const {
     std::optional<RayHit> best;
     for (BoxCollider* c : colliders_) {
         if (!c->isLive()) continue;
         auto d = c->rayDistance(origin);
         if (!d || *d > maxDistance) continue;
-        if (!best || *d < best->distance) best = RayHit{c, *d};
+        if (!best || *d < best->distance - 1e-6f || (*d <= best->distance + 1e-6f && drawnAbove(*c, *best->collider)))
+            best = RayHit{c, *d};
     }
     return best;
 }
@@ -118,6 +142,7 @@ void Physics::runStep() {
             if (&a->gameObject() == &b->gameObject()) continue;
             if (!a->is2D && (live[i].depth.second < live[j].depth.first || live[j].depth.second < live[i].depth.first))
                 continue;
+            if (flat(live[i].corners) || flat(live[j].corners)) continue;
             if (!quadsOverlap(live[i].corners, live[j].corners)) continue;
             if (a->serial() > b->serial()) std::swap(a, b);
             now.push_back({a->serial(), b->serial(), a, b, a->is2D});

@@ -1,6 +1,7 @@
 #include "engine/registry.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace eng {
 
@@ -46,11 +47,9 @@ void readField(const json& j, Color& out, FieldContext&) {
         std::string s = j.get<std::string>();
         need((s.size() == 7 || s.size() == 9) && s[0] == '#', "a colour \"#rrggbb[aa]\"");
         auto hex = [&](size_t i) {
-            try {
-                return float(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
-            } catch (...) {
+            if (!std::isxdigit((unsigned char)s[i]) || !std::isxdigit((unsigned char)s[i + 1]))
                 throw FieldError("bad colour \"" + s + "\"");
-            }
+            return float(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
         };
         out = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
         return;

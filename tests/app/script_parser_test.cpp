@@ -280,6 +280,9 @@ TEST(ScriptParser, ErrorsNameTheProblemAndWhatWasExpected) {
         {"expect game \"coins\" 1", "bad game field", "an identifier"},
         {"snapshot shot.jpg", "bad snapshot file 'shot.jpg'", "ending in .png"},
         {"snapshot .png", "bad snapshot file", "ending in .png"},
+        {"snapshot /tmp/x.png", "bad snapshot file '/tmp/x.png'", "inside the snapshot folder"},
+        {"snapshot ../x.png", "bad snapshot file '../x.png'", "inside the snapshot folder"},
+        {"snapshot a/../../x.png", "bad snapshot file", "inside the snapshot folder"},
     };
     for (const Case& c : cases) {
         ParseError e = errorOf(c.text);

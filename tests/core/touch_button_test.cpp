@@ -178,3 +178,30 @@ TEST(TouchButtonScene, MessagesNeedATargetThatHasThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a screen wider than the camera's picture, a button parked just off the picture sits
+// under the black bar: a finger there must not press it.
+TEST(TouchButtonScreen, NothingUnderTheLetterboxBarsCanBePressed) {
+    CoreWorld w{[](ComponentRegistry& r) { r.add<Receiver>("Receiver").message("Up", &Receiver::Up); }};
+    Receiver::got.clear();
+    w.addScene("B", R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10],
+       "components": [{"type": "Camera", "orthographicSize": 3.6, "aspect": 1.7777778}]},
+      {"name": "Rx", "components": [{"type": "Receiver"}]},
+      {"name": "Btn", "position": [8.5, 0, 0], "components": [{"type": "SpriteRenderer", "size": [1.6, 1.6]},
+        {"type": "TouchButton", "targetObject": "Rx", "TouchUp": "Up", "targetScale": 1}]}]})");
+    w.start("B");
+    w.engine->setScreenSize({2520, 1080});  // 21:9, the picture is 1920 wide in the middle
+    w.frame();
+    Vec2 bar{2500, 540};
+    ASSERT_NEAR(w.engine->screenToWorld(bar).x, 8.27f, 0.02f);  // over the button, off the picture
+    w.engine->input().setPointer(true, bar);
+    w.frame();
+    w.engine->input().setPointer(false, bar);
+    w.frames(5);
+    EXPECT_TRUE(Receiver::got.empty());
+}
+
+}  // namespace

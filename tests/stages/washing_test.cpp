@@ -404,4 +404,22 @@ TEST_F(WashingTest, SpongeAndBrushRockTheirToolAndSpin) {
     }
 }
 
+// Every tool has arrived at its working spot before Adding makes that spot its home, so a
+// grab and release leaves it exactly there.
+TEST_F(WashingTest, EachToolIsHomeAtItsWorkingSpotWhenIssued) {
+    ASSERT_TRUE(w->until([&] { return armed("WaterBtn"); }, 8));
+    w->tap("WaterBtn");
+    ASSERT_TRUE(w->until([&] { return has("Shower"); }, 2));
+    Vec3 p = w->get("Shower").localPosition();
+    EXPECT_NEAR(p.x, kRest.x, 0.02f);
+    EXPECT_NEAR(p.y, kRest.y, 0.02f);
+    w->seconds(1);
+    grab("Shower");
+    moveTo({5, 0, 0}, 3);
+    release();
+    p = w->get("Shower").localPosition();
+    EXPECT_NEAR(p.x, kRest.x, 0.02f);
+    EXPECT_NEAR(p.y, kRest.y, 0.02f);
+}
+
 }  // namespace
