@@ -89,9 +89,7 @@ void Engine::physicsSteps(double dt) {
 }
 
 void Engine::deliverPointer(GameObject& o, void (Component::*hook)(), const char* op) {
-    std::vector<Component*> comps;
-    for (auto& c : o.components()) comps.push_back(c.get());
-    for (Component* c : comps)
+    for (Component* c : o.componentSnapshot())
         if (c->isLive()) guarded(c, op, [&] { (c->*hook)(); });
 }
 
@@ -308,10 +306,8 @@ Vec2 Engine::worldToScreen(Vec3 w) const {
 void Engine::sendMessage(GameObject& target, const std::string& name, MessageArg arg,
                          const std::string& sender) {
     if (onMessage) onMessage(sender, target.path(), name, arg);
-    std::vector<Component*> comps;
-    for (auto& c : target.components()) comps.push_back(c.get());
     bool any = false;
-    for (Component* c : comps) {
+    for (Component* c : target.componentSnapshot()) {
         if (c->removed_) continue;
         const MessageEntry* m = c->type().message(name);
         if (!m) continue;

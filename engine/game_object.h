@@ -79,6 +79,13 @@ public:
     }
     void removeComponent(Component& c);  // at the end of the frame
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The components as they are now, for calling each while callbacks add or remove some.
+    std::vector<Component*> componentSnapshot() const {
+        std::vector<Component*> out;
+        out.reserve(components_.size());
+        for (auto& c : components_) out.push_back(c.get());
+        return out;
+    }
 
     void destroy();  // at the end of the frame, with its children
     bool destroyed() const { return destroyed_; }

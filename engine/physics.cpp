@@ -168,9 +168,7 @@ void Physics::runStep() {
                 std::find(colliders_.begin(), colliders_.end(), other) == colliders_.end())
                 return;
             GameObject& o = self->gameObject();
-            std::vector<Component*> comps;
-            for (auto& c : o.components()) comps.push_back(c.get());
-            for (Component* c : comps)
+            for (Component* c : o.componentSnapshot())
                 if (c->isLive()) o.engine().guarded(c, names[what], [&] { (c->*h)(*other); });
         }
     };
