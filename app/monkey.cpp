@@ -1,4 +1,5 @@
 #include "app/monkey.h"
+#include "engine/hooks.h"
 
 #include <algorithm>
 
@@ -8,10 +9,7 @@ Monkey::Monkey(eng::Engine& engine, int actions, std::uint64_t seed)
     : engine_(engine), random_(seed ^ 0x6d6f6e6b6579ull), actions_(actions) {}
 
 void Monkey::attach() {
-    engine_.beforeFrame = [this, previous = engine_.beforeFrame] {
-        if (previous) previous();
-        tick();
-    };
+    eng::chainHook(engine_.beforeFrame, [this] { tick(); });
 }
 
 void Monkey::plan() {

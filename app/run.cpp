@@ -20,6 +20,7 @@
 #include "engine/engine.h"
 #include "engine/scene_loader.h"
 #include "engine/sdl/window.h"
+#include "engine/hooks.h"
 
 namespace app {
 
@@ -101,13 +102,6 @@ class ErrorReport {
     std::map<std::string, long> counts_;
     std::vector<std::string> order_;
 };
-
-template <class Hook, class F> void chain(Hook& hook, F extra) {
-    hook = [previous = hook, extra](const auto&... args) {
-        if (previous) previous(args...);
-        extra(args...);
-    };
-}
 
 } // namespace
 
@@ -217,7 +211,7 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
         }
     }
 
-    chain(engine.onSceneStarted, [&](const std::string& name) {
+    eng::chainHook(engine.onSceneStarted, [&](const std::string& name) {
         if (o.printScenes) out << "scene " << name << std::endl;
         if (o.snapshotDirGiven) shots.started(name, engine.frame());
     });

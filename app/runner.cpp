@@ -12,6 +12,7 @@
 #include "engine/physics.h"
 #include "engine/sdl/window.h"
 #include "engine/sprite.h"
+#include "engine/hooks.h"
 
 namespace app {
 
@@ -102,10 +103,7 @@ void ScriptRunner::check(const std::vector<Command>& commands, const std::string
 }
 
 void ScriptRunner::attach() {
-    engine_.beforeFrame = [this, previous = engine_.beforeFrame] {
-        if (previous) previous();
-        tick();
-    };
+    eng::chainHook(engine_.beforeFrame, [this] { tick(); });
 }
 
 void ScriptRunner::tick() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/engine.h"
+#include "engine/hooks.h"
 
 namespace app {
 
@@ -46,20 +47,14 @@ void Trace::attach(eng::Engine& engine) {
     engine.log().addListener([this](eng::Log::Level level, const std::string& line) {
         write(level == eng::Log::Level::Error ? "error" : "log", line);
     });
-    auto chain = [](auto& hook, auto extra) {
-        hook = [previous = hook, extra](const auto&... args) {
-            if (previous) previous(args...);
-            extra(args...);
-        };
-    };
-    chain(engine.onLoadRequested, [this](const std::string& name) { write("load", field(name)); });
-    chain(engine.onSceneStarted, [this](const std::string& name) { write("scene", field(name)); });
-    chain(engine.onMessage, [this](const std::string& sender, const std::string& receiver,
+    eng::chainHook(engine.onLoadRequested, [this](const std::string& name) { write("load", field(name)); });
+    eng::chainHook(engine.onSceneStarted, [this](const std::string& name) { write("scene", field(name)); });
+    eng::chainHook(engine.onMessage, [this](const std::string& sender, const std::string& receiver,
                                    const std::string& name, const eng::MessageArg& arg) {
         write("message", field(sender) + " " + field(receiver) + " " + field(name) + " " +
                              field(arg.describe()));
     });
-    chain(engine.onTrace,
+    eng::chainHook(engine.onTrace,
           [this](const std::string& kind, const std::string& text) { write(kind, text); });
 }
 

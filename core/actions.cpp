@@ -47,6 +47,9 @@ void SetColor(GameObject& o, Color c) { o.component<SpriteRenderer>().color = c;
 void SetAlpha(GameObject& o, float alpha) { o.component<SpriteRenderer>().color.a = alpha; }
 float Alpha(GameObject& o) { return o.component<SpriteRenderer>().color.a; }
 
+void HintColor(Color c) { SetColor(find("arrow"), c); }
+void HintAlpha(float alpha) { SetAlpha(find("arrow"), alpha); }
+
 void SetGroupOpacity(const std::string& group, float v) {
     GameObject& g = find(group);
     for (size_t i = 0; i < g.childCount(); ++i) SetColor(g.child(int(i)), {1, 1, 1, v});

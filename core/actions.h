@@ -26,6 +26,9 @@ bool IsPlaying(const std::string& object);
 void SetColor(eng::GameObject& o, eng::Color c);
 void SetAlpha(eng::GameObject& o, float alpha);  // keeps red, green and blue
 float Alpha(eng::GameObject& o);
+// The hint sprite "arrow" that some tools show while held.
+void HintColor(eng::Color c);
+void HintAlpha(float alpha);
 // Every child of `group` gets colour (1, 1, 1, v).
 void SetGroupOpacity(const std::string& group, float v);
 

@@ -40,7 +40,4 @@ void ToolDrag::ResumeTweens() { resumeTweens(gameObject()); }
 void ToolDrag::RemoveSelf() { gameObject().removeComponent(*this); }
 void ToolDrag::Park(Vec3 spot) { gameObject().setLocalPosition(spot); }
 
-void ToolDrag::HintColor(Color c) { SetColor(find("arrow"), c); }
-void ToolDrag::HintAlpha(float alpha) { SetAlpha(find("arrow"), alpha); }
-
 }  // namespace core

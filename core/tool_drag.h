@@ -40,9 +40,6 @@ protected:
     // Put away: the handler removed (no more pointer events from the end of the frame).
     void RemoveSelf();
     void Park(eng::Vec3 spot = kParkingSpot);
-    // The hint sprite "arrow".
-    static void HintColor(eng::Color c);
-    static void HintAlpha(float alpha);
 };
 
 }  // namespace core

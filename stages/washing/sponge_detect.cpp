@@ -4,7 +4,7 @@
 #include "core/game_manager.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
-#include "engine/sprite.h"
+#include "stages/washing/foam.h"
 #include "stages/washing/saloon_drag.h"
 
 namespace stages::washing {
@@ -16,13 +16,7 @@ void spongeDetect::Rub(BoxCollider& other) {
     GameObject& patch = other.gameObject();
     if (patch.tag != "soap") return;
     GameManager& gm = GameManager::Instance();
-    auto& sprite = patch.component<SpriteRenderer>();
-    if (sprite.color.a < 1) {
-        sprite.color.a += 1.3f * float(deltaTime());  // the physics step's length here
-    } else {
-        patch.component<BoxCollider>().setEnabled(false);  // never counted again
-        ++gm.SoapVal;
-    }
+    Foam(patch, gm.SoapVal);
     if (size_t(gm.SoapVal) != find("Soap").childCount()) return;
     Celebration();
     CheerSound();

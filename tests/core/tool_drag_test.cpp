@@ -22,7 +22,7 @@ public:
     void start() override { RememberHome(); }
     void onPointerDown() override {
         TakeOffset();
-        HintColor({1, 1, 1, 1});
+        core::HintColor({1, 1, 1, 1});
         SetSortingOrder(50);
         core::PlaySound("TouchSound");
         PauseTweens();
@@ -37,7 +37,7 @@ public:
         ShowCursor();
         RestoreSortingOrder();
         JumpHome();
-        HintAlpha(0);
+        core::HintAlpha(0);
         core::StopSound("RubSound");
         ResumeTweens();
     }
@@ -45,7 +45,7 @@ public:
         RestoreSortingOrder();
         RemoveSelf();
         Park();
-        HintAlpha(0);
+        core::HintAlpha(0);
     }
 };
 
