@@ -8,6 +8,7 @@
 #include "engine/audio/synth.h"
 #include "engine/builtin.h"
 #include "engine/scene_loader.h"
+#include "stages/accessories/register.h"
 #include "stages/dent/register.h"
 #include "stages/washing/register.h"
 
@@ -21,6 +22,7 @@ eng::ComponentRegistry& gameRegistry() {
         shell::registerShellComponents(registry);
         stages::washing::registerWashingComponents(registry);
         stages::dent::registerDentComponents(registry);
+        stages::accessories::registerAccessoryComponents(registry);
         return true;
     }();
     (void)filled;
