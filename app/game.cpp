@@ -8,6 +8,7 @@
 #include "engine/audio/synth.h"
 #include "engine/builtin.h"
 #include "engine/scene_loader.h"
+#include "stages/paint/register.h"
 #include "stages/washing/register.h"
 
 namespace app {
@@ -19,6 +20,7 @@ eng::ComponentRegistry& gameRegistry() {
         core::registerCoreComponents(registry);
         shell::registerShellComponents(registry);
         stages::washing::registerWashingComponents(registry);
+        stages::paint::registerPaintComponents(registry);
         return true;
     }();
     (void)filled;
