@@ -42,6 +42,14 @@ void PaintDrag::start() {
 void PaintDrag::onPointerDown() {
     Begin();
     TakeOffset();
+    Grab();
+}
+
+// Pointer down without the offset. A finger that was already on the gun when the handler came
+// is grabbed on its first drag step with offset zero, so the gun comes to the finger; its
+// arrival tween is paused as for any grab, or it would pull the gun away every frame.
+void PaintDrag::Grab() {
+    grabbed_ = true;
     SetSortingOrder(50);
     HintColor({1, 1, 1, 1});
     PlaySound("TouchSound");
@@ -50,6 +58,7 @@ void PaintDrag::onPointerDown() {
 
 void PaintDrag::onPointerDrag() {
     Begin();
+    if (!grabbed_) Grab();
     Vec3 p = PointerWorld() + offset;
     gameObject().setPosition({p.x, p.y, IsGun() ? kGunDepth : 0});
     MovementLatch();
@@ -87,6 +96,7 @@ void PaintDrag::Paint() {
 // Progress (colorsVal, the latch, PaintBool) carries over to the next drag.
 void PaintDrag::onPointerUp() {
     Begin();
+    grabbed_ = false;
     ShowCursor();
     RestoreSortingOrder();
     JumpHome();

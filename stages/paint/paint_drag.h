@@ -29,11 +29,13 @@ class PaintDrag : public core::ToolDrag {
 
   private:
     void Begin();
+    void Grab();
     bool IsGun() const;
     int ColorVal() const;
     void Paint();
 
     bool begun_ = false;
+    bool grabbed_ = false; // this handler has seen the finger that holds the gun
 };
 
 } // namespace stages::paint
