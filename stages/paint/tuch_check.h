@@ -1,7 +1,8 @@
 #pragma once
 // Turns "ColorWheel" with the joystick's horizontal axis. The frame time enters twice (once in
-// `hori`, once in the turn), so the scene's joystick range is chosen for 60 frames a second:
-// see stages/paint/README.md.
+// `hori`, once in the turn), so the scene's joystick has range 52, chosen for 60 frames a
+// second: full tilt turns 182 degrees a second with `hori` 0.87 (the wheel sound), anything
+// below 98 % tilt is silent. See stages/paint/README.md.
 #include "engine/component.h"
 
 namespace stages::paint {

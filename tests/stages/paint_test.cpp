@@ -12,6 +12,7 @@
 #include "engine/physics.h"
 #include "engine/sound.h"
 #include "engine/sprite.h"
+#include "sdk/rate/rate_popup.h"
 #include "stages/paint/arrow_trig.h"
 #include "stages/paint/paint_drag.h"
 #include "stages/paint/paint_obj.h"
@@ -348,9 +349,12 @@ TEST_F(PaintTest, CompletionFinishesTheCarOnceAndRevealsTheNextButtonOnce) {
     EXPECT_EQ(plays("celebrate"), celebrations + 1);
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 
+    // Leaving counts one custom event towards the rate popup.
+    int events = sdk::rate::RatePopup::record().events;
     w->tap("NextBtn");
     w->seconds(0.5);
     EXPECT_EQ(w->engine->sceneName(), "11Stickers");
+    EXPECT_EQ(sdk::rate::RatePopup::record().events, events + 1);
 }
 
 // A finger already on the gun when it becomes usable drags it at once, as a grab with no
