@@ -7,6 +7,8 @@
 // presses on one frame and releases on the next; drag, hold, rub and turn press, move while
 // held (the last held frame at the end point) and release on the frame after. Waits and
 // `until` count game time from the frame they start on and see the state the last frame left.
+// `axis horizontal VALUE` is a tilt in [-1, 1], as the arrow keys give it: a scene with a
+// joystick reads it in that joystick's range (engine/joystick.h).
 #include <filesystem>
 #include <functional>
 #include <string>
