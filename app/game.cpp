@@ -10,6 +10,7 @@
 #include "engine/scene_loader.h"
 #include "stages/accessories/register.h"
 #include "stages/dent/register.h"
+#include "stages/paint/register.h"
 #include "stages/washing/register.h"
 
 namespace app {
@@ -23,6 +24,7 @@ eng::ComponentRegistry& gameRegistry() {
         stages::washing::registerWashingComponents(registry);
         stages::dent::registerDentComponents(registry);
         stages::accessories::registerAccessoryComponents(registry);
+        stages::paint::registerPaintComponents(registry);
         return true;
     }();
     (void)filled;
