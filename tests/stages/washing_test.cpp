@@ -13,6 +13,7 @@
 #include "engine/physics.h"
 #include "engine/sound.h"
 #include "engine/sprite.h"
+#include "stages/tyre/register.h"
 #include "stages/washing/register.h"
 #include "stages/washing/saloon_drag.h"
 #include "stages/washing/saloon_obj.h"
@@ -37,7 +38,11 @@ std::string readFile(const fs::path& p) {
 }
 
 struct WashWorld : coretest::CoreWorld {
-    WashWorld() : CoreWorld(stages::washing::registerWashingComponents) {
+    WashWorld()
+        : CoreWorld([](ComponentRegistry& r) {
+              stages::washing::registerWashingComponents(r);
+              stages::tyre::registerTyreComponents(r);  // the cars' wheels
+          }) {
         engine->sprites().scanDirectory((kRoot / "assets").string());
         for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
             scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
