@@ -11,20 +11,26 @@
 #include "stages/accessories/register.h"
 #include "stages/dent/register.h"
 #include "stages/paint/register.h"
+#include "stages/tyre/register.h"
 #include "stages/washing/register.h"
 
 namespace app {
+
+void registerGameComponents(eng::ComponentRegistry& registry) {
+    shell::registerShellComponents(registry);
+    stages::washing::registerWashingComponents(registry);
+    stages::dent::registerDentComponents(registry);
+    stages::tyre::registerTyreComponents(registry);
+    stages::paint::registerPaintComponents(registry);
+    stages::accessories::registerAccessoryComponents(registry);
+}
 
 eng::ComponentRegistry& gameRegistry() {
     static eng::ComponentRegistry registry;
     static const bool filled = [] {
         eng::registerEngineComponents(registry);
         core::registerCoreComponents(registry);
-        shell::registerShellComponents(registry);
-        stages::washing::registerWashingComponents(registry);
-        stages::dent::registerDentComponents(registry);
-        stages::accessories::registerAccessoryComponents(registry);
-        stages::paint::registerPaintComponents(registry);
+        registerGameComponents(registry);
         return true;
     }();
     (void)filled;

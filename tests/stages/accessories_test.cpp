@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/game.h"
 #include "core/actions.h"
 #include "core/ads_service.h"
 #include "core/game_manager.h"
@@ -129,10 +130,7 @@ struct AccessoryTest : ::testing::Test {
         gm.carNmbr = 1, gm.Color = 2, gm.Sticker = 1, gm.TopL = 2, gm.FrontL = 1, gm.BackL = 0;
         core::adsInstance() = nullptr;
         StickersObj::next = TyresObj::next = TopLightObj::next = BumperObj::next = FrontsLightObj::next = false;
-        w = std::make_unique<coretest::CoreWorld>([](ComponentRegistry& r) {
-            stages::dent::registerDentComponents(r);
-            registerAccessoryComponents(r);
-        });
+        w = std::make_unique<coretest::CoreWorld>(app::registerGameComponents);
         w->engine->sprites().scanDirectory((kRoot / "assets").string());
         for (const char* p : {"camera", "next_button", "final_particles", "task_sounds", "loading_overlay"})
             w->scenes->addPrefab(p, prefab(p));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "app/game.h"
 #include "core/actions.h"
 #include "core/game_manager.h"
 #include "core/scale_btn_effect.h"
@@ -38,7 +39,7 @@ std::string readFile(const fs::path& p) {
 }
 
 struct PaintWorld : coretest::CoreWorld {
-    PaintWorld() : CoreWorld(stages::paint::registerPaintComponents) {
+    PaintWorld() : CoreWorld(app::registerGameComponents) {
         engine->sprites().scanDirectory((kRoot / "assets").string());
         for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
             scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
@@ -415,7 +416,7 @@ TEST_F(PaintTest, OnlyMaskingPiecesAreClearedAndTheLastOneAllowsPainting) {
 
 // Nothing in the stage calls Adding: it reveals entries of Drag with a pulse and no handler.
 TEST(PaintAdding, RevealsEntriesWithAPulseAndHidesTheDropsAtTheSecond) {
-    coretest::CoreWorld w(stages::paint::registerPaintComponents);
+    coretest::CoreWorld w(app::registerGameComponents);
     w.addScene("Fixture", R"({"objects": [
       {"name": "Controller", "components": [{"type": "PaintObj", "Drag": ["A", "B"]}]},
       {"name": "A", "active": false}, {"name": "B", "active": false}, {"name": "Drops"},
@@ -458,7 +459,7 @@ TEST(PaintAdding, RevealsEntriesWithAPulseAndHidesTheDropsAtTheSecond) {
 // first active "CarBodyColors" on at full colour, the car's own renderer off. The overlay must
 // be that car's and cover it exactly, for every car and every colour.
 TEST(PaintOverlays, EveryCarHasAnOverlayPerColourThatCoversItExactly) {
-    coretest::CoreWorld w(stages::paint::registerPaintComponents);
+    coretest::CoreWorld w(app::registerGameComponents);
     w.engine->sprites().scanDirectory((kRoot / "assets").string());
     for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
         w.scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
