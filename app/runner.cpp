@@ -116,14 +116,14 @@ void ScriptRunner::tick() {
         active_ = Active{};
     }
     if (failed() || index_ == commands_.size()) finished_ = true;
-    if (finished_) held_ = false;
+    if (finished_) held_ = pressed_ = false;
     engine_.input().setPointer(held_, engine_.worldToScreen(pointer_));
 }
 
 void ScriptRunner::stop(const std::string& why, bool passOnLastCommand) {
     if (finished_) return;
     finished_ = true;
-    held_ = false;
+    held_ = pressed_ = false;
     if (commands_.empty() || (passOnLastCommand && index_ + 1 >= commands_.size())) return;
     const Command& c = commands_[std::min(index_, commands_.size() - 1)];
     fail(c, "the script to run to its end", why);
@@ -167,6 +167,9 @@ ScriptRunner::Step ScriptRunner::step(const Command& c) {
     case CommandKind::Hold:
     case CommandKind::Rub:
     case CommandKind::Turn:
+    case CommandKind::Press:
+    case CommandKind::Move:
+    case CommandKind::Release:
         return gesture(c);
 
     case CommandKind::KeyBack:
@@ -201,17 +204,45 @@ ScriptRunner::Step ScriptRunner::gesture(const Command& c) {
     Active& a = active_;
     const double now = engine_.time();
     switch (a.phase) {
-    case Phase::Begin:
-        if (!beginGesture(c)) return Step::Done;
+    case Phase::Begin: {
+        // A finger put down by `press` stays down until `release`; only `move` may use it.
+        const bool pressed = pressed_;
+        const bool wantsHeld = c.kind == CommandKind::Move || c.kind == CommandKind::Release;
+        if (pressed != wantsHeld) {
+            fail(c, wantsHeld ? "a finger held down by an earlier 'press'" : "no finger held down",
+                 wantsHeld ? "no finger is down" : "the finger of an earlier 'press' is still down "
+                                                   "('release' lifts it)");
+            return Step::Done;
+        }
+        if (c.kind == CommandKind::Release) {
+            held_ = pressed_ = false;
+            a.phase = Phase::Done;
+            return Step::Busy;
+        }
+        if (c.kind == CommandKind::Move) {
+            Vec3 from = pointer_, to;
+            if (!targetPoint(c, to)) return Step::Done;
+            to.z = from.z;
+            a.duration = c.seconds;
+            a.path = [from, to, d = c.seconds](double t) { return lerp(from, to, d > 0 ? t / d : 1); };
+        } else if (!beginGesture(c)) {
+            return Step::Done;
+        }
         held_ = true;
         pointer_ = a.path(0);
         a.t0 = now;
+        if (c.kind == CommandKind::Press) {
+            pressed_ = true;
+            a.phase = Phase::Done;
+            return Step::Busy;
+        }
         a.phase = a.moves ? Phase::Move : Phase::Release;
         return Step::Busy;
+    }
     case Phase::Move: {
         double t = now - a.t0;
         pointer_ = a.path(std::min(t, a.duration));
-        if (t + kEps >= a.duration) a.phase = Phase::Release;
+        if (t + kEps >= a.duration) a.phase = c.kind == CommandKind::Move ? Phase::Done : Phase::Release;
         return Step::Busy;
     }
     case Phase::Release:
@@ -231,6 +262,7 @@ bool ScriptRunner::beginGesture(const Command& c) {
     const Vec3 start = o->position();
     switch (c.kind) {
     case CommandKind::Tap:
+    case CommandKind::Press:
         a.moves = false;
         a.path = [start](double) { return start; };
         return true;

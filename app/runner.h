@@ -5,8 +5,10 @@
 //
 // Timing: a command starts on the frame after the previous one used its last frame. A tap
 // presses on one frame and releases on the next; drag, hold, rub and turn press, move while
-// held (the last held frame at the end point) and release on the frame after. Waits and
-// `until` count game time from the frame they start on and see the state the last frame left.
+// held (the last held frame at the end point) and release on the frame after. `press` puts the
+// finger down and leaves it there while later commands run; `move` moves it (its last frame at
+// the end point) and `release` lifts it. Waits and `until` count game time from the frame they
+// start on and see the state the last frame left.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -102,6 +104,7 @@ class ScriptRunner {
     size_t index_ = 0;
     Active active_;
     bool held_ = false;
+    bool pressed_ = false;  // held by `press` until `release`
     eng::Vec3 pointer_;
     bool finished_ = false;
     std::string failure_;

@@ -402,6 +402,22 @@ Command parseLine(std::string_view file, int line, std::string_view source) {
         c.turns = p.number("TURNS", "a number of turns above 0", [](double v) { return v > 0; });
         c.seconds = p.optionalKeyword("over") ? p.seconds() : c.turns * kDefaultTurnSecondsPerTurn;
         p.end("'over S' or end of line");
+    } else if (head == "press") {
+        p.setUsage("press NAME");
+        c.kind = CommandKind::Press;
+        c.object = p.object();
+        p.end();
+    } else if (head == "move") {
+        p.setUsage("move to TARGET [over S]");
+        c.kind = CommandKind::Move;
+        p.keyword("to");
+        c.target = p.target();
+        c.seconds = p.optionalKeyword("over") ? p.seconds() : kDefaultDragSeconds;
+        p.end("'over S' or end of line");
+    } else if (head == "release") {
+        p.setUsage("release");
+        c.kind = CommandKind::Release;
+        p.end();
     } else if (head == "key") {
         p.setUsage("key back");
         c.kind = CommandKind::KeyBack;
@@ -431,8 +447,8 @@ Command parseLine(std::string_view file, int line, std::string_view source) {
         p.end();
     } else {
         p.fail("unknown command " + quote(head) +
-               "; expected wait, until, tap, drag, hold, rub, turn, key, axis, expect or "
-               "snapshot");
+               "; expected wait, until, tap, drag, hold, rub, turn, press, move, release, key, "
+               "axis, expect or snapshot");
     }
     return c;
 }

@@ -71,6 +71,9 @@ enum class CommandKind {
     Hold,           // object, target, seconds (kept still; the move takes kHoldMoveSeconds)
     Rub,            // object, target, seconds
     Turn,           // object, direction, turns, seconds (default turns * 1 s)
+    Press,          // object: the finger goes down and stays down
+    Move,           // target, seconds (default kDefaultDragSeconds): the held finger moves
+    Release,        // -: the held finger lifts
     KeyBack,        // -
     AxisHorizontal, // value in [-1, 1], seconds
     ExpectScene,    // scene

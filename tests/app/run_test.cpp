@@ -228,6 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 0.25 s to get there, then kept still for 1 s.
         Passing{"hold", "hold Block at 0,-1 for 1\nexpect position Block 0,-1 tolerance 0.001\n"
                         "expect store drags 75\n"},
+        // The finger stays down between press and release while other commands run.
+        Passing{"press, move, release",
+                "press Block\nmove to 2,1 over 0.5\nexpect position Block 2,1 tolerance 0.001\n"
+                "wait 0.5\nexpect nolog \"up Block\"\nmove to 0,-1\nrelease\n"
+                "expect position Block 0,-1 tolerance 0.001\nexpect store drags 92\n"},
         Passing{"turn clockwise", "turn Knob clockwise 2 over 1\nexpect log \"turned -720\"\n"},
         Passing{"turn anticlockwise", "turn Knob anticlockwise 0.5\nexpect log \"turned 180\"\n"},
         Passing{"axis", "axis horizontal 1 for 1\nexpect position Block -2,0 tolerance 0.001\n"
@@ -311,6 +316,12 @@ INSTANTIATE_TEST_SUITE_P(
     Runner, Failures,
     ::testing::Values(
         Failing{"scene", "wait 0.1\nexpect scene Second\n", 2, "scene \"Second\"", "scene \"Pad\""},
+        Failing{"move without press", "move to 1,1\n", 1, "a finger held down by an earlier 'press'",
+                "no finger is down"},
+        Failing{"release without press", "tap Block\nrelease\n", 2,
+                "a finger held down by an earlier 'press'", "no finger is down"},
+        Failing{"gesture while pressed", "press Block\ntap Block\n", 2, "no finger held down",
+                "the finger of an earlier 'press' is still down"},
         Failing{"active", "expect active Block\nexpect active Hidden\n", 2, "Hidden active",
                 "Hidden inactive"},
         Failing{"inactive", "expect inactive Block\n", 1, "Block inactive", "Block active"},
