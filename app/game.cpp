@@ -8,6 +8,7 @@
 #include "engine/audio/synth.h"
 #include "engine/builtin.h"
 #include "engine/scene_loader.h"
+#include "stages/dent/register.h"
 #include "stages/washing/register.h"
 #include "stages/interior/register.h"
 
@@ -20,6 +21,7 @@ eng::ComponentRegistry& gameRegistry() {
         core::registerCoreComponents(registry);
         shell::registerShellComponents(registry);
         stages::washing::registerWashingComponents(registry);
+        stages::dent::registerDentComponents(registry);
         stages::interior::registerInteriorComponents(registry);
         return true;
     }();

@@ -1,5 +1,6 @@
 #include "core/effects/register_effects.h"
 
+#include "core/effects/alpha_follow.h"
 #include "core/effects/arrow_effect.h"
 #include "core/effects/bg_scrollling.h"
 #include "core/effects/blink_effect.h"
@@ -56,6 +57,7 @@ void registerEffectComponents(eng::ComponentRegistry& r) {
     r.add<BlinkEffect>("BlinkEffect");
     r.add<BgSoundController>("BgSoundController");
     r.add<CollisionScript>("CollisionScript");
+    r.add<AlphaFollow>("AlphaFollow").field("source", &AlphaFollow::source);
     // SoundController is a plain object reached through Inst(), never placed on a scene object.
 }
 
