@@ -11,6 +11,7 @@
 #include "stages/dent/register.h"
 #include "stages/washing/register.h"
 #include "stages/interior/register.h"
+#include "stages/mirror/register.h"
 
 namespace app {
 
@@ -23,6 +24,7 @@ eng::ComponentRegistry& gameRegistry() {
         stages::washing::registerWashingComponents(registry);
         stages::dent::registerDentComponents(registry);
         stages::interior::registerInteriorComponents(registry);
+        stages::mirror::registerMirrorComponents(registry);
         return true;
     }();
     (void)filled;
