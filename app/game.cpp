@@ -8,23 +8,33 @@
 #include "engine/audio/synth.h"
 #include "engine/builtin.h"
 #include "engine/scene_loader.h"
+#include "stages/accessories/register.h"
 #include "stages/dent/register.h"
-#include "stages/washing/register.h"
 #include "stages/interior/register.h"
 #include "stages/mirror/register.h"
+#include "stages/paint/register.h"
+#include "stages/tyre/register.h"
+#include "stages/washing/register.h"
 
 namespace app {
+
+void registerGameComponents(eng::ComponentRegistry& registry) {
+    shell::registerShellComponents(registry);
+    stages::washing::registerWashingComponents(registry);
+    stages::dent::registerDentComponents(registry);
+    stages::tyre::registerTyreComponents(registry);
+    stages::paint::registerPaintComponents(registry);
+    stages::accessories::registerAccessoryComponents(registry);
+    stages::interior::registerInteriorComponents(registry);
+    stages::mirror::registerMirrorComponents(registry);
+}
 
 eng::ComponentRegistry& gameRegistry() {
     static eng::ComponentRegistry registry;
     static const bool filled = [] {
         eng::registerEngineComponents(registry);
         core::registerCoreComponents(registry);
-        shell::registerShellComponents(registry);
-        stages::washing::registerWashingComponents(registry);
-        stages::dent::registerDentComponents(registry);
-        stages::interior::registerInteriorComponents(registry);
-        stages::mirror::registerMirrorComponents(registry);
+        registerGameComponents(registry);
         return true;
     }();
     (void)filled;

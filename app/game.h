@@ -7,7 +7,10 @@
 
 namespace app {
 
-// Engine components, then the core's; the shell and the stages add theirs here.
+// The shell's and every stage's component types (a stage's scene may use another's: the cars'
+// wheels, the dent stage's drag handler).
+void registerGameComponents(eng::ComponentRegistry& r);
+// Engine components, then the core's, then the game's.
 eng::ComponentRegistry& gameRegistry();
 
 struct GamePaths {

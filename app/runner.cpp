@@ -9,6 +9,7 @@
 #include "core/game_manager.h"
 #include "core/touch_button.h"
 #include "engine/camera.h"
+#include "engine/joystick.h"
 #include "engine/physics.h"
 #include "engine/sdl/window.h"
 #include "engine/sprite.h"
@@ -183,7 +184,9 @@ ScriptRunner::Step ScriptRunner::step(const Command& c) {
         if (a.phase == Phase::Begin) {
             a.t0 = now;
             a.phase = Phase::Move;
-            engine_.input().setAxis("Horizontal", float(c.value));
+            // The value is a tilt: the scene's joystick turns it into its axis range.
+            engine_.input().setAxis("Horizontal",
+                                    eng::axisAtTilt(engine_, "Horizontal", float(c.value)));
         }
         if (now - a.t0 + kEps < c.seconds) return Step::Busy;
         engine_.input().setAxis("Horizontal", 0);

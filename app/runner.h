@@ -9,6 +9,8 @@
 // finger down and leaves it there while later commands run; `move` moves it (its last frame at
 // the end point) and `release` lifts it. Waits and `until` count game time from the frame they
 // start on and see the state the last frame left.
+// `axis horizontal VALUE` is a tilt in [-1, 1], as the arrow keys give it: a scene with a
+// joystick reads it in that joystick's range (engine/joystick.h).
 #include <filesystem>
 #include <functional>
 #include <string>

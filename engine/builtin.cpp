@@ -63,7 +63,8 @@ void registerEngineComponents(ComponentRegistry& r) {
         .field("color", &VirtualJoystick::color)
         .field("knobColor", &VirtualJoystick::knobColor)
         .field("sortingOrder", &VirtualJoystick::sortingOrder)
-        .field("axis", &VirtualJoystick::axis);
+        .field("axis", &VirtualJoystick::axis)
+        .field("range", &VirtualJoystick::range);
     r.add<SpriteAnimator>("SpriteAnimator")
         .field("frames", &SpriteAnimator::frames)
         .field("fps", &SpriteAnimator::fps)

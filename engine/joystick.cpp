@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 
 namespace eng {
@@ -40,13 +41,24 @@ void VirtualJoystick::release() {
 
 float VirtualJoystick::value() const {
     if (radius <= 0) return 0;
-    return std::clamp(knob_.x / radius, -1.0f, 1.0f);
+    return std::clamp(knob_.x / radius, -1.0f, 1.0f) * range;
 }
 
 void VirtualJoystick::validate() const {
     if (radius <= 0) throw std::runtime_error("radius must be above 0");
     if (knobRadius <= 0) throw std::runtime_error("knobRadius must be above 0");
     if (axis.empty()) throw std::runtime_error("axis must name an input axis");
+    if (!(range > 0)) throw std::runtime_error("range must be above 0");
+}
+
+float axisAtTilt(const Engine& engine, const std::string& axis, float tilt) {
+    const VirtualJoystick* found = nullptr;
+    engine.forEachObject([&](GameObject& o) {
+        if (found || !o.activeInHierarchy()) return;
+        if (auto* j = o.findComponent<VirtualJoystick>(); j && j->isLive() && j->axis == axis)
+            found = j;
+    });
+    return found ? tilt * found->range : tilt;
 }
 
 } // namespace eng

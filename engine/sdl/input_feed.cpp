@@ -171,7 +171,7 @@ void InputFeed::apply(Engine& engine) {
         } else {
             j->release();
             joystick_.reset();
-            in.setAxis(j->axis, j->axis == "Horizontal" ? keys : 0.0f);
+            in.setAxis(j->axis, j->axis == "Horizontal" ? keys * j->range : 0.0f);
         }
         in.setPointer(false, position_);
     } else {
@@ -179,7 +179,7 @@ void InputFeed::apply(Engine& engine) {
     }
     if (keys != keyAxis_) {
         keyAxis_ = keys;
-        if (!j) in.setAxis("Horizontal", keys);
+        if (!j) in.setAxis("Horizontal", axisAtTilt(engine, "Horizontal", keys));
     }
     if (back_) in.pressBack();
     back_ = false;

@@ -263,6 +263,13 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// A script's axis is a tilt: a scene with a joystick reads it in the joystick's range.
+TEST_F(CarcareRun, AxisTiltGoesThroughTheScenesJoystick) {
+    Result r = script("axis horizontal 0.5 for 1\nexpect position Stick -1,-3 tolerance 0.001\n",
+                      {"--scene", "Second"});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+}
+
 // The zigzag covers the target's own sprite and its children's colliders, moving every frame.
 TEST_F(CarcareRun, RubCoversTheTargetAndItsChildren) {
     struct Case {

@@ -277,6 +277,38 @@ TEST_F(FeedTest, JoystickTakesThePointerAndSetsTheAxis) {
     EXPECT_NEAR(in().axis("Horizontal"), -0.5f, 0.02f);
 }
 
+// The joystick's range scales its knob, and the arrow keys give the same full tilt.
+TEST_F(FeedTest, JoystickRangeScalesKnobAndKeysAlike) {
+    auto& o = engine->createObject("Stick");
+    o.setPosition({-4, -2, 0});
+    auto& stick = o.addComponent<eng::VirtualJoystick>();
+    stick.radius = 1;
+    stick.range = 50;
+    send({mouse(SDL_MOUSEBUTTONDOWN, windowAt(-4, -2)),
+          mouse(SDL_MOUSEMOTION, windowAt(-3.5f, -2))});
+    frame();
+    EXPECT_NEAR(in().axis("Horizontal"), 25, 1);
+    send({mouse(SDL_MOUSEBUTTONUP, windowAt(-3.5f, -2))});
+    frame();
+    EXPECT_EQ(in().axis("Horizontal"), 0);
+    feed.handle(key(SDL_KEYDOWN, SDL_SCANCODE_LEFT));
+    frame();
+    EXPECT_EQ(in().axis("Horizontal"), -50);
+    // Held keys while the knob is let go: the axis goes back to the keys, in range.
+    send({mouse(SDL_MOUSEBUTTONDOWN, windowAt(-4, -2)),
+          mouse(SDL_MOUSEMOTION, windowAt(-3.5f, -2))});
+    frame();
+    send({mouse(SDL_MOUSEBUTTONUP, windowAt(-3.5f, -2))});
+    frame();
+    EXPECT_EQ(in().axis("Horizontal"), -50);
+    // A joystick switched off no longer scales the keys.
+    o.setActive(false);
+    feed.handle(key(SDL_KEYUP, SDL_SCANCODE_LEFT));
+    feed.handle(key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT));
+    frame();
+    EXPECT_EQ(in().axis("Horizontal"), 1);
+}
+
 TEST_F(FeedTest, LosingFocusLetsGoOfWhatIsHeld) {
     Tappable& b = button({0, 0, 0});
     send({mouse(SDL_MOUSEBUTTONDOWN, windowAt(0, 0)), key(SDL_KEYDOWN, SDL_SCANCODE_LEFT)});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "app/game.h"
 #include "core/actions.h"
 #include "core/ads_service.h"
 #include "core/game_manager.h"
@@ -38,7 +39,7 @@ std::string readFile(const fs::path& p) {
 }
 
 struct DentWorld : coretest::CoreWorld {
-    DentWorld() : CoreWorld(stages::dent::registerDentComponents) {
+    DentWorld() : CoreWorld(app::registerGameComponents) {
         engine->sprites().scanDirectory((kRoot / "assets").string());
         for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
             scenes->addPrefab(e.path().stem().string(), readFile(e.path()));

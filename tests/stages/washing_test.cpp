@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "app/game.h"
 #include "core/actions.h"
 #include "core/ads_service.h"
 #include "core/game_manager.h"
@@ -13,6 +14,7 @@
 #include "engine/physics.h"
 #include "engine/sound.h"
 #include "engine/sprite.h"
+#include "stages/tyre/register.h"
 #include "stages/washing/register.h"
 #include "stages/washing/saloon_drag.h"
 #include "stages/washing/saloon_obj.h"
@@ -37,7 +39,8 @@ std::string readFile(const fs::path& p) {
 }
 
 struct WashWorld : coretest::CoreWorld {
-    WashWorld() : CoreWorld(stages::washing::registerWashingComponents) {
+    WashWorld()
+        : CoreWorld(app::registerGameComponents) {
         engine->sprites().scanDirectory((kRoot / "assets").string());
         for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
             scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
