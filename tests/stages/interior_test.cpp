@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "app/game.h"
 #include "core/actions.h"
 #include "core/effects/select_effect.h"
 #include "core/game_manager.h"
@@ -15,7 +16,6 @@
 #include "engine/sprite.h"
 #include "stages/interior/interior_drag.h"
 #include "stages/interior/interior_repair_obj.h"
-#include "stages/interior/register.h"
 #include "tests/core/core_world.h"
 
 namespace {
@@ -36,7 +36,7 @@ std::string readFile(const fs::path& p) {
 }
 
 struct InteriorWorld : coretest::CoreWorld {
-    InteriorWorld() : CoreWorld(stages::interior::registerInteriorComponents) {
+    InteriorWorld() : CoreWorld(app::registerGameComponents) {
         engine->sprites().scanDirectory((kRoot / "assets").string());
         for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
             scenes->addPrefab(e.path().stem().string(), readFile(e.path()));

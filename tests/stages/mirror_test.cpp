@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "app/game.h"
 #include "core/actions.h"
 #include "core/game_manager.h"
 #include "core/scale_btn_effect.h"
@@ -11,10 +12,8 @@
 #include "engine/physics.h"
 #include "engine/sprite.h"
 #include "stages/interior/interior_drag.h"
-#include "stages/interior/register.h"
 #include "stages/mirror/mirror_drag.h"
 #include "stages/mirror/mirror_obj.h"
-#include "stages/mirror/register.h"
 #include "tests/core/core_world.h"
 
 namespace {
@@ -37,11 +36,7 @@ std::string readFile(const fs::path& p) {
 }
 
 struct MirrorWorld : coretest::CoreWorld {
-    MirrorWorld()
-        : CoreWorld([](ComponentRegistry& r) {
-              stages::interior::registerInteriorComponents(r);
-              stages::mirror::registerMirrorComponents(r);
-          }) {
+    MirrorWorld() : CoreWorld(app::registerGameComponents) {
         engine->sprites().scanDirectory((kRoot / "assets").string());
         for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
             scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
