@@ -469,7 +469,9 @@ ScriptRunner::Check ScriptRunner::evaluate(const Command& c) {
     }
 
     case CommandKind::ExpectColor: {
-        auto rgb = [](double r, double g, double b) { return num(r) + "," + num(g) + "," + num(b); };
+        auto rgb = [](double r, double g, double b) {
+            return num(r) + "," + num(g) + "," + num(b);
+        };
         r.expected = name + " colour " + rgb(c.rgb[0], c.rgb[1], c.rgb[2]) + " (tolerance " +
                      num(c.tolerance) + ")";
         GameObject* o = find(c.object);

@@ -340,9 +340,11 @@ void parseExpect(LineParser& p, Command& c) {
         for (int i = 0; i < 3; ++i) {
             std::size_t comma = i < 2 ? rgb.find(',', at) : rgb.size();
             std::optional<double> v;
-            if (comma != std::string::npos) v = toDouble(std::string_view(rgb).substr(at, comma - at));
+            if (comma != std::string::npos)
+                v = toDouble(std::string_view(rgb).substr(at, comma - at));
             if (!v || *v < 0 || *v > 1 || (i == 2 && rgb.find(',', at) != std::string::npos))
-                p.fail("bad colour " + quote(rgb) + "; expected R,G,B, each from 0 to 1, e.g. 1,0.5,0");
+                p.fail("bad colour " + quote(rgb) +
+                       "; expected R,G,B, each from 0 to 1, e.g. 1,0.5,0");
             c.rgb[std::size_t(i)] = *v;
             at = comma + 1;
         }

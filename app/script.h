@@ -11,9 +11,9 @@
 // a button reference. A name can therefore never contain `/`.
 // In a TARGET, a bare word with a comma is a point `x,y`; a quoted word is always a NAME.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>

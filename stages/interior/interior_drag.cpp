@@ -18,7 +18,9 @@ void InteriorDrag::Begin() {
     RememberHome();
 }
 
-GameObject& InteriorDrag::Target() const { return find("P" + gameObject().name()); }
+GameObject& InteriorDrag::Target() const {
+    return find("P" + gameObject().name());
+}
 
 void InteriorDrag::onPointerDown() {
     Begin();
@@ -60,7 +62,8 @@ void InteriorDrag::onPointerUp() {
 }
 
 void InteriorDrag::RemoveToolParts() {
-    if (auto* pulse = gameObject().findComponent<selectEffect>()) gameObject().removeComponent(*pulse);
+    if (auto* pulse = gameObject().findComponent<selectEffect>())
+        gameObject().removeComponent(*pulse);
     if (auto* box = gameObject().findComponent<BoxCollider>()) gameObject().removeComponent(*box);
 }
 
@@ -81,4 +84,4 @@ void InteriorDrag::OnEnableFalse2() {
     JumpHome();
 }
 
-}  // namespace stages::interior
+} // namespace stages::interior

@@ -10,9 +10,9 @@ namespace stages::interior {
 inline constexpr float kPlaceDistance = 1.0f;
 
 class InteriorDrag : public core::ToolDrag {
-public:
-    eng::Vec3 screenPoint;  // depth of the pointer's world point; never set, so z is 0
-    float distance = 0;     // last distance between the tool and its ghost
+  public:
+    eng::Vec3 screenPoint; // depth of the pointer's world point; never set, so z is 0
+    float distance = 0;    // last distance between the tool and its ghost
 
     void start() override { Begin(); }
     void onPointerDown() override;
@@ -23,7 +23,7 @@ public:
     // The same but the tool stays on, back home and still.
     void OnEnableFalse2();
 
-private:
+  private:
     void Begin();
     // The ghost: "P" followed by the tool's name.
     eng::GameObject& Target() const;
@@ -32,4 +32,4 @@ private:
     bool begun_ = false;
 };
 
-}  // namespace stages::interior
+} // namespace stages::interior

@@ -56,7 +56,9 @@ void InteriorRepairObj::CompCar() {
     Adding();
 }
 
-void InteriorRepairObj::Adding() { StageController::Adding<InteriorDrag>(); }
+void InteriorRepairObj::Adding() {
+    StageController::Adding<InteriorDrag>();
+}
 
 Sequence InteriorRepairObj::NeedleClick() {
     co_await wait(0.001);
@@ -64,12 +66,20 @@ Sequence InteriorRepairObj::NeedleClick() {
     Disarm(needle);
     PlaySound("StichSound");
     // The placed needle goes in and out until the seat is done; the small one runs the seam.
-    moveTo(needle, {.x = -0.15f, .speed = 5, .ease = Ease::linear, .local = true, .loop = LoopType::PingPong});
-    moveTo(find("NeedleP"), {.x = -1.42f, .y = 1.066f, .speed = 0.055, .delay = 0.5, .ease = Ease::linear,
+    moveTo(
+        needle,
+        {.x = -0.15f, .speed = 5, .ease = Ease::linear, .local = true, .loop = LoopType::PingPong});
+    moveTo(find("NeedleP"), {.x = -1.42f,
+                             .y = 1.066f,
+                             .speed = 0.055,
+                             .delay = 0.5,
+                             .ease = Ease::linear,
                              .local = true});
     needleCheck = true;
 }
 
-void InteriorRepairObj::OnNextBtn() { LoadNext(scenes::kPaints); }
+void InteriorRepairObj::OnNextBtn() {
+    LoadNext(scenes::kPaints);
+}
 
-}  // namespace stages::interior
+} // namespace stages::interior

@@ -16,13 +16,13 @@ inline constexpr float kStitchRate = 0.07f;
 std::optional<eng::Color> SeatTint(int carNmbr, eng::Color brown, eng::Color brown1);
 
 class InteriorRepairObj : public core::StageController {
-public:
-    static inline bool next = false;         // the seat is sewn up
-    static inline bool needleCheck = false;  // the stitching runs
+  public:
+    static inline bool next = false;        // the seat is sewn up
+    static inline bool needleCheck = false; // the stitching runs
 
-    eng::Handle<eng::GameObject> thread1, thread2;  // thread sprites tinted by car
-    eng::Color brown, brown1;                       // the tints of car 1 and car 2
-    float clipVal = 1;                              // stitching still to do, 1 down to 0
+    eng::Handle<eng::GameObject> thread1, thread2; // thread sprites tinted by car
+    eng::Color brown, brown1;                      // the tints of car 1 and car 2
+    float clipVal = 1;                             // stitching still to do, 1 down to 0
 
     void start() override;
     void update() override;
@@ -32,8 +32,8 @@ public:
     eng::Sequence NeedleClick();
     void OnNextBtn();
 
-private:
+  private:
     void Stitching();
 };
 
-}  // namespace stages::interior
+} // namespace stages::interior

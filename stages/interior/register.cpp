@@ -21,4 +21,4 @@ void registerInteriorComponents(eng::ComponentRegistry& r) {
         .message("OnEnableFalse2", &InteriorDrag::OnEnableFalse2);
 }
 
-}  // namespace stages::interior
+} // namespace stages::interior

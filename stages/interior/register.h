@@ -4,4 +4,4 @@
 namespace stages::interior {
 // The interior stage's component types, with their fields and messages.
 void registerInteriorComponents(eng::ComponentRegistry& r);
-}  // namespace stages::interior
+} // namespace stages::interior

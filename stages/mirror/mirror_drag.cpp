@@ -20,7 +20,9 @@ void MirrorDrag::Begin() {
     Pos = gameObject().localPosition();
 }
 
-GameObject& MirrorDrag::Target() const { return find("P" + gameObject().name()); }
+GameObject& MirrorDrag::Target() const {
+    return find("P" + gameObject().name());
+}
 
 void MirrorDrag::onPointerDown() {
     Begin();
@@ -51,7 +53,8 @@ void MirrorDrag::onPointerUp() {
 
 void MirrorDrag::OnEnableFalse() {
     RemoveSelf();
-    if (auto* pulse = gameObject().findComponent<ScaleBtnEffect>()) gameObject().removeComponent(*pulse);
+    if (auto* pulse = gameObject().findComponent<ScaleBtnEffect>())
+        gameObject().removeComponent(*pulse);
     if (auto* box = gameObject().findComponent<BoxCollider>()) gameObject().removeComponent(*box);
     gameObject().setActive(false);
 }
@@ -61,9 +64,10 @@ void MirrorDrag::OnEnableFalse2() {
     SetSortingOrder(Sort);
     RemoveSelf();
     stopTweens(gameObject());
-    if (auto* pulse = gameObject().findComponent<selectEffect>()) gameObject().removeComponent(*pulse);
+    if (auto* pulse = gameObject().findComponent<selectEffect>())
+        gameObject().removeComponent(*pulse);
     if (auto* box = gameObject().findComponent<BoxCollider>()) gameObject().removeComponent(*box);
     JumpHome();
 }
 
-}  // namespace stages::mirror
+} // namespace stages::mirror

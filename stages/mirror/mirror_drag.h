@@ -9,9 +9,9 @@ namespace stages::mirror {
 inline constexpr float kMirrorPlaceDistance = 0.5f;
 
 class MirrorDrag : public core::ToolDrag {
-public:
-    eng::Vec3 screenPoint;  // depth of the pointer's world point; never set, so z is 0
-    float distance = 0;     // last distance between the mirror and its ghost
+  public:
+    eng::Vec3 screenPoint; // depth of the pointer's world point; never set, so z is 0
+    float distance = 0;    // last distance between the mirror and its ghost
 
     void start() override { Begin(); }
     void onPointerDown() override;
@@ -22,7 +22,7 @@ public:
     // The same but the mirror stays on, back home and still, drawn at sorting order `Sort` (0).
     void OnEnableFalse2();
 
-private:
+  private:
     void Begin();
     // The ghost on the car: "P" followed by the mirror's name.
     eng::GameObject& Target() const;
@@ -30,4 +30,4 @@ private:
     bool begun_ = false;
 };
 
-}  // namespace stages::mirror
+} // namespace stages::mirror

@@ -22,7 +22,7 @@ void Issue(GameObject& tool) {
     tool.addComponent<InteriorDrag>();
     tool.addComponent<ScaleBtnEffect>();
 }
-}  // namespace
+} // namespace
 
 void MirrorObj::start() {
     count = 0;
@@ -62,25 +62,41 @@ Sequence MirrorObj::mirrBreakClick() {
 }
 
 // No caller: the mirror stage issues its tools itself.
-void MirrorObj::Adding() { StageController::Adding<dent::DentRepairDrag>(); }
+void MirrorObj::Adding() {
+    StageController::Adding<dent::DentRepairDrag>();
+}
 
-void MirrorObj::OnNextBtn() { LoadNext(scenes::kTyreRepair); }
+void MirrorObj::OnNextBtn() {
+    LoadNext(scenes::kTyreRepair);
+}
 
 void MirrorObj::BasketInn(GameObject& piece) {
     obj1 = &piece;
     moveTo(piece, {.y = 0, .speed = 4, .ease = Ease::linear, .local = true});
     if (++count != 5) return;
-    moveTo(find("Basket"), {.y = -6, .speed = 8, .delay = 1, .ease = Ease::linear, .local = true,
-                            .onComplete = "OnBasketComp", .onCompleteTarget = gameObject()});
+    moveTo(find("Basket"), {.y = -6,
+                            .speed = 8,
+                            .delay = 1,
+                            .ease = Ease::linear,
+                            .local = true,
+                            .onComplete = "OnBasketComp",
+                            .onCompleteTarget = gameObject()});
 }
 
 void MirrorObj::OnBasketComp() {
     find("TrashClean").setActive(false);
-    moveTo(find("ScreDiv"), {.y = -2.3745f, .speed = 8, .delay = 0.2, .ease = Ease::linear, .local = true,
-                             .onComplete = "ScreDivComp", .onCompleteTarget = gameObject()});
+    moveTo(find("ScreDiv"), {.y = -2.3745f,
+                             .speed = 8,
+                             .delay = 0.2,
+                             .ease = Ease::linear,
+                             .local = true,
+                             .onComplete = "ScreDivComp",
+                             .onCompleteTarget = gameObject()});
 }
 
-void MirrorObj::ScreDivComp() { Issue(find("ScreDiv")); }
+void MirrorObj::ScreDivComp() {
+    Issue(find("ScreDiv"));
+}
 
 Sequence MirrorObj::ScreDivClick() {
     co_await wait(0.001);
@@ -107,7 +123,8 @@ void MirrorObj::BurstTrans(GameObject& button) {
         interior = false;
         return;
     }
-    scaleTo(TapeRepair.deref(), {.x = 0, .y = 0, .time = 0.5, .delay = 0.3, .ease = Ease::easeOutElastic});
+    scaleTo(TapeRepair.deref(),
+            {.x = 0, .y = 0, .time = 0.5, .delay = 0.3, .ease = Ease::easeOutElastic});
     GameObject& needle = find("Needle");
     SetColor(needle, {1, 1, 1, 1});
     Issue(needle);
@@ -122,7 +139,9 @@ Sequence MirrorObj::NeedleClick() {
     rotateTo(needle, {.z = -11, .speed = 110, .ease = Ease::linear, .loop = LoopType::PingPong});
     const Vec3 end{-2.13f, -2.27f, needle.localPosition().z};
     const double sewing = (end - needle.localPosition()).length() / 0.19;
-    moveTo(needle, {.x = end.x, .y = end.y, .speed = 0.19, .delay = 2, .ease = Ease::linear, .local = true});
+    moveTo(
+        needle,
+        {.x = end.x, .y = end.y, .speed = 0.19, .delay = 2, .ease = Ease::linear, .local = true});
     needleCheck = true;
     co_await wait(2 + sewing);
     GameObject& done = find("PNeedle");
@@ -132,4 +151,4 @@ Sequence MirrorObj::NeedleClick() {
     CheerSound();
 }
 
-}  // namespace stages::mirror
+} // namespace stages::mirror

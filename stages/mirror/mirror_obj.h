@@ -7,14 +7,14 @@
 namespace stages::mirror {
 
 class MirrorObj : public core::StageController {
-public:
-    static inline bool next = false;         // the new mirror is on
-    static inline bool needleCheck = false;  // the workbench needle sews
+  public:
+    static inline bool next = false;        // the new mirror is on
+    static inline bool needleCheck = false; // the workbench needle sews
 
-    int count = 0;                          // pieces of rubbish sent to the basket
-    bool interior = true;                   // BurstTrans has not run yet
-    eng::Handle<eng::GameObject> obj1;      // the piece of rubbish sent last
-    eng::Handle<eng::GameObject> TapeRepair;  // the workbench panel
+    int count = 0;                           // pieces of rubbish sent to the basket
+    bool interior = true;                    // BurstTrans has not run yet
+    eng::Handle<eng::GameObject> obj1;       // the piece of rubbish sent last
+    eng::Handle<eng::GameObject> TapeRepair; // the workbench panel
 
     void start() override;
     void update() override;
@@ -33,4 +33,4 @@ public:
     eng::Sequence NeedleClick();
 };
 
-}  // namespace stages::mirror
+} // namespace stages::mirror

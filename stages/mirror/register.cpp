@@ -24,4 +24,4 @@ void registerMirrorComponents(eng::ComponentRegistry& r) {
         .message("OnEnableFalse2", &MirrorDrag::OnEnableFalse2);
 }
 
-}  // namespace stages::mirror
+} // namespace stages::mirror

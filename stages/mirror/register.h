@@ -4,4 +4,4 @@
 namespace stages::mirror {
 // The mirror stage's component types, with their fields and messages.
 void registerMirrorComponents(eng::ComponentRegistry& r);
-}  // namespace stages::mirror
+} // namespace stages::mirror

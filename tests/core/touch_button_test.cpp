@@ -102,10 +102,14 @@ TEST_F(TouchButtonTest, ObjectNumberIsTheArgumentAndZeroMeansNone) {
 
 // An object argument wins over the number; the receiver gets that object.
 TEST_F(TouchButtonTest, ObjectArgumentIsSentInsteadOfTheNumber) {
-    CoreWorld w2{[](ComponentRegistry& r) { r.add<Receiver>("Receiver").message("Thing", &Receiver::Thing); }};
+    CoreWorld w2{[](ComponentRegistry& r) {
+        r.add<Receiver>("Receiver").message("Thing", &Receiver::Thing);
+    }};
     Receiver::got.clear();
     std::vector<MessageArg::Kind> kinds;
-    w2.engine->onMessage = [&](auto&, auto&, auto&, const MessageArg& a) { kinds.push_back(a.kind); };
+    w2.engine->onMessage = [&](auto&, auto&, auto&, const MessageArg& a) {
+        kinds.push_back(a.kind);
+    };
     w2.addScene("B", scene(R"(, "TouchUp": "Thing", "ObjectNumber": 4, "ObjectArgument": "Can")",
                            R"(, {"name": "Can"})"));
     w2.start("B");

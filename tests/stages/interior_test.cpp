@@ -45,7 +45,9 @@ struct InteriorWorld : coretest::CoreWorld {
         engine->onMessage = [this](const std::string&, const std::string&, const std::string& name,
                                    const MessageArg&) { messages.push_back(name); };
     }
-    int sent(const std::string& name) const { return int(std::count(messages.begin(), messages.end(), name)); }
+    int sent(const std::string& name) const {
+        return int(std::count(messages.begin(), messages.end(), name));
+    }
     std::vector<std::string> messages;
 };
 
@@ -70,8 +72,8 @@ struct Finger {
 };
 
 bool sameColor(Color a, Color b) {
-    return std::abs(a.r - b.r) < 1e-6f && std::abs(a.g - b.g) < 1e-6f && std::abs(a.b - b.b) < 1e-6f &&
-           std::abs(a.a - b.a) < 1e-6f;
+    return std::abs(a.r - b.r) < 1e-6f && std::abs(a.g - b.g) < 1e-6f &&
+           std::abs(a.b - b.b) < 1e-6f && std::abs(a.a - b.a) < 1e-6f;
 }
 
 struct InteriorTest : ::testing::Test {
@@ -94,12 +96,15 @@ struct InteriorTest : ::testing::Test {
         w->start(kScene);
         w->frame();
     }
-    InteriorRepairObj& controller() { return w->get("InteriorRepairObj").component<InteriorRepairObj>(); }
+    InteriorRepairObj& controller() {
+        return w->get("InteriorRepairObj").component<InteriorRepairObj>();
+    }
     Color color(const std::string& o) { return w->get(o).component<SpriteRenderer>().color; }
     Rect clip(const std::string& o) { return w->get(o).component<SpriteRenderer>().clip; }
     bool armed(const std::string& b) {
         GameObject& o = w->get(b);
-        return o.component<core::TouchButton>().enabled() && o.findComponent<core::ScaleBtnEffect>();
+        return o.component<core::TouchButton>().enabled() &&
+               o.findComponent<core::ScaleBtnEffect>();
     }
     bool playing(const std::string& s) { return w->get(s).component<SoundSource>().isPlaying(); }
     void untilNeedleIssued() {
@@ -120,7 +125,8 @@ TEST(InteriorSeatTint, Car1GetsBrownCar2Brown1OthersKeepTheScene) {
         int car;
         std::optional<Color> tint;
     };
-    for (const Case& c : {Case{0, {}}, Case{1, brown}, Case{2, brown1}, Case{3, {}}, Case{-1, {}}}) {
+    for (const Case& c :
+         {Case{0, {}}, Case{1, brown}, Case{2, brown1}, Case{3, {}}, Case{-1, {}}}) {
         SCOPED_TRACE(c.car);
         auto got = stages::interior::SeatTint(c.car, brown, brown1);
         ASSERT_EQ(got.has_value(), c.tint.has_value());
@@ -185,7 +191,7 @@ TEST_F(InteriorTest, NeedleDroppedShortGoesHomeThenPlacedTappedSewnAndTheNextBut
     EXPECT_TRUE(armed("PNeedle"));
     EXPECT_TRUE(playing("ParSound"));
     finger->release();
-    EXPECT_FLOAT_EQ(core::Alpha(ghost), 1);  // no release reaches a placed tool
+    EXPECT_FLOAT_EQ(core::Alpha(ghost), 1); // no release reaches a placed tool
 
     // Tapped: the sewing starts; a second tap while it runs reaches nobody.
     EXPECT_FALSE(InteriorRepairObj::needleCheck);
@@ -209,11 +215,12 @@ TEST_F(InteriorTest, NeedleDroppedShortGoesHomeThenPlacedTappedSewnAndTheNextBut
     w->seconds(0.3);
     EXPECT_EQ(ghost.localPosition(), rest);
     const float out = w->get("NextBtn").localPosition().x;
-    w->seconds(0.28);  // 0.58 s after the flag
+    w->seconds(0.28); // 0.58 s after the flag
     EXPECT_FLOAT_EQ(w->get("NextBtn").localPosition().x, out);
     w->seconds(0.07);
     EXPECT_LT(w->get("NextBtn").localPosition().x, out);
-    ASSERT_TRUE(w->until([&] { return std::abs(w->get("NextBtn").localPosition().x - 3.83f) < 1e-3f; }, 2));
+    ASSERT_TRUE(
+        w->until([&] { return std::abs(w->get("NextBtn").localPosition().x - 3.83f) < 1e-3f; }, 2));
     EXPECT_FALSE(InteriorRepairObj::next);
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 
@@ -228,7 +235,7 @@ TEST_F(InteriorTest, ClipValDrivesBothClipsInStepAndTheLastFrameLeavesThem) {
     enter();
     ASSERT_NO_FATAL_FAILURE(untilNeedleIssued());
     EXPECT_FLOAT_EQ(controller().clipVal, 1);
-    EXPECT_FLOAT_EQ(clip("Stitched").x, 1);  // nothing stitched before the tap
+    EXPECT_FLOAT_EQ(clip("Stitched").x, 1); // nothing stitched before the tap
     ASSERT_NO_FATAL_FAILURE(placeNeedle());
     w->tap("PNeedle");
     ASSERT_TRUE(w->until([] { return InteriorRepairObj::needleCheck; }, 1));
@@ -239,7 +246,7 @@ TEST_F(InteriorTest, ClipValDrivesBothClipsInStepAndTheLastFrameLeavesThem) {
         ++frames;
         float v = controller().clipVal;
         if (!InteriorRepairObj::needleCheck) {
-            EXPECT_FLOAT_EQ(v, last);  // the end frame takes nothing more off
+            EXPECT_FLOAT_EQ(v, last); // the end frame takes nothing more off
             break;
         }
         ASSERT_NEAR(last - v, 0.07f / 60, 1e-6f);
@@ -286,7 +293,8 @@ struct BenchTest : ::testing::Test {
     void open(const std::string& tool, float targetZ = 0) {
         w = std::make_unique<InteriorWorld>();
         std::string json = kBench;
-        for (size_t at; (at = json.find("TOOL")) != std::string::npos;) json.replace(at, 4, tool);
+        for (size_t at; (at = json.find("TOOL")) != std::string::npos;)
+            json.replace(at, 4, tool);
         w->addScene("Bench", json);
         w->start("Bench");
         w->get("P" + tool).setLocalPosition({-2, 0.5f, targetZ});
@@ -375,7 +383,8 @@ TEST_F(BenchTest, PutAwayVariants) {
 TEST_F(BenchTest, FingerDownBeforeTheHandlerCameIsFollowed) {
     w = std::make_unique<InteriorWorld>();
     std::string json = kBench;
-    for (size_t at; (at = json.find("TOOL")) != std::string::npos;) json.replace(at, 4, "Needle");
+    for (size_t at; (at = json.find("TOOL")) != std::string::npos;)
+        json.replace(at, 4, "Needle");
     w->addScene("Bench", json);
     w->start("Bench");
     w->frame();
@@ -388,4 +397,4 @@ TEST_F(BenchTest, FingerDownBeforeTheHandlerCameIsFollowed) {
     EXPECT_EQ(w->get("Needle").localPosition(), (Vec3{3, -1, 0}));
 }
 
-}  // namespace
+} // namespace

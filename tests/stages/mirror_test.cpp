@@ -45,7 +45,9 @@ struct MirrorWorld : coretest::CoreWorld {
         engine->onMessage = [this](const std::string&, const std::string&, const std::string& name,
                                    const MessageArg&) { messages.push_back(name); };
     }
-    int sent(const std::string& name) const { return int(std::count(messages.begin(), messages.end(), name)); }
+    int sent(const std::string& name) const {
+        return int(std::count(messages.begin(), messages.end(), name));
+    }
     std::vector<std::string> messages;
 };
 
@@ -70,9 +72,12 @@ struct MirrorTest : ::testing::Test {
     }
     MirrorObj& controller() { return w->get("MirrorObj").component<MirrorObj>(); }
     bool armed(GameObject& o) {
-        return o.component<core::TouchButton>().enabled() && o.findComponent<core::ScaleBtnEffect>();
+        return o.component<core::TouchButton>().enabled() &&
+               o.findComponent<core::ScaleBtnEffect>();
     }
-    void untilArrived() { ASSERT_TRUE(w->until([&] { return armed(w->get("MirrBreak")); }, 5)); }
+    void untilArrived() {
+        ASSERT_TRUE(w->until([&] { return armed(w->get("MirrBreak")); }, 5));
+    }
     // A tap, then time for the button's press to end and its message to arrive.
     void tap(const std::string& o) {
         w->tap(o);
@@ -101,7 +106,8 @@ TEST_F(MirrorTest, TheMirrorOfCarKIsChildKOfDragerAndOnlyItIsIssued) {
         ASSERT_NO_FATAL_FAILURE(untilArrived());
         GameObject& drager = w->get("Drager");
         tap("MirrBreak");
-        ASSERT_TRUE(w->until([&] { return drager.child(car).findComponent<MirrorDrag>() != nullptr; }, 3));
+        ASSERT_TRUE(
+            w->until([&] { return drager.child(car).findComponent<MirrorDrag>() != nullptr; }, 3));
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(w->get("Cars").child(k).activeSelf(), k == car);
             EXPECT_EQ(drager.child(k).activeSelf(), k == car);
@@ -204,7 +210,8 @@ TEST_F(MirrorTest, BasketInnMovesEveryPieceAndSendsTheBasketOnceOnTheFifth) {
     ASSERT_TRUE(w->until([&] { return w->sent("OnBasketComp") == 1; }, 2));
     EXPECT_NEAR(basket.localPosition().y, -6, 1e-4);
     EXPECT_EQ(w->engine->find("TrashClean"), nullptr);
-    ASSERT_TRUE(w->until([&] { return w->get("ScreDiv").findComponent<InteriorDrag>() != nullptr; }, 1));
+    ASSERT_TRUE(
+        w->until([&] { return w->get("ScreDiv").findComponent<InteriorDrag>() != nullptr; }, 1));
 
     // A sixth and seventh call still move their object but never send the basket again.
     GameObject& stray = w->get("Cover");
@@ -248,7 +255,7 @@ TEST_F(MirrorTest, BurstTransTakesItsFirstBranchOncePerScene) {
         EXPECT_FALSE(armed(gunGhost));
         EXPECT_NE(w->get("Transistor").findComponent<InteriorDrag>(), nullptr);
         EXPECT_EQ(w->get("Needle").findComponent<InteriorDrag>(), nullptr);
-        w->seconds(1.8);  // the turn takes 108 / 65 s
+        w->seconds(1.8); // the turn takes 108 / 65 s
         EXPECT_NEAR(w->get("BrustTarns").localPosition().y, -5.55f, 1e-3);
         EXPECT_NEAR(w->get("BrustTarns").eulerAngles().z, -108, 0.5);
 
@@ -275,10 +282,10 @@ TEST_F(MirrorTest, ASecondTapOnTheGunsGhostReachesNobody) {
     core::Arm(w->get("PSoldGun"));
     w->frame();
     tap("PSoldGun");
-    w->seconds(0.5);  // the button is free again
+    w->seconds(0.5); // the button is free again
     tap("PSoldGun");
     EXPECT_EQ(w->sent("BurstTrans"), 1);
     EXPECT_EQ(w->get("Needle").findComponent<InteriorDrag>(), nullptr);
 }
 
-}  // namespace
+} // namespace
