@@ -10,6 +10,8 @@
 #include "engine/scene_loader.h"
 #include "stages/accessories/register.h"
 #include "stages/dent/register.h"
+#include "stages/interior/register.h"
+#include "stages/mirror/register.h"
 #include "stages/paint/register.h"
 #include "stages/tyre/register.h"
 #include "stages/washing/register.h"
@@ -23,6 +25,8 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
     stages::tyre::registerTyreComponents(registry);
     stages::paint::registerPaintComponents(registry);
     stages::accessories::registerAccessoryComponents(registry);
+    stages::interior::registerInteriorComponents(registry);
+    stages::mirror::registerMirrorComponents(registry);
 }
 
 eng::ComponentRegistry& gameRegistry() {

@@ -94,7 +94,8 @@ ScriptRunner::~ScriptRunner() {
 
 void ScriptRunner::check(const std::vector<Command>& commands, const std::string& file) {
     for (const Command& c : commands) {
-        if (c.kind != CommandKind::ExpectGame || gameFields().count(c.key)) continue;
+        bool names = c.kind == CommandKind::ExpectGame || c.kind == CommandKind::SetGame;
+        if (!names || gameFields().count(c.key)) continue;
         std::string known;
         for (auto& [name, _] : gameFields())
             known += (known.empty() ? "" : ", ") + name;
@@ -193,6 +194,10 @@ ScriptRunner::Step ScriptRunner::step(const Command& c) {
 
     case CommandKind::Snapshot:
         snapshot(c);
+        return Step::Done;
+
+    case CommandKind::SetGame:
+        core::GameManager::Instance().*gameFields().at(c.key) = std::int32_t(c.integer);
         return Step::Done;
 
     default: {
@@ -460,6 +465,33 @@ ScriptRunner::Check ScriptRunner::evaluate(const Command& c) {
         }
         r.ok = std::fabs(*alpha - c.value) <= c.tolerance + 1e-6;
         r.seen = name + " alpha " + num(*alpha);
+        return r;
+    }
+
+    case CommandKind::ExpectColor: {
+        auto rgb = [](double r, double g, double b) {
+            return num(r) + "," + num(g) + "," + num(b);
+        };
+        r.expected = name + " colour " + rgb(c.rgb[0], c.rgb[1], c.rgb[2]) + " (tolerance " +
+                     num(c.tolerance) + ")";
+        GameObject* o = find(c.object);
+        if (!o) {
+            r.seen = describeMissing(c.object);
+            return r;
+        }
+        std::optional<eng::Color> color;
+        if (auto* s = o->findComponent<eng::SpriteRenderer>())
+            color = s->color;
+        else if (auto* t = o->findComponent<eng::TextLabel>())
+            color = t->color;
+        if (!color) {
+            r.seen = name + " has no SpriteRenderer";
+            return r;
+        }
+        r.ok = std::fabs(color->r - c.rgb[0]) <= c.tolerance + 1e-6 &&
+               std::fabs(color->g - c.rgb[1]) <= c.tolerance + 1e-6 &&
+               std::fabs(color->b - c.rgb[2]) <= c.tolerance + 1e-6;
+        r.seen = name + " colour " + rgb(color->r, color->g, color->b);
         return r;
     }
 

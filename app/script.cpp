@@ -331,6 +331,24 @@ void parseExpect(LineParser& p, Command& c) {
         c.value = p.number("alpha VALUE", "a number from 0 to 1",
                            [](double v) { return v >= 0 && v <= 1; });
         optional = "'tolerance T' or end of line";
+    } else if (what == "color") {
+        p.setUsage("expect color NAME R,G,B [tolerance T]");
+        c.kind = CommandKind::ExpectColor;
+        c.object = p.object();
+        std::string rgb = p.word("colour R,G,B");
+        std::size_t at = 0;
+        for (int i = 0; i < 3; ++i) {
+            std::size_t comma = i < 2 ? rgb.find(',', at) : rgb.size();
+            std::optional<double> v;
+            if (comma != std::string::npos)
+                v = toDouble(std::string_view(rgb).substr(at, comma - at));
+            if (!v || *v < 0 || *v > 1 || (i == 2 && rgb.find(',', at) != std::string::npos))
+                p.fail("bad colour " + quote(rgb) +
+                       "; expected R,G,B, each from 0 to 1, e.g. 1,0.5,0");
+            c.rgb[std::size_t(i)] = *v;
+            at = comma + 1;
+        }
+        optional = "'tolerance T' or end of line";
     } else if (what == "position") {
         p.setUsage("expect position NAME x,y [tolerance T]");
         c.kind = CommandKind::ExpectPosition;
@@ -340,9 +358,10 @@ void parseExpect(LineParser& p, Command& c) {
     } else {
         p.fail("unknown check " + quote(what) +
                " after 'expect'; expected scene, active, inactive, enabled, disabled, log, "
-               "nolog, store, game, noerrors, alpha or position");
+               "nolog, store, game, noerrors, alpha, color or position");
     }
-    if ((c.kind == CommandKind::ExpectAlpha || c.kind == CommandKind::ExpectPosition) &&
+    if ((c.kind == CommandKind::ExpectAlpha || c.kind == CommandKind::ExpectPosition ||
+         c.kind == CommandKind::ExpectColor) &&
         p.optionalKeyword("tolerance")) {
         c.tolerance =
             p.number("tolerance T", "a number, 0 or more", [](double v) { return v >= 0; });
@@ -418,6 +437,17 @@ Command parseLine(std::string_view file, int line, std::string_view source) {
         p.setUsage("release");
         c.kind = CommandKind::Release;
         p.end();
+    } else if (head == "set") {
+        // Stands in for what an earlier stage would have chosen; the scene's start step reads
+        // it on the first frame, so it belongs at the top of a script.
+        p.setUsage("set game FIELD VALUE");
+        c.kind = CommandKind::SetGame;
+        p.keyword("game");
+        c.key = p.word("game FIELD");
+        if (!isIdentifier(c.key))
+            p.fail("bad game field " + quote(c.key) + "; expected an identifier");
+        c.integer = p.integer("VALUE");
+        p.end();
     } else if (head == "key") {
         p.setUsage("key back");
         c.kind = CommandKind::KeyBack;
@@ -448,7 +478,7 @@ Command parseLine(std::string_view file, int line, std::string_view source) {
     } else {
         p.fail("unknown command " + quote(head) +
                "; expected wait, until, tap, drag, hold, rub, turn, press, move, release, key, "
-               "axis, expect or snapshot");
+               "axis, set, expect or snapshot");
     }
     return c;
 }

@@ -11,6 +11,7 @@
 // a button reference. A name can therefore never contain `/`.
 // In a TARGET, a bare word with a comma is a point `x,y`; a quoted word is always a NAME.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -88,6 +89,8 @@ enum class CommandKind {
     ExpectNoErrors, // -
     ExpectAlpha,    // object, value in [0, 1], tolerance
     ExpectPosition, // object, point, tolerance
+    ExpectColor,    // object, rgb (each in [0, 1]), tolerance
+    SetGame,        // key (the game field), integer
     Snapshot,       // file
 };
 
@@ -110,6 +113,7 @@ struct Command {
     double value = 0;             // axis value or alpha
     std::int64_t integer = 0;
     Point point;
+    std::array<double, 3> rgb{}; // colour: red, green, blue
     double tolerance = kDefaultTolerance;
 
     bool operator==(const Command&) const = default;

@@ -23,7 +23,8 @@ void registerCoreComponents(eng::ComponentRegistry& r) {
         .field("TouchUp", &TouchButton::TouchUp)
         .field("targetScale", &TouchButton::targetScale)
         .field("scaleTime", &TouchButton::scaleTime)
-        .field("pressedWaitTime", &TouchButton::pressedWaitTime);
+        .field("pressedWaitTime", &TouchButton::pressedWaitTime)
+        .field("ObjectArgument", &TouchButton::ObjectArgument);
     r.add<ScaleBtnEffect>("ScaleBtnEffect");
     r.add<Drag>("Drag");
     r.add<RotateAxix>("RotateAxix");

@@ -123,6 +123,7 @@ Sequence TouchButton::scale(float from, float to) {
 void TouchButton::send(const std::string& message) {
     GameObject& target = targetObject.deref();  // no target: the press ends here
     MessageArg arg = ObjectNumber != 0 ? MessageArg::of(ObjectNumber) : MessageArg::none();
+    if (ObjectArgument) arg = MessageArg::of(ObjectArgument.deref());
     engine().sendMessage(target, message, arg, gameObject().path());
 }
 

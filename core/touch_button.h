@@ -21,6 +21,9 @@ public:
     float targetScale = 1.1f;
     float scaleTime = 0.05f;
     float pressedWaitTime = 0.3f;
+    // When set, the messages carry this object instead of the number (for receivers that take
+    // an object, such as the mirror stage's basket).
+    eng::Handle<eng::GameObject> ObjectArgument;
 
     void start() override;
     void onEnable() override;

@@ -251,6 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
         Passing{"enabled", "until enabled @Go\nexpect enabled \"Go Button\"\n"},
         Passing{"nolog and noerrors", "wait 0.5\nexpect nolog \"turned\"\nexpect noerrors\n"},
         Passing{"game state", "expect game carNmbr 0\nexpect game BrushVal 0\n"},
+        Passing{"set game state", "set game carNmbr 2\nexpect game carNmbr 2\nset game SoapVal -1\n"
+                                  "expect game SoapVal -1\nexpect game carNmbr 2\n"
+                                  "set game carNmbr 0\nset game SoapVal 0\n"}, // one process
+        Passing{"colour", "expect color Block 1,1,1\nexpect color Block 0.95,1,1 tolerance 0.06\n"},
         Passing{"alpha", "expect alpha Block 0.5\nexpect alpha Block 0.45 tolerance 0.06\n"}),
     [](const auto& info) {
         std::string n = info.param.what;
@@ -343,6 +347,10 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"position", "\n# a comment\nexpect position Block 5,5\n", 3, "Block at (5, 5)",
                 "Block at (-3, 0)"},
         Failing{"alpha", "expect alpha Block 1\n", 1, "Block alpha 1", "Block alpha 0.5"},
+        Failing{"colour", "expect color Block 1,0.5,0\n", 1, "Block colour 1,0.5,0",
+                "Block colour 1,1,1"},
+        Failing{"colour of a missing object", "expect color Nobody 1,1,1\n", 1,
+                "Nobody colour 1,1,1", "no object named \"Nobody\""},
         Failing{"store", "expect store drags 3\n", 1, "drags = 3", "no key drags in the store"},
         Failing{"store value", "tap Block\nexpect store drags 3\n", 2, "drags = 3", "drags = 0"},
         Failing{"game", "expect game carNmbr 2\n", 1, "game carNmbr = 2", "game carNmbr = 0"},
@@ -405,7 +413,8 @@ TEST_F(CarcareRun, BadScriptIsExitTwoNamingTheLine) {
     };
     for (const Case& c :
          {Case{"wait 1\n\nfrobnicate Block\n", ":3: ", "frobnicate"},
-          Case{"tap Block\nexpect game Wheels 1\n", ":2: ", "unknown game field 'Wheels'"}}) {
+          Case{"tap Block\nexpect game Wheels 1\n", ":2: ", "unknown game field 'Wheels'"},
+          Case{"set game Wheels 1\n", ":1: ", "unknown game field 'Wheels'"}}) {
         Result r = script(c.script);
         EXPECT_EQ(r.code, 2) << c.script;
         EXPECT_NE(r.err.find("bad script: " + (dir / "script.txt").string() + c.where),

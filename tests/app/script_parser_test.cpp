@@ -148,6 +148,18 @@ TEST(ScriptParser, Expectations) {
 
     EXPECT_EQ(parseOne("expect noerrors").kind, CommandKind::ExpectNoErrors);
 
+    Command set = parseOne("set game carNmbr 2");
+    EXPECT_EQ(set.kind, CommandKind::SetGame);
+    EXPECT_EQ(set.key, "carNmbr");
+    EXPECT_EQ(set.integer, 2);
+
+    Command color = parseOne("expect color Seat 0.55,0.3,1");
+    EXPECT_EQ(color.kind, CommandKind::ExpectColor);
+    EXPECT_EQ(color.object.text, "Seat");
+    EXPECT_EQ(color.rgb, (std::array<double, 3>{0.55, 0.3, 1}));
+    EXPECT_DOUBLE_EQ(color.tolerance, kDefaultTolerance);
+    EXPECT_DOUBLE_EQ(parseOne("expect color Seat 0,0,0 tolerance 0.1").tolerance, 0.1);
+
     Command alpha = parseOne("expect alpha Fade 0.5");
     EXPECT_EQ(alpha.kind, CommandKind::ExpectAlpha);
     EXPECT_DOUBLE_EQ(alpha.value, 0.5);
@@ -277,6 +289,13 @@ TEST(ScriptParser, ErrorsNameTheProblemAndWhatWasExpected) {
         {"expect store stars 2.5", "bad number '2.5'", "expected a whole number"},
         {"expect store stars", "missing VALUE", "expect store KEY VALUE"},
         {"expect game 3d 1", "bad game field '3d'", "an identifier"},
+        {"set game 3d 1", "bad game field '3d'", "an identifier"},
+        {"set carNmbr 1", "got 'carNmbr'", "expected 'game'"},
+        {"set game carNmbr two", "bad number 'two'", "expected a whole number"},
+        {"expect color A 1,2,0", "bad colour '1,2,0'", "each from 0 to 1"},
+        {"expect color A 1,1", "bad colour '1,1'", "R,G,B"},
+        {"expect color A 1,1,1,1", "bad colour", "R,G,B"},
+        {"expect color A red", "bad colour 'red'", "R,G,B"},
         {"expect game \"coins\" 1", "bad game field", "an identifier"},
         {"snapshot shot.jpg", "bad snapshot file 'shot.jpg'", "ending in .png"},
         {"snapshot .png", "bad snapshot file", "ending in .png"},

@@ -15,6 +15,7 @@ struct Receiver : Component {
     void Down() { got.push_back("down"); }
     void Up() { got.push_back("up"); }
     void Number(int n) { got.push_back("n" + std::to_string(n)); }
+    void Thing(GameObject& o) { got.push_back("o" + o.name()); }
 };
 
 std::string scene(const std::string& buttonFields, const std::string& extra = "") {
@@ -97,6 +98,27 @@ TEST_F(TouchButtonTest, ObjectNumberIsTheArgumentAndZeroMeansNone) {
         ASSERT_EQ(kinds.size(), 1u);
         EXPECT_EQ(kinds[0], c.number ? MessageArg::Kind::Int : MessageArg::Kind::None);
     }
+}
+
+// An object argument wins over the number; the receiver gets that object.
+TEST_F(TouchButtonTest, ObjectArgumentIsSentInsteadOfTheNumber) {
+    CoreWorld w2{[](ComponentRegistry& r) {
+        r.add<Receiver>("Receiver").message("Thing", &Receiver::Thing);
+    }};
+    Receiver::got.clear();
+    std::vector<MessageArg::Kind> kinds;
+    w2.engine->onMessage = [&](auto&, auto&, auto&, const MessageArg& a) {
+        kinds.push_back(a.kind);
+    };
+    w2.addScene("B", scene(R"(, "TouchUp": "Thing", "ObjectNumber": 4, "ObjectArgument": "Can")",
+                           R"(, {"name": "Can"})"));
+    w2.start("B");
+    w2.frame();
+    w2.tap(Vec3{0, 0, 0});
+    w2.frames(20);
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"oCan"}));
+    ASSERT_EQ(kinds.size(), 1u);
+    EXPECT_EQ(kinds[0], MessageArg::Kind::Object);
 }
 
 TEST_F(TouchButtonTest, WithoutScalingTheDownSoundAndMessageComeInThePressFrame) {

@@ -1,0 +1,33 @@
+#pragma once
+// The new side mirror's handler: dragged onto its ghost on the car it finishes the stage. It
+// keeps the sorting order as it is and has no work area.
+#include "core/tool_drag.h"
+
+namespace stages::mirror {
+
+// Closer than this to its ghost (world units, in three dimensions), the mirror is placed.
+inline constexpr float kMirrorPlaceDistance = 0.5f;
+
+class MirrorDrag : public core::ToolDrag {
+  public:
+    eng::Vec3 screenPoint; // depth of the pointer's world point; never set, so z is 0
+    float distance = 0;    // last distance between the mirror and its ghost
+
+    void start() override { Begin(); }
+    void onPointerDown() override;
+    void onPointerDrag() override;
+    void onPointerUp() override;
+    // Placed: handler, pulse and collider gone, the mirror switched off where it stands.
+    void OnEnableFalse();
+    // The same but the mirror stays on, back home and still, drawn at sorting order `Sort` (0).
+    void OnEnableFalse2();
+
+  private:
+    void Begin();
+    // The ghost on the car: "P" followed by the mirror's name.
+    eng::GameObject& Target() const;
+
+    bool begun_ = false;
+};
+
+} // namespace stages::mirror
