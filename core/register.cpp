@@ -21,6 +21,8 @@ void registerCoreComponents(eng::ComponentRegistry& r) {
         .field("targetObject", &TouchButton::targetObject)
         .field("TouchDown", &TouchButton::TouchDown)
         .field("TouchUp", &TouchButton::TouchUp)
+        .field("argument", &TouchButton::argument)
+        .field("once", &TouchButton::once)
         .field("targetScale", &TouchButton::targetScale)
         .field("scaleTime", &TouchButton::scaleTime)
         .field("pressedWaitTime", &TouchButton::pressedWaitTime);

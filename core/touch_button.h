@@ -18,6 +18,10 @@ public:
     std::string buttonDownSound, buttonUpSound, buttonPressedSound;
     eng::Handle<eng::GameObject> targetObject;
     std::string TouchDown, TouchUp;
+    // Sent as the messages' object argument, for operations that take the object of a task.
+    eng::Handle<eng::GameObject> argument;
+    // After its release message the button disarms itself, so the task it starts runs once.
+    bool once = false;
     float targetScale = 1.1f;
     float scaleTime = 0.05f;
     float pressedWaitTime = 0.3f;

@@ -1,6 +1,7 @@
 // The touch button: both input paths, the press sequence, the argument rule, occlusion.
 #include <gtest/gtest.h>
 
+#include "core/scale_btn_effect.h"
 #include "core/touch_button.h"
 #include "core_world.h"
 #include "engine/sound.h"
@@ -15,6 +16,7 @@ struct Receiver : Component {
     void Down() { got.push_back("down"); }
     void Up() { got.push_back("up"); }
     void Number(int n) { got.push_back("n" + std::to_string(n)); }
+    void Task(GameObject& o) { got.push_back("task " + o.name()); }
 };
 
 std::string scene(const std::string& buttonFields, const std::string& extra = "") {
@@ -32,7 +34,8 @@ struct TouchButtonTest : ::testing::Test {
         r.add<Receiver>("Receiver")
             .message("Down", &Receiver::Down)
             .message("Up", &Receiver::Up)
-            .message("Number", &Receiver::Number);
+            .message("Number", &Receiver::Number)
+            .message("Task", &Receiver::Task);
     }};
     void SetUp() override { Receiver::got.clear(); }
     void load(const std::string& fields, const std::string& extra = "") {
@@ -157,14 +160,50 @@ TEST_F(TouchButtonTest, MultiTouchPathPressesWithTheFingerThatBegan) {
     EXPECT_EQ(Receiver::got, (std::vector<std::string>{"up"}));
 }
 
+// A task object handed over by the scene; a button that starts a task once disarms itself.
+TEST_F(TouchButtonTest, SendsItsArgumentObjectAndOnceDisarmsAfterTheFirstPress) {
+    load(R"(, "TouchUp": "Task", "argument": "Job", "once": true)",
+         R"(, {"name": "Job"}, {"name": "Other", "position": [5, 0, 0], "components": [
+              {"type": "SpriteRenderer", "size": [2, 2]},
+              {"type": "TouchButton", "targetObject": "Rx", "TouchUp": "Task", "argument": "Other"}]})");
+    GameObject& btn = w.get("Btn");
+    btn.addComponent<core::ScaleBtnEffect>();
+    w.frames(2);
+    std::vector<MessageArg> args;
+    w.engine->onMessage = [&](auto&, auto&, auto&, const MessageArg& a) { args.push_back(a); };
+    w.tap(Vec3{0, 0, 0});
+    w.frames(30);
+    w.tap(Vec3{0, 0, 0});
+    w.frames(30);
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"task Job"}));
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args[0].kind, MessageArg::Kind::Object);
+    EXPECT_EQ(args[0].object, &w.get("Job"));
+    EXPECT_FALSE(btn.component<core::TouchButton>().enabled());
+    EXPECT_EQ(btn.findComponent<core::ScaleBtnEffect>(), nullptr);
+    // Without `once` a button sends its object on every press.
+    w.tap(Vec3{5, 0, 0});
+    w.frames(30);
+    w.tap(Vec3{5, 0, 0});
+    w.frames(30);
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"task Job", "task Other", "task Other"}));
+}
+
 TEST(TouchButtonScene, MessagesNeedATargetThatHasThem) {
     struct Case {
         std::string fields, error;
     };
     for (const Case& c : {Case{R"("TouchUp": "Up")", "has no targetObject"},
                           Case{R"("TouchDown": "Up")", "has no targetObject"},
-                          Case{R"("TouchUp": "Nope", "targetObject": "Rx")", "message Nope reaches no component"}}) {
-        CoreWorld w{[](ComponentRegistry& r) { r.add<Receiver>("Receiver").message("Up", &Receiver::Up); }};
+                          Case{R"("TouchUp": "Nope", "targetObject": "Rx")", "message Nope reaches no component"},
+                          Case{R"("TouchUp": "Up", "targetObject": "Rx", "argument": "Rx")", "takes no object argument"},
+                          Case{R"("TouchDown": "Task", "targetObject": "Rx")", "needs an argument object"},
+                          Case{R"("TouchUp": "Task", "targetObject": "Rx", "argument": "Gone")", "no object at path \"Gone\""},
+                          Case{R"("TouchUp": "Task", "targetObject": "Rx", "argument": "Rx", "ObjectNumber": 2)",
+                               "both an argument and an ObjectNumber"}}) {
+        CoreWorld w{[](ComponentRegistry& r) {
+            r.add<Receiver>("Receiver").message("Up", &Receiver::Up).message("Task", &Receiver::Task);
+        }};
         w.addScene("B", R"({"objects": [{"name": "Rx", "components": [{"type": "Receiver"}]},
             {"name": "Btn", "components": [{"type": "TouchButton", )" + c.fields + "}]}]}");
         try {
