@@ -9,6 +9,7 @@
 #include "engine/builtin.h"
 #include "engine/scene_loader.h"
 #include "stages/washing/register.h"
+#include "stages/engine/register.h"
 
 namespace app {
 
@@ -19,6 +20,7 @@ eng::ComponentRegistry& gameRegistry() {
         core::registerCoreComponents(registry);
         shell::registerShellComponents(registry);
         stages::washing::registerWashingComponents(registry);
+        stages::engine::registerEngineComponents(registry);
         return true;
     }();
     (void)filled;
