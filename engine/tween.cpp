@@ -30,6 +30,10 @@ void TweenManager::stop(GameObject& obj) {
     std::erase_if(tweens_, [&](const Tween& t) { return t.object.get() == &obj; });
 }
 
+void TweenManager::stop(GameObject& obj, TweenKind kind) {
+    std::erase_if(tweens_, [&](const Tween& t) { return t.object.get() == &obj && t.kind == kind; });
+}
+
 void TweenManager::pause(GameObject& obj) {
     for (auto& t : tweens_)
         if (t.object.get() == &obj) t.paused = true;
@@ -130,6 +134,7 @@ void moveTo(GameObject& obj, const TweenArgs& args) { current().tweens().start(o
 void rotateTo(GameObject& obj, const TweenArgs& args) { current().tweens().start(obj, TweenKind::Rotate, args); }
 void scaleTo(GameObject& obj, const TweenArgs& args) { current().tweens().start(obj, TweenKind::Scale, args); }
 void stopTweens(GameObject& obj) { current().tweens().stop(obj); }
+void stopTweens(GameObject& obj, TweenKind kind) { current().tweens().stop(obj, kind); }
 void pauseTweens(GameObject& obj) { current().tweens().pause(obj); }
 void resumeTweens(GameObject& obj) { current().tweens().resume(obj); }
 
