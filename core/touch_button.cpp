@@ -1,6 +1,6 @@
 #include "core/touch_button.h"
 
-#include "core/actions.h"
+#include "core/scale_btn_effect.h"
 
 #include "engine/engine.h"
 #include "engine/physics.h"
@@ -103,7 +103,7 @@ Sequence TouchButton::press(int finger) {
         showSprite(pressedSprite_);
         if (targetObject && !TouchUp.empty()) {
             send(TouchUp);
-            if (once) Disarm(gameObject());
+            if (once) SwitchOff();
         }
         if (gameObject().activeInHierarchy()) co_await waitRealtime(pressedWaitTime);
         showSprite(upSprite_);
@@ -131,6 +131,13 @@ void TouchButton::send(const std::string& message) {
                      : ObjectNumber != 0 ? MessageArg::of(ObjectNumber)
                                          : MessageArg::none();
     engine().sendMessage(target, message, arg, gameObject().path());
+}
+
+// Off and no longer pulsing; a move or turn under way (the object still arriving) goes on.
+void TouchButton::SwitchOff() {
+    setEnabled(false);
+    if (auto* pulse = gameObject().findComponent<ScaleBtnEffect>()) gameObject().removeComponent(*pulse);
+    stopTweens(gameObject(), TweenKind::Scale);
 }
 
 void TouchButton::playSound(const std::string& clip) {

@@ -20,7 +20,8 @@ public:
     std::string TouchDown, TouchUp;
     // Sent as the messages' object argument, for operations that take the object of a task.
     eng::Handle<eng::GameObject> argument;
-    // After its release message the button disarms itself, so the task it starts runs once.
+    // After its release message the button switches itself off and stops pulsing, so the task
+    // it starts runs once.
     bool once = false;
     float targetScale = 1.1f;
     float scaleTime = 0.05f;
@@ -40,6 +41,7 @@ private:
     eng::Sequence scale(float from, float to);
     bool hits(eng::Vec2 screenPoint, bool requireUnblocked) const;
     void send(const std::string& message);
+    void SwitchOff();
     void playSound(const std::string& clip);
     void showSprite(int number);
 

@@ -161,13 +161,14 @@ TEST_F(TouchButtonTest, MultiTouchPathPressesWithTheFingerThatBegan) {
 }
 
 // A task object handed over by the scene; a button that starts a task once disarms itself.
-TEST_F(TouchButtonTest, SendsItsArgumentObjectAndOnceDisarmsAfterTheFirstPress) {
+TEST_F(TouchButtonTest, SendsItsArgumentObjectAndOnceSwitchesOffAfterTheFirstPress) {
     load(R"(, "TouchUp": "Task", "argument": "Job", "once": true)",
          R"(, {"name": "Job"}, {"name": "Other", "position": [5, 0, 0], "components": [
               {"type": "SpriteRenderer", "size": [2, 2]},
               {"type": "TouchButton", "targetObject": "Rx", "TouchUp": "Task", "argument": "Other"}]})");
     GameObject& btn = w.get("Btn");
     btn.addComponent<core::ScaleBtnEffect>();
+    moveTo(btn, {.y = 0.2f, .time = 1, .ease = Ease::linear});  // still arriving when tapped
     w.frames(2);
     std::vector<MessageArg> args;
     w.engine->onMessage = [&](auto&, auto&, auto&, const MessageArg& a) { args.push_back(a); };
@@ -181,6 +182,10 @@ TEST_F(TouchButtonTest, SendsItsArgumentObjectAndOnceDisarmsAfterTheFirstPress) 
     EXPECT_EQ(args[0].object, &w.get("Job"));
     EXPECT_FALSE(btn.component<core::TouchButton>().enabled());
     EXPECT_EQ(btn.findComponent<core::ScaleBtnEffect>(), nullptr);
+    Vec3 scale = btn.localScale();
+    w.frames(30);
+    EXPECT_EQ(btn.localScale(), scale);                  // the pulse has stopped
+    EXPECT_NEAR(btn.position().y, 0.2f, 1e-4);           // the move went on
     // Without `once` a button sends its object on every press.
     w.tap(Vec3{5, 0, 0});
     w.frames(30);
