@@ -308,6 +308,10 @@ TEST_F(EngineStage, AWrenchTurnsOnlyClockwiseOneStepPerDragAndIsDoneAtExactly250
     EXPECT_EQ(turner.count, 100);
     EXPECT_NEAR(DragRotation::DeltaAngle(wrench.eulerAngles().z, gripAngle), 0, 0.05f);
     EXPECT_TRUE(any("ranchSound").component<SoundSource>().isPlaying());
+    // The ratchet clicks only while the wrench turns: held still, it falls silent.
+    moveTo(finger, 70);
+    EXPECT_FALSE(any("ranchSound").component<SoundSource>().isPlaying());
+    EXPECT_EQ(turner.count, 100);
     release();
     EXPECT_FALSE(any("ranchSound").component<SoundSource>().isPlaying());
     EXPECT_EQ(any("screw2").parent(), &wrench); // the bolt stays on the wrench between grips
