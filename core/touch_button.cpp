@@ -136,8 +136,9 @@ void TouchButton::send(const std::string& message) {
 // Off and no longer pulsing; a move or turn under way (the object still arriving) goes on.
 void TouchButton::SwitchOff() {
     setEnabled(false);
-    if (auto* pulse = gameObject().findComponent<ScaleBtnEffect>()) gameObject().removeComponent(*pulse);
-    stopTweens(gameObject(), TweenKind::Scale);
+    GameObject& self = gameObject();
+    if (auto* pulse = self.findComponent<ScaleBtnEffect>()) self.removeComponent(*pulse);
+    stopTweens(self, TweenKind::Scale);
 }
 
 void TouchButton::playSound(const std::string& clip) {

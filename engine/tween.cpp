@@ -16,7 +16,8 @@ Vec3 keepUnnamed(const TweenArgs& a, Vec3 v, Vec3 now) {
 
 void TweenManager::start(GameObject& obj, TweenKind kind, const TweenArgs& args) {
     // A new tween of the same kind replaces the running one.
-    std::erase_if(tweens_, [&](const Tween& t) { return t.object.get() == &obj && t.kind == kind; });
+    std::erase_if(tweens_,
+                  [&](const Tween& t) { return t.object.get() == &obj && t.kind == kind; });
     Tween t;
     t.object = Handle<GameObject>(&obj);
     t.kind = kind;
@@ -31,7 +32,8 @@ void TweenManager::stop(GameObject& obj) {
 }
 
 void TweenManager::stop(GameObject& obj, TweenKind kind) {
-    std::erase_if(tweens_, [&](const Tween& t) { return t.object.get() == &obj && t.kind == kind; });
+    std::erase_if(tweens_,
+                  [&](const Tween& t) { return t.object.get() == &obj && t.kind == kind; });
 }
 
 void TweenManager::pause(GameObject& obj) {
