@@ -47,7 +47,7 @@ void DragRotation::onPointerDown() {
 void DragRotation::onPointerDrag() {
     float target = PointerAngle() - baseAngle;
     // Only a pointer ahead of the wrench clockwise turns it; the other way does nothing.
-    if (DeltaAngle(gameObject().eulerAngles().z, target) < 0) {
+    if (DeltaAngle(gameObject().eulerAngles().z, target) < -kStillDegrees) {
         ++count;
         gameObject().setEulerAngles({0, 0, target});
         PlayUnlessPlaying("ranchSound");

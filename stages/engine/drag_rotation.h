@@ -7,6 +7,9 @@
 namespace stages::engine {
 
 inline constexpr int kTurnSteps = 250;
+// The finger's angle is worked out through the screen, so a finger held exactly at the
+// wrench's angle comes back a few millionths of a degree off: that is not a turn.
+inline constexpr float kStillDegrees = 1e-3f;
 
 class DragRotation : public eng::Component {
   public:

@@ -366,6 +366,20 @@ TEST_F(EngineStage, WrenchesHandTheirBoltsOnInTheirOwnOrder) {
     EXPECT_FALSE(any("Rotater").child(1).activeSelf());
 }
 
+// However the wrench stands, a finger held still where it gripped turns nothing.
+TEST_F(EngineStage, AFingerHeldStillAtTheWrenchsAngleNeverCounts) {
+    ASSERT_NO_FATAL_FAILURE(toFirstWrench());
+    GameObject& wrench = any("PRanch");
+    for (float angle : {0.0f, -37.3f, -123.4567f, 170.2f, -179.9f, 91.05f, -0.001f}) {
+        SCOPED_TRACE(angle);
+        wrench.setEulerAngles({0, 0, angle});
+        grip("PRanch");
+        moveTo(finger, 5);
+        EXPECT_EQ(wrench.component<DragRotation>().count, 0);
+        release();
+    }
+}
+
 TEST(EngineAngles, TheTurnIsTheSignedShortestDifference) {
     struct Case {
         float from, to, delta;
