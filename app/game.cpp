@@ -10,6 +10,7 @@
 #include "engine/scene_loader.h"
 #include "stages/accessories/register.h"
 #include "stages/dent/register.h"
+#include "stages/engine/register.h"
 #include "stages/interior/register.h"
 #include "stages/mirror/register.h"
 #include "stages/paint/register.h"
@@ -22,6 +23,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
     shell::registerShellComponents(registry);
     stages::washing::registerWashingComponents(registry);
     stages::dent::registerDentComponents(registry);
+    stages::engine::registerEngineComponents(registry);
     stages::tyre::registerTyreComponents(registry);
     stages::paint::registerPaintComponents(registry);
     stages::accessories::registerAccessoryComponents(registry);

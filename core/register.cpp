@@ -21,10 +21,11 @@ void registerCoreComponents(eng::ComponentRegistry& r) {
         .field("targetObject", &TouchButton::targetObject)
         .field("TouchDown", &TouchButton::TouchDown)
         .field("TouchUp", &TouchButton::TouchUp)
+        .field("argument", &TouchButton::argument)
+        .field("once", &TouchButton::once)
         .field("targetScale", &TouchButton::targetScale)
         .field("scaleTime", &TouchButton::scaleTime)
-        .field("pressedWaitTime", &TouchButton::pressedWaitTime)
-        .field("ObjectArgument", &TouchButton::ObjectArgument);
+        .field("pressedWaitTime", &TouchButton::pressedWaitTime);
     r.add<ScaleBtnEffect>("ScaleBtnEffect");
     r.add<Drag>("Drag");
     r.add<RotateAxix>("RotateAxix");

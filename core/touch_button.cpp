@@ -1,5 +1,7 @@
 #include "core/touch_button.h"
 
+#include "core/scale_btn_effect.h"
+
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/sound.h"
@@ -99,7 +101,10 @@ Sequence TouchButton::press(int finger) {
         if (targetScale != 1) co_await scale(targetScale, 1);
         playSound(buttonPressedSound);
         showSprite(pressedSprite_);
-        if (targetObject && !TouchUp.empty()) send(TouchUp);
+        if (targetObject && !TouchUp.empty()) {
+            send(TouchUp);
+            if (once) SwitchOff();
+        }
         if (gameObject().activeInHierarchy()) co_await waitRealtime(pressedWaitTime);
         showSprite(upSprite_);
     }
@@ -122,9 +127,18 @@ Sequence TouchButton::scale(float from, float to) {
 
 void TouchButton::send(const std::string& message) {
     GameObject& target = targetObject.deref();  // no target: the press ends here
-    MessageArg arg = ObjectNumber != 0 ? MessageArg::of(ObjectNumber) : MessageArg::none();
-    if (ObjectArgument) arg = MessageArg::of(ObjectArgument.deref());
+    MessageArg arg = argument        ? MessageArg::of(argument.deref())
+                     : ObjectNumber != 0 ? MessageArg::of(ObjectNumber)
+                                         : MessageArg::none();
     engine().sendMessage(target, message, arg, gameObject().path());
+}
+
+// Off and no longer pulsing; a move or turn under way (the object still arriving) goes on.
+void TouchButton::SwitchOff() {
+    setEnabled(false);
+    GameObject& self = gameObject();
+    if (auto* pulse = self.findComponent<ScaleBtnEffect>()) self.removeComponent(*pulse);
+    stopTweens(self, TweenKind::Scale);
 }
 
 void TouchButton::playSound(const std::string& clip) {
@@ -142,12 +156,23 @@ void TouchButton::validate() const {
     if ((!TouchDown.empty() || !TouchUp.empty()) && !targetObject)
         throw std::runtime_error("TouchButton sends " + (TouchDown.empty() ? TouchUp : TouchDown) +
                                  " but has no targetObject");
+    if (argument && ObjectNumber != 0)
+        throw std::runtime_error("TouchButton sends both an argument and an ObjectNumber");
+    using Takes = MessageEntry::Takes;
     for (const std::string* m : {&TouchDown, &TouchUp}) {
         if (m->empty()) continue;
-        bool known = false;
-        for (auto& c : targetObject->components()) known |= c->type().message(*m) != nullptr;
+        bool known = false, takesObject = false;
+        for (auto& c : targetObject->components())
+            if (const MessageEntry* e = c->type().message(*m)) {
+                known = true;
+                takesObject |= e->takes == Takes::Object;
+            }
         if (!known)
             throw std::runtime_error("message " + *m + " reaches no component of " + targetObject->path());
+        // The object argument must match what the receiver takes, both ways.
+        std::string what = "message " + *m + " of " + targetObject->path();
+        if (argument && !takesObject) throw std::runtime_error(what + " takes no object argument");
+        if (!argument && takesObject) throw std::runtime_error(what + " needs an argument object");
     }
     for (const std::string* clip : {&buttonDownSound, &buttonUpSound, &buttonPressedSound})
         if (!clip->empty() && !engine().sound().hasClip(*clip))

@@ -18,12 +18,14 @@ public:
     std::string buttonDownSound, buttonUpSound, buttonPressedSound;
     eng::Handle<eng::GameObject> targetObject;
     std::string TouchDown, TouchUp;
+    // Sent as the messages' object argument, for operations that take the object of a task.
+    eng::Handle<eng::GameObject> argument;
+    // After its release message the button switches itself off and stops pulsing, so the task
+    // it starts runs once.
+    bool once = false;
     float targetScale = 1.1f;
     float scaleTime = 0.05f;
     float pressedWaitTime = 0.3f;
-    // When set, the messages carry this object instead of the number (for receivers that take
-    // an object, such as the mirror stage's basket).
-    eng::Handle<eng::GameObject> ObjectArgument;
 
     void start() override;
     void onEnable() override;
@@ -39,6 +41,7 @@ private:
     eng::Sequence scale(float from, float to);
     bool hits(eng::Vec2 screenPoint, bool requireUnblocked) const;
     void send(const std::string& message);
+    void SwitchOff();
     void playSound(const std::string& clip);
     void showSprite(int number);
 

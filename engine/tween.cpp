@@ -16,7 +16,8 @@ Vec3 keepUnnamed(const TweenArgs& a, Vec3 v, Vec3 now) {
 
 void TweenManager::start(GameObject& obj, TweenKind kind, const TweenArgs& args) {
     // A new tween of the same kind replaces the running one.
-    std::erase_if(tweens_, [&](const Tween& t) { return t.object.get() == &obj && t.kind == kind; });
+    std::erase_if(tweens_,
+                  [&](const Tween& t) { return t.object.get() == &obj && t.kind == kind; });
     Tween t;
     t.object = Handle<GameObject>(&obj);
     t.kind = kind;
@@ -28,6 +29,11 @@ void TweenManager::start(GameObject& obj, TweenKind kind, const TweenArgs& args)
 
 void TweenManager::stop(GameObject& obj) {
     std::erase_if(tweens_, [&](const Tween& t) { return t.object.get() == &obj; });
+}
+
+void TweenManager::stop(GameObject& obj, TweenKind kind) {
+    std::erase_if(tweens_,
+                  [&](const Tween& t) { return t.object.get() == &obj && t.kind == kind; });
 }
 
 void TweenManager::pause(GameObject& obj) {
@@ -130,6 +136,7 @@ void moveTo(GameObject& obj, const TweenArgs& args) { current().tweens().start(o
 void rotateTo(GameObject& obj, const TweenArgs& args) { current().tweens().start(obj, TweenKind::Rotate, args); }
 void scaleTo(GameObject& obj, const TweenArgs& args) { current().tweens().start(obj, TweenKind::Scale, args); }
 void stopTweens(GameObject& obj) { current().tweens().stop(obj); }
+void stopTweens(GameObject& obj, TweenKind kind) { current().tweens().stop(obj, kind); }
 void pauseTweens(GameObject& obj) { current().tweens().pause(obj); }
 void resumeTweens(GameObject& obj) { current().tweens().resume(obj); }
 

@@ -36,6 +36,7 @@ class TweenManager {
 public:
     void start(GameObject& obj, TweenKind kind, const TweenArgs& args);
     void stop(GameObject& obj);
+    void stop(GameObject& obj, TweenKind kind);  // only that kind; the others run on
     void pause(GameObject& obj);
     void resume(GameObject& obj);
     bool running(const GameObject& obj) const;
@@ -69,6 +70,7 @@ void moveTo(GameObject& obj, const TweenArgs& args);
 void rotateTo(GameObject& obj, const TweenArgs& args);
 void scaleTo(GameObject& obj, const TweenArgs& args);
 void stopTweens(GameObject& obj);
+void stopTweens(GameObject& obj, TweenKind kind);
 void pauseTweens(GameObject& obj);
 void resumeTweens(GameObject& obj);
 

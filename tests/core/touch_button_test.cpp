@@ -1,6 +1,7 @@
 // The touch button: both input paths, the press sequence, the argument rule, occlusion.
 #include <gtest/gtest.h>
 
+#include "core/scale_btn_effect.h"
 #include "core/touch_button.h"
 #include "core_world.h"
 #include "engine/sound.h"
@@ -15,7 +16,7 @@ struct Receiver : Component {
     void Down() { got.push_back("down"); }
     void Up() { got.push_back("up"); }
     void Number(int n) { got.push_back("n" + std::to_string(n)); }
-    void Thing(GameObject& o) { got.push_back("o" + o.name()); }
+    void Task(GameObject& o) { got.push_back("task " + o.name()); }
 };
 
 std::string scene(const std::string& buttonFields, const std::string& extra = "") {
@@ -33,7 +34,8 @@ struct TouchButtonTest : ::testing::Test {
         r.add<Receiver>("Receiver")
             .message("Down", &Receiver::Down)
             .message("Up", &Receiver::Up)
-            .message("Number", &Receiver::Number);
+            .message("Number", &Receiver::Number)
+            .message("Task", &Receiver::Task);
     }};
     void SetUp() override { Receiver::got.clear(); }
     void load(const std::string& fields, const std::string& extra = "") {
@@ -100,27 +102,6 @@ TEST_F(TouchButtonTest, ObjectNumberIsTheArgumentAndZeroMeansNone) {
     }
 }
 
-// An object argument wins over the number; the receiver gets that object.
-TEST_F(TouchButtonTest, ObjectArgumentIsSentInsteadOfTheNumber) {
-    CoreWorld w2{[](ComponentRegistry& r) {
-        r.add<Receiver>("Receiver").message("Thing", &Receiver::Thing);
-    }};
-    Receiver::got.clear();
-    std::vector<MessageArg::Kind> kinds;
-    w2.engine->onMessage = [&](auto&, auto&, auto&, const MessageArg& a) {
-        kinds.push_back(a.kind);
-    };
-    w2.addScene("B", scene(R"(, "TouchUp": "Thing", "ObjectNumber": 4, "ObjectArgument": "Can")",
-                           R"(, {"name": "Can"})"));
-    w2.start("B");
-    w2.frame();
-    w2.tap(Vec3{0, 0, 0});
-    w2.frames(20);
-    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"oCan"}));
-    ASSERT_EQ(kinds.size(), 1u);
-    EXPECT_EQ(kinds[0], MessageArg::Kind::Object);
-}
-
 TEST_F(TouchButtonTest, WithoutScalingTheDownSoundAndMessageComeInThePressFrame) {
     load(R"(, "TouchDown": "Down", "targetScale": 1)");
     w.pointer(true, {0, 0, 0});
@@ -179,14 +160,55 @@ TEST_F(TouchButtonTest, MultiTouchPathPressesWithTheFingerThatBegan) {
     EXPECT_EQ(Receiver::got, (std::vector<std::string>{"up"}));
 }
 
+// A task object handed over by the scene; a button that starts a task once disarms itself.
+TEST_F(TouchButtonTest, SendsItsArgumentObjectAndOnceSwitchesOffAfterTheFirstPress) {
+    load(R"(, "TouchUp": "Task", "argument": "Job", "once": true)",
+         R"(, {"name": "Job"}, {"name": "Other", "position": [5, 0, 0], "components": [
+              {"type": "SpriteRenderer", "size": [2, 2]},
+              {"type": "TouchButton", "targetObject": "Rx", "TouchUp": "Task", "argument": "Other"}]})");
+    GameObject& btn = w.get("Btn");
+    btn.addComponent<core::ScaleBtnEffect>();
+    moveTo(btn, {.y = 0.2f, .time = 1, .ease = Ease::linear});  // still arriving when tapped
+    w.frames(2);
+    std::vector<MessageArg> args;
+    w.engine->onMessage = [&](auto&, auto&, auto&, const MessageArg& a) { args.push_back(a); };
+    w.tap(Vec3{0, 0, 0});
+    w.frames(30);
+    w.tap(Vec3{0, 0, 0});
+    w.frames(30);
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"task Job"}));
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args[0].kind, MessageArg::Kind::Object);
+    EXPECT_EQ(args[0].object, &w.get("Job"));
+    EXPECT_FALSE(btn.component<core::TouchButton>().enabled());
+    EXPECT_EQ(btn.findComponent<core::ScaleBtnEffect>(), nullptr);
+    Vec3 scale = btn.localScale();
+    w.frames(30);
+    EXPECT_EQ(btn.localScale(), scale);                  // the pulse has stopped
+    EXPECT_NEAR(btn.position().y, 0.2f, 1e-4);           // the move went on
+    // Without `once` a button sends its object on every press.
+    w.tap(Vec3{5, 0, 0});
+    w.frames(30);
+    w.tap(Vec3{5, 0, 0});
+    w.frames(30);
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"task Job", "task Other", "task Other"}));
+}
+
 TEST(TouchButtonScene, MessagesNeedATargetThatHasThem) {
     struct Case {
         std::string fields, error;
     };
     for (const Case& c : {Case{R"("TouchUp": "Up")", "has no targetObject"},
                           Case{R"("TouchDown": "Up")", "has no targetObject"},
-                          Case{R"("TouchUp": "Nope", "targetObject": "Rx")", "message Nope reaches no component"}}) {
-        CoreWorld w{[](ComponentRegistry& r) { r.add<Receiver>("Receiver").message("Up", &Receiver::Up); }};
+                          Case{R"("TouchUp": "Nope", "targetObject": "Rx")", "message Nope reaches no component"},
+                          Case{R"("TouchUp": "Up", "targetObject": "Rx", "argument": "Rx")", "takes no object argument"},
+                          Case{R"("TouchDown": "Task", "targetObject": "Rx")", "needs an argument object"},
+                          Case{R"("TouchUp": "Task", "targetObject": "Rx", "argument": "Gone")", "no object at path \"Gone\""},
+                          Case{R"("TouchUp": "Task", "targetObject": "Rx", "argument": "Rx", "ObjectNumber": 2)",
+                               "both an argument and an ObjectNumber"}}) {
+        CoreWorld w{[](ComponentRegistry& r) {
+            r.add<Receiver>("Receiver").message("Up", &Receiver::Up).message("Task", &Receiver::Task);
+        }};
         w.addScene("B", R"({"objects": [{"name": "Rx", "components": [{"type": "Receiver"}]},
             {"name": "Btn", "components": [{"type": "TouchButton", )" + c.fields + "}]}]}");
         try {

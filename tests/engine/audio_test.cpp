@@ -85,9 +85,10 @@ const std::vector<std::string> kSceneClips = {
     "touch", "click", "pop", "whoosh", "celebrate", "cheer1", "cheer2", "cheer3", "cheer4",
     "car", "car_start", "horn", "spray", "rub", "drip", "bubbles", "sparks", "hammer",
     "wrench", "pour", "steam", "drill", "zip", "spraypaint", "sticker", "music", "ad_open",
-    "ad_close", "error", "hammering", "stitch"};
-const std::set<std::string> kLoops = {"car",  "spray",      "rub",  "sparks",
-                                      "pour", "spraypaint", "music", "hammering", "stitch"};
+    "ad_close", "error", "hammering", "stitch", "ratchet", "glug", "screw"};
+const std::set<std::string> kLoops = {"car",      "spray",  "rub",     "sparks", "pour",
+                                      "spraypaint", "music", "hammering", "stitch", "ratchet",
+                                      "glug",     "screw"};
 
 TEST_F(SoundAssets, ProvidesEveryClipTheScenesUse) {
     for (const auto& name : kSceneClips) EXPECT_TRUE(lib().has(name)) << name;

@@ -188,6 +188,17 @@ TEST_F(Tweens, PauseResumeAndStopActOnEveryTweenOfTheObject) {
     EXPECT_EQ(journalCount("Mover.Ping"), 1);
 }
 
+TEST_F(Tweens, StoppingOneKindLeavesTheOthersRunning) {
+    eng::moveTo(obj, {.x = 1, .time = 1, .ease = Ease::linear});
+    eng::scaleTo(obj, {.x = 2, .time = 1, .ease = Ease::linear, .loop = LoopType::PingPong});
+    w.frames(30);
+    eng::stopTweens(obj, eng::TweenKind::Scale);
+    w.frames(30);
+    EXPECT_NEAR(obj.localScale().x, 1.5, 1e-3);
+    EXPECT_NEAR(obj.position().x, 1, 1e-4);
+    EXPECT_FALSE(running());
+}
+
 TEST_F(Tweens, CompletionMessageGoesOnceToTheGivenReceiverAtTheEnd) {
     obj.addComponent<Recorder>();
     eng::GameObject& receiver = w.add("Receiver");

@@ -1,0 +1,31 @@
+#pragma once
+// The engine tools' drag handler: the child drags a tool onto its placement target (the
+// object "P" + the tool's name); what happens then depends on the tool's name.
+#include "core/tool_drag.h"
+
+namespace stages::engine {
+
+// Closer than this (in 3-D) puts the tool in place.
+inline constexpr float kPlaceDistance = 0.5f;
+
+class EngingeRapairingDrag : public core::ToolDrag {
+  public:
+    eng::Vec3 screenPoint; // depth of the pointer's world point: always 0
+    float distance = 0;    // last distance between the tool and its placement target
+
+    void start() override;
+    void onPointerDown() override;
+    void onPointerDrag() override;
+    void onPointerUp() override;
+    void OnEnableFalse();
+
+  private:
+    void Begin();
+    void Place(eng::GameObject& target);
+    eng::GameObject& Target() const;
+    bool Is(const char* tool) const;
+
+    bool begun_ = false;
+};
+
+} // namespace stages::engine
