@@ -99,7 +99,7 @@ void ScriptRunner::check(const std::vector<Command>& commands, const std::string
         std::string known;
         for (auto& [name, _] : gameFields())
             known += (known.empty() ? "" : ", ") + name;
-        throw script::ParseError(file, c.line,
+        throw script::ParseError(c.from.empty() ? file : c.from, c.line,
                                  "unknown game field '" + c.key + "'; expected one of " + known);
     }
 }
@@ -133,7 +133,7 @@ void ScriptRunner::stop(const std::string& why, bool passOnLastCommand) {
 
 void ScriptRunner::fail(const Command& c, const std::string& expected, const std::string& seen) {
     if (failed()) return;
-    failure_ = options_.scriptFile + ":" + std::to_string(c.line) + ": " + c.source +
+    failure_ = (c.from.empty() ? options_.scriptFile : c.from) + ":" + std::to_string(c.line) + ": " + c.source +
                "\n  expected: " + expected + "\n  seen:     " + seen + "\n";
 }
 

@@ -488,22 +488,9 @@ bool hasWords(std::string_view line) {
     return !line.empty() && line.front() != '#';
 }
 
-} // namespace
+constexpr int kMaxIncludeDepth = 8;
 
-std::vector<Command> parse(std::string_view text, std::string_view fileName) {
-    std::vector<Command> commands;
-    int lineNo = 0;
-    while (!text.empty()) {
-        ++lineNo;
-        std::size_t nl = text.find('\n');
-        std::string_view line = trim(text.substr(0, nl));
-        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-        if (hasWords(line)) commands.push_back(parseLine(fileName, lineNo, line));
-    }
-    return commands;
-}
-
-std::vector<Command> parseFile(const std::filesystem::path& path) {
+std::string readScript(const std::filesystem::path& path) {
     std::error_code ec;
     std::ifstream in;
     // A directory opens fine on Linux and reads as empty, which would pass as an empty script.
@@ -511,7 +498,54 @@ std::vector<Command> parseFile(const std::filesystem::path& path) {
     if (!in.is_open()) throw ParseError(path.string(), 0, "cannot read the script file");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw ParseError(path.string(), 0, "cannot read the script file");
-    return parse(text, path.string());
+    return text;
+}
+
+void parseInto(std::vector<Command>& commands, std::string_view text, std::string_view fileName,
+               int depth) {
+    int lineNo = 0;
+    while (!text.empty()) {
+        ++lineNo;
+        std::size_t nl = text.find('\n');
+        std::string_view line = trim(text.substr(0, nl));
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        if (!hasWords(line)) continue;
+        LineParser p(fileName, lineNo, line);
+        if (p.word("command") != "include") {
+            commands.push_back(parseLine(fileName, lineNo, line));
+            if (depth > 0) commands.back().from = std::string(fileName);
+            continue;
+        }
+        p.setUsage("include FILE");
+        std::string name = p.plain("FILE");
+        p.end();
+        // Scripts include their neighbours only: the name is a file beside this one.
+        if (name.find('/') != std::string::npos || name == "." || name == "..")
+            p.fail("bad include " + quote(name) + "; expected the name of a script beside this one");
+        if (depth + 1 > kMaxIncludeDepth)
+            p.fail("includes nest deeper than " + std::to_string(kMaxIncludeDepth) +
+                   " (do two scripts include each other?)");
+        std::filesystem::path path = std::filesystem::path(fileName).parent_path() / name;
+        std::string inner;
+        try {
+            inner = readScript(path);
+        } catch (const ParseError&) {
+            p.fail("cannot read the included script " + quote(path.string()));
+        }
+        parseInto(commands, inner, path.string(), depth + 1);
+    }
+}
+
+} // namespace
+
+std::vector<Command> parse(std::string_view text, std::string_view fileName) {
+    std::vector<Command> commands;
+    parseInto(commands, text, fileName, 0);
+    return commands;
+}
+
+std::vector<Command> parseFile(const std::filesystem::path& path) {
+    return parse(readScript(path), path.string());
 }
 
 } // namespace app::script

@@ -92,6 +92,7 @@ enum class CommandKind {
     ExpectColor,    // object, rgb (each in [0, 1]), tolerance
     SetGame,        // key (the game field), integer
     Snapshot,       // file
+    // `include FILE` is no command: parsing puts the commands of that file in its place.
 };
 
 // One flat struct: each kind reads only the fields listed beside it in CommandKind.
@@ -99,6 +100,7 @@ struct Command {
     CommandKind kind = CommandKind::Wait;
     int line = 0;       // 1-based
     std::string source; // the line as written, trimmed
+    std::string from;   // the file the line is in, when it came from an included file
 
     ObjectRef object;
     Target target;
@@ -133,6 +135,9 @@ class ParseError : public std::runtime_error {
     std::string message_;
 };
 
+// `include FILE` lines name another script beside this one (a plain name, no folders): its
+// commands take the line's place, so that a long script can play the stages' own scripts.
+// Included files are read relative to `fileName`'s folder, at most 8 deep.
 std::vector<Command> parse(std::string_view text, std::string_view fileName);
 std::vector<Command> parseFile(const std::filesystem::path& path);
 

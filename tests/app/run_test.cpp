@@ -389,6 +389,15 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// A failure inside an included script names that script's file and line.
+TEST_F(CarcareRun, FailureInAnIncludedScriptNamesItsOwnLine) {
+    std::ofstream(dir / "part.txt") << "wait 0.1\nexpect position Block 5,5\n";
+    Result r = script("tap Block\ninclude part.txt\n");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find((dir / "part.txt").string() + ":2: expect position Block 5,5"), std::string::npos)
+        << r.err;
+}
+
 TEST_F(CarcareRun, UntilGivesUpAfterItsTimeAndNotBefore) {
     // Hidden appears at 1 s of game time: 0.9 s is too short, 1.1 s is enough.
     EXPECT_EQ(script("until active Hidden within 0.9\n").code, 1);

@@ -365,5 +365,43 @@ TEST_F(ScriptFile, UnreadableFileIsLineZero) {
     }
 }
 
+// An included script's commands take the include's place and keep their own file and line, so
+// that a failure names the line that failed.
+TEST_F(ScriptFile, IncludePutsTheOtherScriptsCommandsInPlace) {
+    write("stage.txt", "# scene: Stage\ntap Go\n\nwait 2\n");
+    auto all = parseFile(write("all.txt", "wait 1\ninclude stage.txt\ninclude stage.txt\nexpect noerrors\n"));
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[1].source, "tap Go");
+    EXPECT_EQ(all[2].line, 4);
+    EXPECT_EQ(all[2].from, (dir_ / "stage.txt").string());
+    EXPECT_EQ(all[3].kind, CommandKind::Tap);
+    EXPECT_EQ(all[5].kind, CommandKind::ExpectNoErrors);
+    EXPECT_EQ(all[5].from, "");
+}
+
+TEST_F(ScriptFile, BadIncludesAreErrorsAtTheIncludeOrInTheIncludedFile) {
+    write("broken.txt", "wait 1\nwait x\n");
+    write("loop.txt", "include loop.txt\n");
+    struct Case {
+        const char* text;
+        std::string where, says;
+    };
+    for (const Case& c : {Case{"include ../etc.txt\n", "top.txt:1: ", "bad include"},
+                          Case{"include sub/x.txt\n", "top.txt:1: ", "bad include"},
+                          Case{"wait 1\ninclude missing.txt\n", "top.txt:2: ", "cannot read the included"},
+                          Case{"include broken.txt\n", "broken.txt:2: ", "seconds"},
+                          Case{"include loop.txt\n", "loop.txt:1: ", "nest deeper than 8"},
+                          Case{"include\n", "top.txt:1: ", "FILE"}}) {
+        try {
+            parseFile(write("top.txt", c.text));
+            ADD_FAILURE() << "no ParseError for " << c.text;
+        } catch (const ParseError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find(c.where), std::string::npos) << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+        }
+    }
+}
+
 } // namespace
 } // namespace app::script
