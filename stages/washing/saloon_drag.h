@@ -24,12 +24,10 @@ public:
 
 private:
     void Begin();
+    void Grab(bool takeOffset);
     void ShowerWork();
     void CleanerWork();
     bool Is(const char* tool) const;
-
-    bool begun_ = false;
-    bool held_ = false;
 };
 
 }  // namespace stages::washing
