@@ -170,6 +170,8 @@ void AdLayer::setNote(const std::string& text) {
     n.setActive(!text.empty());
 }
 
+bool AdLayer::onBackKey() { return closeShown(); }
+
 void CloseButton::onPointerUp() {
     if (AdLayer* l = AdLayer::existing()) l->closeShown();
 }
