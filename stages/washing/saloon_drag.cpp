@@ -90,13 +90,16 @@ void SaloonDrag::ShowerWork() {
     Arm(soapBool ? "CleanerBtn" : "SpongeBtn");
 }
 
+float WetLook(float water) { return water > 0 ? kWetLook + (1 - kWetLook) * water : 0; }
+
 void SaloonDrag::CleanerWork() {
     PlayUnlessPlaying("RubSound");
     if (cleanerVal > 0) {
         cleanerVal -= 0.2f * float(deltaTime());
-        SetGroupOpacity("Drops", cleanerVal);
+        SetGroupOpacity("Drops", WetLook(cleanerVal));
         return;
     }
+    SetGroupOpacity("Drops", 0);  // dry: the last drops go with the cheer
     HintAlpha(0);
     OnEnableFalse();
     SaloonObj::next = true;

@@ -295,7 +295,7 @@ TEST_F(WashingTest, CleanerWipesOnlyWhileItMoves) {
     // Moving on every frame counts on every second one: 0.2 a second, halved.
     wipe(60);
     EXPECT_NEAR(still - drag.cleanerVal, 0.1f, 0.005f);
-    EXPECT_NEAR(alpha("Drops", 4), drag.cleanerVal, 1e-6f);
+    EXPECT_NEAR(alpha("Drops", 4), stages::washing::WetLook(drag.cleanerVal), 1e-6f);
     EXPECT_TRUE(playing("RubSound"));
 
     // Away from the car it wipes nothing however it moves.
@@ -304,8 +304,15 @@ TEST_F(WashingTest, CleanerWipesOnlyWhileItMoves) {
     EXPECT_FLOAT_EQ(drag.cleanerVal, before);
     EXPECT_FALSE(playing("RubSound"));
 
-    wipe(60 * 12);
+    // The last water still shows until it is gone; then every drop goes at once.
+    for (int i = 0; i < 60 * 12 && has("Cleaner") && drag.cleanerVal > 0.02f; ++i)
+        moveTo(kOverCar + Vec3{(i % 2) ? 0.3f : -0.3f, 0, 0});
+    ASSERT_TRUE(has("Cleaner"));
+    for (size_t i = 0; i < w->get("Drops").childCount(); ++i)
+        EXPECT_GE(alpha("Drops", int(i)), stages::washing::kWetLook) << i;
+    wipe(60);
     EXPECT_FALSE(has("Cleaner"));
+    for (size_t i = 0; i < w->get("Drops").childCount(); ++i) EXPECT_FLOAT_EQ(alpha("Drops", int(i)), 0) << i;
     w->frame();
     EXPECT_TRUE(parked("Cleaner"));
     EXPECT_FALSE(SaloonObj::next);  // seen and cleared by the controller
