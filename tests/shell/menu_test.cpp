@@ -120,9 +120,13 @@ struct AcceptedMenu : ::testing::Test {
     }
 };
 
+bool shaded(ShellWorld& w) { return w.engine->find("ExitShade") != nullptr; }
+
 TEST_F(AcceptedMenu, BackOpensTheDialogAndNoClosesIt) {
+    EXPECT_FALSE(shaded(w));
     back();
     EXPECT_FLOAT_EQ(dialogX(), 0);
+    EXPECT_TRUE(shaded(w));  // the menu behind it is dimmed
     EXPECT_FALSE(enabled(w, "Play"));
     EXPECT_FALSE(enabled(w, "privacybtn"));
     back();  // again while open: no change
@@ -130,6 +134,7 @@ TEST_F(AcceptedMenu, BackOpensTheDialogAndNoClosesIt) {
     w.press("No");
     w.seconds(0.3);
     EXPECT_FLOAT_EQ(dialogX(), 10);
+    EXPECT_FALSE(shaded(w));
     EXPECT_TRUE(enabled(w, "Play"));
     EXPECT_TRUE(enabled(w, "privacybtn"));
 }
@@ -139,6 +144,7 @@ TEST_F(AcceptedMenu, RateClosesTheDialogButPlayStaysLockedUntilBackAndNo) {
     w.press("Rate");
     w.seconds(0.3);
     EXPECT_FLOAT_EQ(dialogX(), 10);
+    EXPECT_FALSE(shaded(w));
     ASSERT_NE(w.engine->find("RatePopup"), nullptr);  // the forced rate popup
     w.press("Later");
     EXPECT_TRUE(w.logged("Popup Closed -> Resume Game"));
