@@ -168,9 +168,11 @@ TEST_F(TouchButtonTest, MultiTouchTriesOnlyTheFirstTouchThatBegan) {
         bool pressed;
     };
     const Case cases[] = {
-        {"a later touch on the button", {{1, off, TouchPhase::Began}, {2, on, TouchPhase::Began}}, false, false},
+        {"a later touch on the button",
+         {{1, off, TouchPhase::Began}, {2, on, TouchPhase::Began}}, false, false},
         {"the mouse beside a touch that missed", {{1, off, TouchPhase::Began}}, true, false},
-        {"an older touch before the one that began", {{1, off, TouchPhase::Moved}, {2, on, TouchPhase::Began}}, false, true},
+        {"an older touch before the one that began",
+         {{1, off, TouchPhase::Moved}, {2, on, TouchPhase::Began}}, false, true},
     };
     Input& in = w.engine->input();
     for (const Case& c : cases) {

@@ -312,7 +312,8 @@ TEST_F(WashingTest, CleanerWipesOnlyWhileItMoves) {
         EXPECT_GE(alpha("Drops", int(i)), stages::washing::kWetLook) << i;
     wipe(60);
     EXPECT_FALSE(has("Cleaner"));
-    for (size_t i = 0; i < w->get("Drops").childCount(); ++i) EXPECT_FLOAT_EQ(alpha("Drops", int(i)), 0) << i;
+    for (size_t i = 0; i < w->get("Drops").childCount(); ++i)
+        EXPECT_FLOAT_EQ(alpha("Drops", int(i)), 0) << i;
     w->frame();
     EXPECT_TRUE(parked("Cleaner"));
     EXPECT_FALSE(SaloonObj::next);  // seen and cleared by the controller
