@@ -1,6 +1,7 @@
 # Two entry points: `make play` and `make test`. Each checks the Debian packages it needs,
-# installs the missing ones when run as root (otherwise prints the apt-get line and stops),
-# configures, builds, then plays or tests.
+# installs the missing ones when run as root (waiting for another package manager that holds
+# apt's lock; otherwise prints the apt-get line and stops), configures, builds, then plays or
+# tests. BUILD may be relative or absolute.
 BUILD ?= build
 PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
             nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
@@ -12,8 +13,8 @@ deps:
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "installing:$$missing"; \
-	    DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
-	    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	    ./tools/apt.sh update -qq && \
+	    ./tools/apt.sh install -y -qq --no-install-recommends $$missing; \
 	  else \
 	    echo "missing packages; run: sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
@@ -41,7 +42,7 @@ test-sanitized: deps
 	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$$(nproc)
 
 bench: build
-	./$(BUILD)/carcare_bench
+	$(BUILD)/carcare_bench
 
 clean:
 	rm -rf $(BUILD)

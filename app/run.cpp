@@ -206,7 +206,8 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
                 engine.random().reseed(
                     std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
         } else {
-            out << "carcare: no display (" << why << "); running headless instead\n";
+            if (why.rfind("no display", 0) != 0) why = "no display (" + why + ")";
+            out << "carcare: " << why << "; running headless instead\n";
             window.reset();
         }
     }

@@ -2,6 +2,8 @@
 // The skeleton of every tool drag handler: the tool follows the finger with its grab offset,
 // jumps home on release, and is put away (parked, handler gone) when its task is done.
 // A stage's handler derives from ToolDrag and calls these steps in its own order.
+#include <utility>
+
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
@@ -19,6 +21,18 @@ public:
     int a = 0;         // movement latch: 1 while cPos holds a recorded position
 
 protected:
+    // Start values (home, sorting order, per-tool values) are taken once, on the first of
+    // start / pointer down / drag / release: the engine delivers pointer events before the start
+    // of a component added last frame, and the home must never be a dragged position.
+    bool FirstCallback() { return !std::exchange(begun_, true); }
+    // Held fingers: pointer down calls Hold(). A drag with no pointer down before it comes from a
+    // finger that was on the tool before this handler was added; LateHold() is then true once,
+    // and the handler runs its pointer-down steps without the grab offset (it stays 0, so the
+    // tool comes to the finger). Release calls LetGo().
+    void Hold() { held_ = true; }
+    bool LateHold() { return !std::exchange(held_, true); }
+    void LetGo() { held_ = false; }
+
     // The pointer's screen position converted to a world point by the main camera.
     eng::Vec3 PointerWorld() const;
     // Handler start: home and sorting order remembered.
@@ -40,6 +54,10 @@ protected:
     // Put away: the handler removed (no more pointer events from the end of the frame).
     void RemoveSelf();
     void Park(eng::Vec3 spot = kParkingSpot);
+
+private:
+    bool begun_ = false;
+    bool held_ = false;
 };
 
 }  // namespace core

@@ -39,12 +39,15 @@ void TouchButton::onEnable() { buttonDown = false; }
 void TouchButton::update() {
     if (buttonDown) return;
     Input& in = engine().input();
+    // With multi-touch on, only the first touch that has just begun is tried (a mouse comes as
+    // touch 0 then); the mouse path serves while it is off.
     if (in.multiTouchEnabled) {
         for (const Touch& t : in.touches()) {
-            if (t.phase != TouchPhase::Began || !hits(t.position, true)) continue;
-            startSequence(press(t.fingerId), "press");
+            if (t.phase != TouchPhase::Began) continue;
+            if (hits(t.position, true)) startSequence(press(t.fingerId), "press");
             return;
         }
+        return;
     }
     if (in.pointerWentDown() && hits(in.pointerPosition(), true)) startSequence(press(-1), "press");
 }
@@ -152,15 +155,15 @@ void TouchButton::showSprite(int number) {
 }
 
 void TouchButton::validate() const {
-    // A message without a receiver would leave the button busy for ever.
-    if ((!TouchDown.empty() || !TouchUp.empty()) && !targetObject)
-        throw std::runtime_error("TouchButton sends " + (TouchDown.empty() ? TouchUp : TouchDown) +
-                                 " but has no targetObject");
+    // TouchDown without a receiver would leave the button busy for ever; TouchUp without one
+    // just sends nothing.
+    if (!TouchDown.empty() && !targetObject)
+        throw std::runtime_error("TouchButton sends " + TouchDown + " but has no targetObject");
     if (argument && ObjectNumber != 0)
         throw std::runtime_error("TouchButton sends both an argument and an ObjectNumber");
     using Takes = MessageEntry::Takes;
     for (const std::string* m : {&TouchDown, &TouchUp}) {
-        if (m->empty()) continue;
+        if (m->empty() || !targetObject) continue;
         bool known = false, takesObject = false;
         for (auto& c : targetObject->components())
             if (const MessageEntry* e = c->type().message(*m)) {

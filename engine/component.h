@@ -43,6 +43,10 @@ public:
     virtual void onPointerDown() {}
     virtual void onPointerDrag() {}
     virtual void onPointerUp() {}
+    // The back key, in the frame's pointer and key step (before any update): offered to live
+    // components in scene order until one takes it by returning true. An overlay closes itself
+    // there, and no later reader of the frame's input sees that press.
+    virtual bool onBackKey() { return false; }
     // Trigger contacts, once per physics step.
     virtual void onTriggerEnter(BoxCollider&) {}
     virtual void onTriggerStay(BoxCollider&) {}

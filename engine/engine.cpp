@@ -67,6 +67,7 @@ void Engine::runFrame(double dt, double realDt) {
     if (beforeFrame) beforeFrame();
     physicsSteps(dt);
     pointerEvents();
+    keyEvents();
     startPending();
     updateAll();
     scheduler_.runInvokes();
@@ -111,6 +112,22 @@ void Engine::pointerEvents() {
     if (input_.pointerWentUp()) {
         if (GameObject* o = pressed_.get()) deliverPointer(*o, &Component::onPointerUp, "onPointerUp");
         pressed_.reset();
+    }
+}
+
+void Engine::keyEvents() {
+    if (!input_.backPressed()) return;
+    std::vector<Component*> all;
+    forEachObject([&](GameObject& o) {
+        for (Component* c : o.componentSnapshot()) all.push_back(c);
+    });
+    for (Component* c : all) {
+        bool taken = false;
+        if (c->isLive()) guarded(c, "onBackKey", [&] { taken = c->onBackKey(); });
+        if (taken) {
+            input_.useBack();
+            return;
+        }
     }
 }
 

@@ -145,6 +145,7 @@ private:
     }
     void physicsSteps(double dt);
     void pointerEvents();
+    void keyEvents();
     void startPending();
     void updateAll();
     void endOfFrame();

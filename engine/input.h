@@ -34,6 +34,7 @@ public:
     void setPointer(bool held, Vec2 position);
     void setTouches(std::vector<Touch> touches) { touches_ = std::move(touches), explicitTouches_ = true; }
     void pressBack() { back_ = true; }
+    void useBack() { back_ = false; }  // taken by a component's onBackKey
     void setAxis(const std::string& name, float value) { axes_[name] = value; }
     // Called by the engine after the frame: edges become levels.
     void endFrame();

@@ -21,15 +21,24 @@ void ExitDialog::update() {
         return;
     slide(gameObject(), 0);
     SetMenuButtons(false);
+    Shade(true);
+}
+
+void ExitDialog::Shade(bool on) {
+    if (GameObject* s = shade.get()) s->setActive(on);
 }
 
 void ExitDialog::BtnYes() { engine().platform().quit(); }
 
 void ExitDialog::BtnNo() {
     slide(gameObject(), 10);
+    Shade(false);
     SetMenuButtons(true);
 }
 
-void ExitDialog::BtnRate() { slide(gameObject(), 10); }
+void ExitDialog::BtnRate() {
+    slide(gameObject(), 10);
+    Shade(false);
+}
 
 }  // namespace shell

@@ -83,6 +83,7 @@ void registerShellComponents(eng::ComponentRegistry& r) {
         .message("RewardSuccessfull", &AdsCallingScript::RewardSuccessfull)
         .message("RewardFailed", &AdsCallingScript::RewardFailed);
     r.add<ExitDialog>("ExitDialog")
+        .field("shade", &ExitDialog::shade)
         .message("BtnYes", &ExitDialog::BtnYes)
         .message("BtnNo", &ExitDialog::BtnNo)
         .message("BtnRate", &ExitDialog::BtnRate);

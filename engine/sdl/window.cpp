@@ -1,6 +1,7 @@
 #include "engine/sdl/window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <chrono>
 #include <filesystem>
@@ -72,17 +73,27 @@ bool Window::open(std::string& error) {
         return false;
     }
     w.video = true;
-    // The sound device opens on a helper thread while the window and renderer are made.
-    w.startAudio();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (w.options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w.window = SDL_CreateWindow(w.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, w.options.width, w.options.height, flags);
     if (!w.window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
-        w.finishAudio();
         return false;
     }
+    // Whatever driver SDL picked: without a window system behind the window, nobody sees it.
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!w.options.allowInvisibleDriver && !SDL_GetWindowWMInfo(w.window, &wm)) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        error = std::string("no display: SDL's video driver \"") + (driver ? driver : "?") +
+                "\" shows no window";
+        SDL_DestroyWindow(w.window);
+        w.window = nullptr;
+        return false;
+    }
+    // The sound device opens on a helper thread while the renderer is made.
+    w.startAudio();
     w.link->window = w.window;
     w.renderer =
         SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

@@ -13,6 +13,9 @@ struct WindowOptions {
     bool fullScreen = false;
     std::string assetDir;  // assets/: SVG images and sounds.json
     std::string title = "Car Care";
+    // A video driver with no window system behind it (offscreen, dummy) shows nothing, so open()
+    // refuses it as "no display"; tests that drive the window there allow it.
+    bool allowInvisibleDriver = false;
 };
 
 class Window {

@@ -16,6 +16,9 @@ Handle<AdLayer> g_layer;
 // In front of every scene: drawn last, and the first thing the camera's ray meets.
 constexpr int kBannerOrder = 1000, kFullOrder = 1100;
 constexpr float kBannerHeight = 0.8f, kCloseSize = 0.8f;
+// A little wider than the picture (the renderer clips it there), so that no column of the scene
+// shows beside an ad where the picture's edge falls between pixels.
+constexpr float kBleed = 0.05f;
 }  // namespace
 
 AdLayer& AdLayer::get() {
@@ -109,11 +112,11 @@ void AdLayer::place() {
     float hw = cam->halfWidth(engine().screenSize()), hh = cam->orthographicSize;
     if (GameObject* b = banner_.get()) {
         b->setLocalPosition({0, bannerTop_ ? hh - kBannerHeight / 2 : -hh + kBannerHeight / 2, 0.02f});
-        b->component<SpriteRenderer>().size = Vec2{2 * hw, kBannerHeight};
+        b->component<SpriteRenderer>().size = Vec2{2 * (hw + kBleed), kBannerHeight};
     }
     if (GameObject* f = full_.get()) {
         f->setLocalPosition({0, 0, 0});
-        f->component<SpriteRenderer>().size = Vec2{2 * hw, 2 * hh};
+        f->component<SpriteRenderer>().size = Vec2{2 * (hw + kBleed), 2 * (hh + kBleed)};
         f->component<BoxCollider>().size = {2 * hw, 2 * hh, 0.05f};
     }
     if (GameObject* x = close_.get()) x->setLocalPosition({hw - 0.6f, hh - 0.6f, -0.1f});
@@ -169,6 +172,8 @@ void AdLayer::setNote(const std::string& text) {
     n.component<TextLabel>().text = text;
     n.setActive(!text.empty());
 }
+
+bool AdLayer::onBackKey() { return closeShown(); }
 
 void CloseButton::onPointerUp() {
     if (AdLayer* l = AdLayer::existing()) l->closeShown();

@@ -25,6 +25,7 @@ public:
 
     void created() override;
     void update() override;
+    bool onBackKey() override;  // a shown full-screen ad closes, as its close button does
 
     void later(double delay, std::function<void()> event);
     size_t waiting() const { return pending_.size(); }

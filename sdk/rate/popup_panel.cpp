@@ -80,6 +80,12 @@ void PopupPanel::update() {
         for (auto& child : gameObject().children()) child->setActive(true);
 }
 
+bool PopupPanel::onBackKey() {
+    if (closed_ || !visible()) return false;
+    RatePopup::later();
+    return true;
+}
+
 void PopupPanel::place() {
     if (Camera* cam = engine().mainCamera()) {
         Vec3 c = cam->gameObject().position();

@@ -15,6 +15,7 @@ public:
 
     void created() override;
     void update() override;
+    bool onBackKey() override;  // the shown popup goes away, as "Later" does
     void close();  // removes the panel and calls the closed callback once
     bool visible() const { return shownAt_ <= 0; }
 

@@ -14,9 +14,7 @@ bool DentRepairDrag::Is(const char* tool) const { return gameObject().name() == 
 // Pointer events can arrive before start (a press in the frame after Adding): the home must be
 // known before the tool first moves.
 void DentRepairDrag::Begin() {
-    if (begun_) return;
-    begun_ = true;
-    RememberHome();
+    if (FirstCallback()) RememberHome();
 }
 
 void DentRepairDrag::start() { Begin(); }
@@ -29,7 +27,7 @@ void DentRepairDrag::onPointerDown() {
 // A finger that was already on the tool when it was issued holds it too: the grab steps run on
 // its first drag, with no offset, so the tool comes to the finger.
 void DentRepairDrag::Grab(bool takeOffset) {
-    grabbed_ = true;
+    Hold();
     if (takeOffset) TakeOffset();
     SetSortingOrder(50);
     if (Is("Welder")) find("Crack").child(0).setActive(true);
@@ -40,7 +38,7 @@ void DentRepairDrag::Grab(bool takeOffset) {
 
 void DentRepairDrag::onPointerDrag() {
     Begin();
-    if (!grabbed_) Grab(false);
+    if (LateHold()) Grab(false);
     FollowPointer();
     if (Is("Hammer")) PlacementTest();
 }
@@ -57,7 +55,7 @@ void DentRepairDrag::PlacementTest() {
 
 void DentRepairDrag::onPointerUp() {
     Begin();
-    grabbed_ = false;
+    LetGo();
     ShowCursor();
     RestoreSortingOrder();
     JumpHome();

@@ -23,9 +23,6 @@ private:
     void Grab(bool takeOffset);
     void PlacementTest();
     bool Is(const char* tool) const;
-
-    bool begun_ = false;
-    bool grabbed_ = false;
 };
 
 }  // namespace stages::dent

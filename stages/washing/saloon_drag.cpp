@@ -15,8 +15,7 @@ bool SaloonDrag::Is(const char* tool) const { return gameObject().name() == tool
 
 // A press in the very frame after Adding arrives before start(); the home must be known first.
 void SaloonDrag::Begin() {
-    if (begun_) return;
-    begun_ = true;
+    if (!FirstCallback()) return;
     RememberHome();
     DropsVal = 0;
     soapVal = 1;
@@ -28,8 +27,14 @@ void SaloonDrag::start() { Begin(); }
 
 void SaloonDrag::onPointerDown() {
     Begin();
-    held_ = true;
-    TakeOffset();
+    Grab(true);
+}
+
+// A finger that was already on the tool when it was issued holds it too: the grab steps run on
+// its first drag, with no offset, so the tool comes to the finger.
+void SaloonDrag::Grab(bool takeOffset) {
+    Hold();
+    if (takeOffset) TakeOffset();
     HintColor({1, 1, 1, 1});
     SetSortingOrder(50);
     PlaySound("TouchSound");
@@ -37,8 +42,8 @@ void SaloonDrag::onPointerDown() {
 }
 
 void SaloonDrag::onPointerDrag() {
-    // A finger already down when the tool was issued has no grab offset: it is not ours.
-    if (!held_) return;
+    Begin();
+    if (LateHold()) Grab(false);
     FollowPointer();
     MovementLatch();
     if (!InWorkArea(gameObject().position())) {
@@ -85,21 +90,24 @@ void SaloonDrag::ShowerWork() {
     Arm(soapBool ? "CleanerBtn" : "SpongeBtn");
 }
 
+float WetLook(float water) { return water > 0 ? kWetLook + (1 - kWetLook) * water : 0; }
+
 void SaloonDrag::CleanerWork() {
     PlayUnlessPlaying("RubSound");
     if (cleanerVal > 0) {
         cleanerVal -= 0.2f * float(deltaTime());
-        SetGroupOpacity("Drops", cleanerVal);
+        SetGroupOpacity("Drops", WetLook(cleanerVal));
         return;
     }
+    SetGroupOpacity("Drops", 0);  // dry: the last drops go with the cheer
     HintAlpha(0);
     OnEnableFalse();
     SaloonObj::next = true;
 }
 
 void SaloonDrag::onPointerUp() {
-    if (!held_) return;
-    held_ = false;
+    Begin();
+    LetGo();
     ShowCursor();
     RestoreSortingOrder();
     JumpHome();

@@ -9,6 +9,12 @@ namespace stages::washing {
 inline constexpr float kWorkLeft = -2.7f, kWorkRight = 2.56f, kWorkBottom = -2.72f, kWorkTop = 1.44f;
 bool InWorkArea(eng::Vec3 world);
 
+// While the cleaner still has water to wipe, the drops never look fainter than this: a car
+// that looks dry but still counts would make a child think the stage is stuck.
+inline constexpr float kWetLook = 0.5f;
+// The drops' opacity for the water left (1 to 0); 0 once it is all gone.
+float WetLook(float water);
+
 class SaloonDrag : public core::ToolDrag {
 public:
     float DropsVal = 0;    // shower: the drops' opacity, rising to 1
@@ -24,12 +30,10 @@ public:
 
 private:
     void Begin();
+    void Grab(bool takeOffset);
     void ShowerWork();
     void CleanerWork();
     bool Is(const char* tool) const;
-
-    bool begun_ = false;
-    bool held_ = false;
 };
 
 }  // namespace stages::washing

@@ -577,24 +577,28 @@ TEST_F(CarcareRun, MonkeyTouchesWithoutCrashing) {
     EXPECT_EQ(r.out.rfind("monkey: ", 0), 0u) << r.out;
 }
 
-// Without a usable display the window run says so in one line and goes on headless.
+// Without a usable display the window run says so in one line and goes on headless: also when
+// SDL falls back to a video driver that shows nothing.
 TEST_F(CarcareRun, WindowRunWithoutDisplayFallsBackToHeadless) {
     std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
     std::string wayland = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "";
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    std::vector<std::string> args = base();
-    args.erase(args.begin()); // no --headless
-    for (const char* a : {"--max-seconds", "0.5"})
-        args.push_back(a);
-    Result r = run(args);
+    for (const char* driver : {"x11", "offscreen", "dummy"}) {
+        SCOPED_TRACE(driver);
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        std::vector<std::string> args = base();
+        args.erase(args.begin()); // no --headless
+        for (const char* a : {"--max-seconds", "0.5"})
+            args.push_back(a);
+        Result r = run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(lines(r.out).size(), 1u) << r.out;
+        EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
+    }
     unsetenv("SDL_VIDEODRIVER");
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(lines(r.out).size(), 1u) << r.out;
-    EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
 }
 
 } // namespace

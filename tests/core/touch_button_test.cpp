@@ -194,12 +194,77 @@ TEST_F(TouchButtonTest, SendsItsArgumentObjectAndOnceSwitchesOffAfterTheFirstPre
     EXPECT_EQ(Receiver::got, (std::vector<std::string>{"task Job", "task Other", "task Other"}));
 }
 
+// Only the first touch that has just begun is tried, and no mouse path runs beside it.
+TEST_F(TouchButtonTest, MultiTouchTriesOnlyTheFirstTouchThatBegan) {
+    load(R"(, "TouchUp": "Up", "targetScale": 1)");
+    Vec2 on = w.screenOf({0, 0, 0}), off{5, 5};
+    struct Case {
+        const char* what;
+        std::vector<Touch> touches;
+        bool mouseDown;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"a later touch on the button",
+         {{1, off, TouchPhase::Began}, {2, on, TouchPhase::Began}}, false, false},
+        {"the mouse beside a touch that missed", {{1, off, TouchPhase::Began}}, true, false},
+        {"an older touch before the one that began",
+         {{1, off, TouchPhase::Moved}, {2, on, TouchPhase::Began}}, false, true},
+    };
+    Input& in = w.engine->input();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Receiver::got.clear();
+        in.setPointer(c.mouseDown, on);
+        in.setTouches(c.touches);
+        w.frame();
+        std::vector<Touch> ended;
+        for (Touch t : c.touches) ended.push_back({t.fingerId, t.position, TouchPhase::Ended});
+        in.setPointer(false, on);
+        in.setTouches(ended);
+        w.frame();
+        w.frames(30);
+        EXPECT_EQ(Receiver::got.size(), c.pressed ? 1u : 0u);
+    }
+}
+
+// With multi-touch off a touch is no press of its own: the platform drives the mouse path.
+TEST_F(TouchButtonTest, MultiTouchOffPressesThroughTheMouseOnly) {
+    load(R"(, "TouchUp": "Up", "targetScale": 1)");
+    Input& in = w.engine->input();
+    in.multiTouchEnabled = false;
+    in.setTouches({{3, w.screenOf({0, 0, 0}), TouchPhase::Began}});
+    w.frames(30);
+    EXPECT_TRUE(Receiver::got.empty());
+    w.tap(Vec3{0, 0, 0});
+    w.frames(30);
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"up"}));
+}
+
+// A TouchUp-only button needs no receiver: its press completes, sends nothing, and it is free.
+TEST_F(TouchButtonTest, TouchUpWithoutATargetSendsNothingAndStaysUsable) {
+    w.addScene("B", R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+      {"name": "Btn", "components": [{"type": "SpriteRenderer", "size": [2, 2]},
+        {"type": "TouchButton", "TouchUp": "Up", "buttonPressedSound": "celebrate"}]}]})");
+    w.start("B");
+    w.frame();
+    auto& button = w.get("Btn").component<core::TouchButton>();
+    for (int i = 0; i < 2; ++i) {
+        w.tap(Vec3{0, 0, 0});
+        w.frames(30);
+        EXPECT_FALSE(button.busy());
+    }
+    EXPECT_EQ(sounds("celebrate"), 2u);
+    EXPECT_TRUE(w.errors.empty()) << w.errors.front();
+}
+
 TEST(TouchButtonScene, MessagesNeedATargetThatHasThem) {
     struct Case {
         std::string fields, error;
     };
-    for (const Case& c : {Case{R"("TouchUp": "Up")", "has no targetObject"},
-                          Case{R"("TouchDown": "Up")", "has no targetObject"},
+    for (const Case& c : {Case{R"("TouchDown": "Up")", "has no targetObject"},
+                          Case{R"("TouchDown": "Up", "TouchUp": "Up")", "has no targetObject"},
                           Case{R"("TouchUp": "Nope", "targetObject": "Rx")", "message Nope reaches no component"},
                           Case{R"("TouchUp": "Up", "targetObject": "Rx", "argument": "Rx")", "takes no object argument"},
                           Case{R"("TouchDown": "Task", "targetObject": "Rx")", "needs an argument object"},

@@ -239,6 +239,47 @@ TEST(Messages, AnUnknownMessageIsLoggedOnce) {
     EXPECT_EQ(w.errors.size(), 2u);
 }
 
+// ------------------------------------------------------------------------------ back key
+
+// Takes the back key when `takes` is set, and notes every offer in the journal.
+class BackTaker : public eng::Component {
+  public:
+    bool takes = false;
+    bool onBackKey() override {
+        journal.push_back(gameObject().name() + ".back");
+        return takes;
+    }
+};
+
+TEST(BackKey, GoesToTheFirstLiveTakerBeforeAnyUpdateAndNoOneAfterItSeesIt) {
+    World w([](eng::ComponentRegistry& r) { r.add<BackTaker>("BackTaker"); });
+    bool seenInUpdate = false;
+    w.add("Reader").addComponent<Scripted>().onUpdate = [&](Scripted&) {
+        seenInUpdate |= w.e().input().backPressed();
+    };
+    GameObject& off = w.add("Off");
+    off.addComponent<BackTaker>().takes = true;
+    off.setActive(false);
+    w.add("Passes").addComponent<BackTaker>();
+    w.add("Takes").addComponent<BackTaker>().takes = true;
+    w.add("Later").addComponent<BackTaker>().takes = true;
+    w.frames(1);
+
+    w.e().input().pressBack();
+    w.frames(1);
+    EXPECT_EQ(journal, (Lines{"Passes.back", "Takes.back"}));
+    EXPECT_FALSE(seenInUpdate);
+
+    // With no taker the press reaches the frame's updates as before.
+    journal.clear();
+    w.e().get("Takes").component<BackTaker>().takes = false;
+    w.e().get("Later").component<BackTaker>().takes = false;
+    w.e().input().pressBack();
+    w.frames(1);
+    EXPECT_EQ(journal, (Lines{"Passes.back", "Takes.back", "Later.back"}));
+    EXPECT_TRUE(seenInUpdate);
+}
+
 // ------------------------------------------------------------------------------ transforms
 
 class Transforms : public ::testing::Test {

@@ -89,8 +89,10 @@ TEST_F(Sdk, TheLayerFollowsTheCameraAndOutlivesTheScene) {
     w.engine->loadScene("Narrow");
     w.frames(2);
     GameObject& strip = w.get("AdBanner");
-    // A strip as wide as the 1.5 view, along its top edge.
-    EXPECT_FLOAT_EQ(strip.component<SpriteRenderer>().drawnSize().x, 2 * 3.6f * 1.5f);
+    // A strip across the whole 1.5 view (a hair wider, clipped there), along its top edge.
+    float width = strip.component<SpriteRenderer>().drawnSize().x;
+    EXPECT_GE(width, 2 * 3.6f * 1.5f);
+    EXPECT_LE(width, 2 * 3.6f * 1.5f + 0.2f);
     EXPECT_NEAR(strip.position().x, 2, 1e-4);
     EXPECT_NEAR(strip.position().y + strip.component<SpriteRenderer>().drawnSize().y / 2, 1 + 3.6f, 1e-4);
     banner.hide();

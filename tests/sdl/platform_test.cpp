@@ -90,6 +90,7 @@ class WindowTest : public ::testing::Test {
         eng::sdl::WindowOptions o;
         o.width = 640, o.height = 360;
         o.assetDir = std::string(CARCARE_SOURCE_DIR) + "/assets";
+        o.allowInvisibleDriver = true;
         return o;
     }
     static void push(Uint32 type, int x, int y) {
@@ -132,14 +133,20 @@ TEST_F(WindowTest, FeedsTheEngineAndEndsWhenClosed) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// No display: the windowing driver cannot start, or the driver SDL picks shows nothing.
 TEST_F(WindowTest, WithoutADisplayOpenSaysSo) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
     unsetenv("DISPLAY");
-    eng::sdl::Window window(options());
-    std::string error;
-    EXPECT_FALSE(window.open(error));
-    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    for (const char* driver : {"x11", "offscreen", "dummy"}) {
+        SCOPED_TRACE(driver);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        eng::sdl::WindowOptions o = options();
+        o.allowInvisibleDriver = false;
+        eng::sdl::Window window(o);
+        std::string error;
+        EXPECT_FALSE(window.open(error));
+        EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    }
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
 }
 

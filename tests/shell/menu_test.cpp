@@ -7,7 +7,9 @@
 
 #include "core/actions.h"
 #include "core/touch_button.h"
+#include "core/ads_service.h"
 #include "sdk/ads/network.h"
+#include "sdk/rate/rate_popup.h"
 #include "shell/mob_ads_network.h"
 #include "shell_world.h"
 
@@ -118,9 +120,13 @@ struct AcceptedMenu : ::testing::Test {
     }
 };
 
+bool shaded(ShellWorld& w) { return w.engine->find("ExitShade") != nullptr; }
+
 TEST_F(AcceptedMenu, BackOpensTheDialogAndNoClosesIt) {
+    EXPECT_FALSE(shaded(w));
     back();
     EXPECT_FLOAT_EQ(dialogX(), 0);
+    EXPECT_TRUE(shaded(w));  // the menu behind it is dimmed
     EXPECT_FALSE(enabled(w, "Play"));
     EXPECT_FALSE(enabled(w, "privacybtn"));
     back();  // again while open: no change
@@ -128,6 +134,7 @@ TEST_F(AcceptedMenu, BackOpensTheDialogAndNoClosesIt) {
     w.press("No");
     w.seconds(0.3);
     EXPECT_FLOAT_EQ(dialogX(), 10);
+    EXPECT_FALSE(shaded(w));
     EXPECT_TRUE(enabled(w, "Play"));
     EXPECT_TRUE(enabled(w, "privacybtn"));
 }
@@ -137,6 +144,7 @@ TEST_F(AcceptedMenu, RateClosesTheDialogButPlayStaysLockedUntilBackAndNo) {
     w.press("Rate");
     w.seconds(0.3);
     EXPECT_FLOAT_EQ(dialogX(), 10);
+    EXPECT_FALSE(shaded(w));
     ASSERT_NE(w.engine->find("RatePopup"), nullptr);  // the forced rate popup
     w.press("Later");
     EXPECT_TRUE(w.logged("Popup Closed -> Resume Game"));
@@ -149,6 +157,37 @@ TEST_F(AcceptedMenu, RateClosesTheDialogButPlayStaysLockedUntilBackAndNo) {
     w.seconds(0.3);
     w.press("Play");
     EXPECT_EQ(w.engine->sceneName(), "2Selection");
+}
+
+// On a phone the back key closes what covers the game first; the dialog waits for a new press.
+TEST_F(AcceptedMenu, BackClosesAShownAdvertAndLeavesTheDialogShut) {
+    w.seconds(1);  // the interstitial has loaded
+    core::withAds([](core::AdsService& a) { a.ShowInterstitial(); });
+    w.frame();
+    ASSERT_TRUE(sdk::ads::Network::adShown());
+    back();
+    EXPECT_FALSE(sdk::ads::Network::adShown());
+    EXPECT_FALSE(w.adLines("event interstitial closed").empty());
+    EXPECT_FLOAT_EQ(dialogX(), 10);
+    EXPECT_TRUE(enabled(w, "Play"));
+    back();
+    EXPECT_FLOAT_EQ(dialogX(), 0);
+}
+
+TEST_F(AcceptedMenu, BackPutsTheRatePopupAwayAsLaterDoes) {
+    back();
+    w.press("Rate");
+    w.seconds(0.3);
+    ASSERT_NE(w.engine->find("RatePopup"), nullptr);
+    back();
+    EXPECT_EQ(w.engine->find("RatePopup"), nullptr);
+    EXPECT_TRUE(w.logged("Popup Closed -> Resume Game"));
+    EXPECT_FALSE(sdk::rate::RatePopup::record().done);  // not rated: asked again later
+    EXPECT_EQ(sdk::rate::RatePopup::record().launches, 0);
+    EXPECT_FLOAT_EQ(dialogX(), 10);
+    EXPECT_FALSE(enabled(w, "Play"));  // as after Rate
+    back();
+    EXPECT_FLOAT_EQ(dialogX(), 0);
 }
 
 TEST_F(AcceptedMenu, PrivacyPanelHoldsTheBackKeyUntilItsOk) {

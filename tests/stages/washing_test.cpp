@@ -258,22 +258,30 @@ TEST_F(WashingTest, GrabbingOffCentreKeepsTheGrabOffset) {
     EXPECT_FALSE(playing("RubSound"));
 }
 
-// A finger already on the tool when it is issued is not a grab: the child has to press again.
-TEST_F(WashingTest, FingerDownBeforeTheToolIsIssuedDoesNotDragIt) {
+// A finger put on the tool while it is still arriving holds it once the handler comes: the
+// tool comes to the finger (no offset), and the child never has to lift and press again.
+TEST_F(WashingTest, FingerAlreadyOnTheToolHoldsItOnceItIsIssued) {
+    ASSERT_TRUE(w->until([&] { return armed("WaterBtn"); }, 8));
+    w->tap("WaterBtn");
+    w->seconds(0.8);
+    ASSERT_FALSE(has("Shower"));
     GameObject& shower = w->get("Shower");
-    shower.setLocalPosition(kRest);
-    press(kRest);
-    w->engine->sendMessage(w->get("SaloonObj"), "Adding", MessageArg::none(), "test");
-    ASSERT_TRUE(has("Shower"));
-    moveTo(kOverCar, 30);
-    EXPECT_EQ(shower.localPosition(), kRest);
-    EXPECT_FLOAT_EQ(shower.component<SaloonDrag>().DropsVal, 0);
-    release();
-
-    grab("Shower");
+    press(shower.position() + Vec3{0.2f, 0.1f, 0});
+    ASSERT_TRUE(w->until([&] { return has("Shower"); }, 1));
     moveTo(kOverCar, 30);
     EXPECT_NEAR(shower.position().x, kOverCar.x, 1e-3);
+    EXPECT_NEAR(shower.position().y, kOverCar.y, 1e-3);
     EXPECT_GT(shower.component<SaloonDrag>().DropsVal, 0);
+    EXPECT_TRUE(shower.child(0).activeSelf());
+    EXPECT_EQ(shower.component<SpriteRenderer>().sortingOrder, 50);
+    EXPECT_FLOAT_EQ(core::Alpha(w->get("arrow")), 1);
+    release();
+    Vec3 home = shower.localPosition();
+    EXPECT_NEAR(home.x, kRest.x, 0.02f);
+    EXPECT_NEAR(home.y, kRest.y, 0.02f);
+    EXPECT_EQ(shower.component<SpriteRenderer>().sortingOrder, 10);
+    EXPECT_FALSE(shower.child(0).activeSelf());
+    EXPECT_FLOAT_EQ(core::Alpha(w->get("arrow")), 0);
 }
 
 TEST_F(WashingTest, CleanerWipesOnlyWhileItMoves) {
@@ -290,7 +298,7 @@ TEST_F(WashingTest, CleanerWipesOnlyWhileItMoves) {
     // Moving on every frame counts on every second one: 0.2 a second, halved.
     wipe(60);
     EXPECT_NEAR(still - drag.cleanerVal, 0.1f, 0.005f);
-    EXPECT_NEAR(alpha("Drops", 4), drag.cleanerVal, 1e-6f);
+    EXPECT_NEAR(alpha("Drops", 4), stages::washing::WetLook(drag.cleanerVal), 1e-6f);
     EXPECT_TRUE(playing("RubSound"));
 
     // Away from the car it wipes nothing however it moves.
@@ -299,8 +307,16 @@ TEST_F(WashingTest, CleanerWipesOnlyWhileItMoves) {
     EXPECT_FLOAT_EQ(drag.cleanerVal, before);
     EXPECT_FALSE(playing("RubSound"));
 
-    wipe(60 * 12);
+    // The last water still shows until it is gone; then every drop goes at once.
+    for (int i = 0; i < 60 * 12 && has("Cleaner") && drag.cleanerVal > 0.02f; ++i)
+        moveTo(kOverCar + Vec3{(i % 2) ? 0.3f : -0.3f, 0, 0});
+    ASSERT_TRUE(has("Cleaner"));
+    for (size_t i = 0; i < w->get("Drops").childCount(); ++i)
+        EXPECT_GE(alpha("Drops", int(i)), stages::washing::kWetLook) << i;
+    wipe(60);
     EXPECT_FALSE(has("Cleaner"));
+    for (size_t i = 0; i < w->get("Drops").childCount(); ++i)
+        EXPECT_FLOAT_EQ(alpha("Drops", int(i)), 0) << i;
     w->frame();
     EXPECT_TRUE(parked("Cleaner"));
     EXPECT_FALSE(SaloonObj::next);  // seen and cleared by the controller
