@@ -1,5 +1,6 @@
 #include "core/touch_button.h"
 
+#include "core/grown_up_gate.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/sound.h"
@@ -66,7 +67,7 @@ Sequence TouchButton::press(int finger) {
     if (targetScale != 1) co_await scale(1, targetScale);
     playSound(buttonDownSound);
     showSprite(downSprite_);
-    if (!TouchDown.empty()) send(TouchDown);
+    if (!TouchDown.empty() && gate.empty()) send(TouchDown);
     Input& in = engine().input();
     for (;;) {
         std::optional<Vec2> at;
@@ -99,7 +100,10 @@ Sequence TouchButton::press(int finger) {
         if (targetScale != 1) co_await scale(targetScale, 1);
         playSound(buttonPressedSound);
         showSprite(pressedSprite_);
-        if (targetObject && !TouchUp.empty()) send(TouchUp);
+        if (!gate.empty())
+            askGate();
+        else if (targetObject && !TouchUp.empty())
+            send(TouchUp);
         if (gameObject().activeInHierarchy()) co_await waitRealtime(pressedWaitTime);
         showSprite(upSprite_);
     }
@@ -124,6 +128,23 @@ void TouchButton::send(const std::string& message) {
     GameObject& target = targetObject.deref();  // no target: the press ends here
     MessageArg arg = ObjectNumber != 0 ? MessageArg::of(ObjectNumber) : MessageArg::none();
     engine().sendMessage(target, message, arg, gameObject().path());
+}
+
+// A gate that was set but is gone lets nothing through.
+void TouchButton::askGate() {
+    GrownUpGate* g = gate.get();
+    if (!g) {
+        engine().log().error(gameObject().path() + ": its grown-up gate is gone; nothing sent");
+        return;
+    }
+    g->ask(
+        [self = Handle<TouchButton>(this)] {
+            TouchButton* b = self.get();
+            if (!b) return;
+            if (!b->TouchDown.empty()) b->send(b->TouchDown);
+            if (!b->TouchUp.empty() && b->targetObject) b->send(b->TouchUp);
+        },
+        TouchUp.empty() ? TouchDown : TouchUp);
 }
 
 void TouchButton::playSound(const std::string& clip) {
