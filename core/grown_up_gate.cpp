@@ -93,12 +93,13 @@ bool GrownUpGate::ask(std::function<void()> action, const std::string& what) {
         eng::log("Grown-up gate is busy: " + what + " dropped");
         return false;
     }
-    asking_ = true;
-    what_ = what;
-    action_ = std::move(action);
+    // A gate that cannot show itself throws here and guards nothing.
     draw();
     place();
     panel_->setActive(true);
+    asking_ = true;
+    what_ = what;
+    action_ = std::move(action);
     std::string digits;
     for (int d : wanted_) digits += (digits.empty() ? "" : " ") + std::to_string(d);
     eng::log("Grown-up gate asks before " + what + ": " + digits);

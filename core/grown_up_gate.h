@@ -2,15 +2,16 @@
 // The grown-up gate: a small panel in front of anything that leaves the game (a web page, the
 // store, an advert's page). It asks for three numbers written in words ("Tap seven, two,
 // nine") on a keypad whose digits sit in shuffled places, so a child who cannot read yet gets
-// through only by luck (about one try in 700) while a reading grown-up needs a few seconds. A wrong
-// number or the close button shuts it and the action is dropped; nothing else is asked of the
-// platform, so it works the same in every backend and a script can pass or fail it.
+// through only by luck (about one try in 700 with nine keys) while a reading grown-up needs a
+// few seconds. A wrong number or the close button shuts it and the action is dropped. It asks
+// nothing of the platform, so it works the same in every backend and a script can pass or fail
+// it (its keys send GateDigit with the digit they show: `tap @GateDigit#7`).
 //
 // How a control puts it in front of an action:
 // - A TouchButton: include the prefab "grown_up_gate" in the scene and set the button's
 //   `gate` to it, e.g.
 //       {"prefab": "grown_up_gate", "name": "GrownUpGate"},
-//       ... {"type": "TouchButton", "targetObject": "Stars", "TouchUp": "RateUs",
+//       ... {"type": "TouchButton", "targetObject": "FinalShow", "TouchUp": "OnRate",
 //            "gate": "GrownUpGate"}
 //   A gated button sends nothing while it is pressed: when a press completes over it, it asks
 //   the gate, and only a passed gate sends its TouchDown and then its TouchUp message.
@@ -19,6 +20,9 @@
 //   field and call ask(action, what). The action runs later, once, and only if the gate is
 //   passed; let it hold handles rather than pointers, since the scene may change meanwhile.
 //   A gate that was set but is gone must count as failed, never as passed.
+// In the start scene, "GrownUpGate" guards both "Read it" buttons and the rate popup's Rate
+// (TestScript's `rateGate`); the ads service's own "AdsManager/AdGate" guards a tap on any ad
+// (MobAdsNetwork's `clickGate`).
 //
 // The gate's object holds its parts by name (the prefab "grown_up_gate" has them all):
 //   Panel                shown only while asking (a shade that holds every touch, and the box)

@@ -1,5 +1,7 @@
 // The grown-up gate on the game's own prefab: what each answer lets through, the gated
 // button's messages, the seeded shuffle, the gate in front of the game, and a gate that is gone.
+#include "core/grown_up_gate.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,7 +9,6 @@
 #include <set>
 #include <sstream>
 
-#include "core/grown_up_gate.h"
 #include "core/touch_button.h"
 #include "core_world.h"
 #include "engine/scene_loader.h"
@@ -115,7 +116,8 @@ TEST_P(GateAnswers, OnlyTheRightNumbersInOrderLetTheButtonsMessagesThrough) {
     c.answer(g);
     EXPECT_FALSE(g.open());
     EXPECT_FALSE(g.gate().asking());
-    const std::vector<std::string> sent = c.passes ? std::vector<std::string>{"down", "up"} : std::vector<std::string>{};
+    const std::vector<std::string> sent =
+        c.passes ? std::vector<std::string>{"down", "up"} : std::vector<std::string>{};
     EXPECT_EQ(Receiver::got, sent);
     EXPECT_EQ(g.w.count(c.log), 1) << c.log;
     // The gate asks afresh on the next press; a tap on its keys now reaches nothing.
@@ -128,35 +130,34 @@ TEST_P(GateAnswers, OnlyTheRightNumbersInOrderLetTheButtonsMessagesThrough) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, GateAnswers,
-    ::testing::Values(
-        AnswerCase{"Right",
-                   [](Gate& g) {
-                       for (int d : g.gate().wanted()) g.digit(d);
-                   },
-                   true, "Grown-up gate passed: Up"},
-        AnswerCase{"WrongFirst", [](Gate& g) { g.digit(notWanted(g.gate().wanted(), 0)); }, false,
-                   "Grown-up gate wrong answer: Up dropped"},
-        AnswerCase{"WrongLast",
-                   [](Gate& g) {
-                       auto want = g.gate().wanted();
-                       g.digit(want[0]);
-                       g.digit(want[1]);
-                       EXPECT_TRUE(g.open());
-                       g.digit(notWanted(want, 2));
-                   },
-                   false, "Grown-up gate wrong answer: Up dropped"},
-        AnswerCase{"RightNumbersWrongOrder",
-                   [](Gate& g) {
-                       auto want = g.gate().wanted();
-                       g.digit(want[1]);
-                   },
-                   false, "Grown-up gate wrong answer: Up dropped"},
-        AnswerCase{"Closed",
-                   [](Gate& g) {
-                       g.digit(g.gate().wanted()[0]);
-                       g.press("Close");
-                   },
-                   false, "Grown-up gate closed: Up dropped"}),
+    ::testing::Values(AnswerCase{"Right",
+                                 [](Gate& g) {
+                                     for (int d : g.gate().wanted()) g.digit(d);
+                                 },
+                                 true, "Grown-up gate passed: Up"},
+                      AnswerCase{"WrongFirst", [](Gate& g) { g.digit(notWanted(g.gate().wanted(), 0)); },
+                                 false, "Grown-up gate wrong answer: Up dropped"},
+                      AnswerCase{"WrongLast",
+                                 [](Gate& g) {
+                                     auto want = g.gate().wanted();
+                                     g.digit(want[0]);
+                                     g.digit(want[1]);
+                                     EXPECT_TRUE(g.open());
+                                     g.digit(notWanted(want, 2));
+                                 },
+                                 false, "Grown-up gate wrong answer: Up dropped"},
+                      AnswerCase{"RightNumbersWrongOrder",
+                                 [](Gate& g) {
+                                     auto want = g.gate().wanted();
+                                     g.digit(want[1]);
+                                 },
+                                 false, "Grown-up gate wrong answer: Up dropped"},
+                      AnswerCase{"Closed",
+                                 [](Gate& g) {
+                                     g.digit(g.gate().wanted()[0]);
+                                     g.press("Close");
+                                 },
+                                 false, "Grown-up gate closed: Up dropped"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(GrownUpGate, AsksInWordsAndShowsTheNumbersTappedSoFar) {
@@ -249,7 +250,8 @@ TEST(GrownUpGate, ASceneWhoseGateLacksItsKeysIsRejected) {
         g.w.engine->checkScene("Bad");
         FAIL() << "the scene was accepted";
     } catch (const SceneError& e) {
-        EXPECT_NE(std::string(e.what()).find("GrownUpGate needs 3 to 9 keys, not 1"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("GrownUpGate needs 3 to 9 keys, not 1"), std::string::npos)
+            << e.what();
     }
 }
 

@@ -83,32 +83,38 @@ TEST_P(GatedActions, AWrongAnswerOrTheCloseButtonOpensNothingAndTheRightAnswerOp
 
 INSTANTIATE_TEST_SUITE_P(
     WaysOut, GatedActions,
-    ::testing::Values(
-        ActionCase{"PolicyPanelsReadIt", {}, [](ShellWorld&) {}, [](ShellWorld& w) { w.press("Policy"); },
-                   "GrownUpGate", "https://example.org/privacy-policy.html", ""},
-        ActionCase{"MenuPrivacyPanel", kAccepted, [](ShellWorld& w) { w.press("privacybtn"); },
-                   [](ShellWorld& w) { w.press("ReadPolicy"); }, "GrownUpGate",
-                   "https://example.org/privacy-policy.html", ""},
-        ActionCase{"RatePopupsRate", kAccepted, [](ShellWorld&) {},
-                   [](ShellWorld& w) {
-                       w.engine->input().pressBack();
-                       w.seconds(0.4);
-                       w.press("Rate");  // the exit dialog's: the popup comes
-                       tapObject(w, popupRate(w));
-                   },
-                   "GrownUpGate", "market://details?id=org.example.carcare", ""},
-        ActionCase{"Banner", kAccepted, [](ShellWorld&) { ASSERT_TRUE(sdk::ads::Network::bannerShown()); },
-                   [](ShellWorld& w) { tapObject(w, w.get("AdBanner")); }, "AdGate",
-                   "https://ads.example.com/landing/test/banner", "HandleAdLeftApplication event received"},
-        ActionCase{"Interstitial", kAccepted,
-                   [](ShellWorld& w) {
-                       shell::MobAdsNetwork::instance->ShowInterstitial();
-                       w.frame();
-                       ASSERT_TRUE(sdk::ads::Network::adShown());
-                   },
-                   [](ShellWorld& w) { tapObject(w, w.get("AdFull")); }, "AdGate",
-                   "https://ads.example.com/landing/test/interstitial-1",
-                   "HandleInterstitialLeftApplication event received"}),
+    ::testing::Values(ActionCase{"PolicyPanelsReadIt",
+                                 {},
+                                 [](ShellWorld&) {},
+                                 [](ShellWorld& w) { w.press("Policy"); },
+                                 "GrownUpGate",
+                                 "https://example.org/privacy-policy.html",
+                                 ""},
+                      ActionCase{"MenuPrivacyPanel", kAccepted, [](ShellWorld& w) { w.press("privacybtn"); },
+                                 [](ShellWorld& w) { w.press("ReadPolicy"); }, "GrownUpGate",
+                                 "https://example.org/privacy-policy.html", ""},
+                      ActionCase{"RatePopupsRate", kAccepted, [](ShellWorld&) {},
+                                 [](ShellWorld& w) {
+                                     w.engine->input().pressBack();
+                                     w.seconds(0.4);
+                                     w.press("Rate");  // the exit dialog's: the popup comes
+                                     tapObject(w, popupRate(w));
+                                 },
+                                 "GrownUpGate", "market://details?id=org.example.carcare", ""},
+                      ActionCase{"Banner", kAccepted,
+                                 [](ShellWorld&) { ASSERT_TRUE(sdk::ads::Network::bannerShown()); },
+                                 [](ShellWorld& w) { tapObject(w, w.get("AdBanner")); }, "AdGate",
+                                 "https://ads.example.com/landing/test/banner",
+                                 "HandleAdLeftApplication event received"},
+                      ActionCase{"Interstitial", kAccepted,
+                                 [](ShellWorld& w) {
+                                     shell::MobAdsNetwork::instance->ShowInterstitial();
+                                     w.frame();
+                                     ASSERT_TRUE(sdk::ads::Network::adShown());
+                                 },
+                                 [](ShellWorld& w) { tapObject(w, w.get("AdFull")); }, "AdGate",
+                                 "https://ads.example.com/landing/test/interstitial-1",
+                                 "HandleInterstitialLeftApplication event received"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 struct MonkeyCase {
@@ -125,7 +131,8 @@ TEST_P(StartSceneMonkey, RandomTouchesOpenNoAddress) {
     const MonkeyCase& c = GetParam();
     ShellWorld w(c.stored);
     if (c.ratePopupDue)  // four earlier launches, the first one long ago
-        std::ofstream(w.dir / "rate_popup.json") << R"({"launches": 4, "firstDay": 0, "events": 0, "done": false})";
+        std::ofstream(w.dir / "rate_popup.json")
+            << R"({"launches": 4, "firstDay": 0, "events": 0, "done": false})";
     // The start scene alone: play and the loading screen lead nowhere, so the monkey stays.
     w.scenes->addScene("1Start", shelltest::readFile(shelltest::kScenes / "start.json"), "start.json");
     w.start("1Start");
