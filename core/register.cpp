@@ -2,6 +2,7 @@
 
 #include "core/drag.h"
 #include "core/effects/register_effects.h"
+#include "core/grown_up_gate.h"
 #include "core/rotate_axix.h"
 #include "core/scale_btn_effect.h"
 #include "core/touch_button.h"
@@ -25,7 +26,11 @@ void registerCoreComponents(eng::ComponentRegistry& r) {
         .field("once", &TouchButton::once)
         .field("targetScale", &TouchButton::targetScale)
         .field("scaleTime", &TouchButton::scaleTime)
-        .field("pressedWaitTime", &TouchButton::pressedWaitTime);
+        .field("pressedWaitTime", &TouchButton::pressedWaitTime)
+        .field("gate", &TouchButton::gate);
+    r.add<GrownUpGate>("GrownUpGate")
+        .message("GateDigit", &GrownUpGate::GateDigit)
+        .message("GateClose", &GrownUpGate::GateClose);
     r.add<ScaleBtnEffect>("ScaleBtnEffect");
     r.add<Drag>("Drag");
     r.add<RotateAxix>("RotateAxix");

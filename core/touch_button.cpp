@@ -1,7 +1,7 @@
 #include "core/touch_button.h"
 
+#include "core/grown_up_gate.h"
 #include "core/scale_btn_effect.h"
-
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/sound.h"
@@ -71,7 +71,7 @@ Sequence TouchButton::press(int finger) {
     if (targetScale != 1) co_await scale(1, targetScale);
     playSound(buttonDownSound);
     showSprite(downSprite_);
-    if (!TouchDown.empty()) send(TouchDown);
+    if (!TouchDown.empty() && gate.empty()) send(TouchDown);
     Input& in = engine().input();
     for (;;) {
         std::optional<Vec2> at;
@@ -104,7 +104,9 @@ Sequence TouchButton::press(int finger) {
         if (targetScale != 1) co_await scale(targetScale, 1);
         playSound(buttonPressedSound);
         showSprite(pressedSprite_);
-        if (targetObject && !TouchUp.empty()) {
+        if (!gate.empty()) {
+            askGate();
+        } else if (targetObject && !TouchUp.empty()) {
             send(TouchUp);
             if (once) SwitchOff();
         }
@@ -142,6 +144,23 @@ void TouchButton::SwitchOff() {
     GameObject& self = gameObject();
     if (auto* pulse = self.findComponent<ScaleBtnEffect>()) self.removeComponent(*pulse);
     stopTweens(self, TweenKind::Scale);
+}
+
+// A gate that was set but is gone lets nothing through.
+void TouchButton::askGate() {
+    GrownUpGate* g = gate.get();
+    if (!g) {
+        engine().log().error(gameObject().path() + ": its grown-up gate is gone; nothing sent");
+        return;
+    }
+    g->ask(
+        [self = Handle<TouchButton>(this)] {
+            TouchButton* b = self.get();
+            if (!b) return;
+            if (!b->TouchDown.empty()) b->send(b->TouchDown);
+            if (!b->TouchUp.empty() && b->targetObject) b->send(b->TouchUp);
+        },
+        TouchUp.empty() ? TouchDown : TouchUp);
 }
 
 void TouchButton::playSound(const std::string& clip) {

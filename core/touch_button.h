@@ -1,6 +1,7 @@
 #pragma once
 // The numbered press button behind every tappable control: press feedback (scale, sprite,
-// sound) and a message by name to a target, with the button's number.
+// sound) and a message by name to a target, with the button's number. A button with a `gate`
+// sends its messages only once a grown-up has passed that gate (core/grown_up_gate.h).
 #include <string>
 
 #include "engine/camera.h"
@@ -9,6 +10,8 @@
 #include "engine/math.h"
 
 namespace core {
+
+class GrownUpGate;
 
 class TouchButton : public eng::Component {
 public:
@@ -26,6 +29,7 @@ public:
     float targetScale = 1.1f;
     float scaleTime = 0.05f;
     float pressedWaitTime = 0.3f;
+    eng::Handle<GrownUpGate> gate;  // none: the messages go at once
 
     void start() override;
     void onEnable() override;
@@ -42,6 +46,7 @@ private:
     bool hits(eng::Vec2 screenPoint, bool requireUnblocked) const;
     void send(const std::string& message);
     void SwitchOff();
+    void askGate();
     void playSound(const std::string& clip);
     void showSprite(int number);
 

@@ -33,6 +33,16 @@ void MobAdsNetwork::created() {
     gameObject().keepAcrossLoads();
     instance = eng::Handle<MobAdsNetwork>(this);
     core::adsInstance() = this;
+    if (clickGate.empty()) {
+        AdsSdk::setClickCheck({});
+        return;
+    }
+    AdsSdk::setClickCheck([gate = clickGate](const std::string& address, std::function<void()> go) {
+        if (core::GrownUpGate* g = gate.get())
+            g->ask(std::move(go), "advert " + address);
+        else
+            eng::current().log().error("the ads' grown-up gate is gone: " + address + " stays closed");
+    });
 }
 
 void MobAdsNetwork::start() {
@@ -48,6 +58,7 @@ void MobAdsNetwork::onDestroy() {
     bannerView.reset();
     interstitial.reset();
     rewardedAd.reset();
+    AdsSdk::setClickCheck({});
     instance.reset();
     if (core::adsInstance() == this) core::adsInstance() = nullptr;
 }
@@ -72,6 +83,9 @@ void MobAdsNetwork::InitializationComplete() {
 Request MobAdsNetwork::CreateAdRequest() {
     Request r;
     r.addKeyword("game");
+    // The players are children, whatever the consent says.
+    r.addExtra(kChildDirectedExtra, "1");
+    r.addExtra(kMaxRatingExtra, kRatingForChildren);
     if (engine().store().getInt("ConsentSet", 0) != 1) r.addExtra("npa", "1");
     return r;
 }

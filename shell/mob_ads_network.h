@@ -2,7 +2,8 @@
 // The app's one ads service: starts the ads SDK once the privacy choice is known, keeps a
 // banner, an interstitial and a rewarded ad loaded, asks for non-personalised ads without
 // consent, and opens the store page for rating. Its object survives scene loads; a copy that a
-// later visit of the start scene brings destroys itself.
+// later visit of the start scene brings destroys itself. Every request says that the players
+// are children; a tap on an ad opens its page only once a grown-up passes `clickGate`.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/ads_service.h"
+#include "core/grown_up_gate.h"
 #include "engine/component.h"
 #include "sdk/ads/banner_view.h"
 #include "sdk/ads/interstitial_ad.h"
@@ -24,6 +26,9 @@ public:
     std::string RewardedVideoId;
     std::string PackageName;
     std::vector<std::string> InterstitialIds;
+    // In front of an ad's page; kept with the service so that it serves every scene. None: a
+    // tap opens the page at once, as the network does by itself.
+    eng::Handle<core::GrownUpGate> clickGate;
     int32_t interstitialCounter = -1;
     bool initialized = false;
     bool bannerUsed = true, intersitialUsed = true, rewardedAdUsed = true;

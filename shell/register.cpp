@@ -67,6 +67,7 @@ void registerShellComponents(eng::ComponentRegistry& r) {
         .field("bannerUsed", &MobAdsNetwork::bannerUsed)
         .field("intersitialUsed", &MobAdsNetwork::intersitialUsed)
         .field("rewardedAdUsed", &MobAdsNetwork::rewardedAdUsed)
+        .field("clickGate", &MobAdsNetwork::clickGate)
         .message("InitializeAds", &MobAdsNetwork::InitializeAds)
         .message("showBanner", &MobAdsNetwork::showBanner)
         .message("HideBanner", &MobAdsNetwork::HideBanner)
@@ -92,6 +93,7 @@ void registerShellComponents(eng::ComponentRegistry& r) {
         .field("daysUntilPrompt", &TestScript::daysUntilPrompt)
         .field("eventsUntilPrompt", &TestScript::eventsUntilPrompt)
         .field("popupDelay", &TestScript::popupDelay)
+        .field("rateGate", &TestScript::rateGate)
         .message("PopupClosedMethod", &TestScript::PopupClosedMethod)
         .message("IncreaseCustomEvents", &TestScript::IncreaseCustomEvents)
         .message("ForceShowPopup", &TestScript::ForceShowPopup);

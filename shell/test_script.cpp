@@ -16,7 +16,15 @@ void TestScript::start() {
     s.daysUntilPrompt = daysUntilPrompt;
     s.eventsUntilPrompt = eventsUntilPrompt;
     s.showDelay = popupDelay;
-    s.onRate = [] { core::withAds([](core::AdsService& a) { a.RateUs(); }); };
+    s.onRate = [gate = rateGate] {
+        auto rate = [] { core::withAds([](core::AdsService& a) { a.RateUs(); }); };
+        if (gate.empty())
+            rate();
+        else if (core::GrownUpGate* g = gate.get())
+            g->ask(rate, "RateUs");
+        else
+            eng::current().log().error("the rate popup's grown-up gate is gone: the store stays closed");
+    };
     const auto& store = engine().store().file();
     sdk::rate::RatePopup::init(store.empty() ? store : store.parent_path() / kRateFile, std::move(s));
     sdk::rate::RatePopup::showIfDue([h = eng::Handle<TestScript>(this)] {

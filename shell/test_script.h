@@ -1,6 +1,8 @@
 #pragma once
 // The app's calls into the rate-popup package. The package's conditions are set in the scene;
-// its own file lives next to the game's store.
+// its own file lives next to the game's store. The popup's Rate opens the store page only once
+// a grown-up passes `rateGate` (none: at once).
+#include "core/grown_up_gate.h"
 #include "engine/component.h"
 
 namespace shell {
@@ -11,6 +13,7 @@ public:
     int daysUntilPrompt = 2;
     int eventsUntilPrompt = 0;
     float popupDelay = 0;  // game seconds, so a due popup waits for the splash
+    eng::Handle<core::GrownUpGate> rateGate;
 
     void start() override;
     void PopupClosedMethod();

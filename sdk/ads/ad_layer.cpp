@@ -47,12 +47,15 @@ void AdLayer::created() {
     auto& strip = banner.addComponent<SpriteRenderer>();
     strip.image = "ad_banner";
     strip.sortingOrder = kBannerOrder;
+    banner.addComponent<BoxCollider>();
+    banner.addComponent<AdTap>().banner = true;
 
     GameObject& full = part("AdFull", root);
     auto& panel = full.addComponent<SpriteRenderer>();
     panel.image = "ad_full";
     panel.sortingOrder = kFullOrder;
     full.addComponent<BoxCollider>();  // swallows every touch meant for the game below
+    full.addComponent<AdTap>();
 
     GameObject& close = full.addChild("AdClose");
     close.setLocalPosition({0, 0, -0.1f});
@@ -113,6 +116,7 @@ void AdLayer::place() {
     if (GameObject* b = banner_.get()) {
         b->setLocalPosition({0, bannerTop_ ? hh - kBannerHeight / 2 : -hh + kBannerHeight / 2, 0.02f});
         b->component<SpriteRenderer>().size = Vec2{2 * (hw + kBleed), kBannerHeight};
+        b->component<BoxCollider>().size = {2 * hw, kBannerHeight, 0.05f};
     }
     if (GameObject* f = full_.get()) {
         f->setLocalPosition({0, 0, 0});
@@ -174,6 +178,16 @@ void AdLayer::setNote(const std::string& text) {
 }
 
 bool AdLayer::onBackKey() { return closeShown(); }
+
+void AdTap::onPointerUp() {
+    AdLayer* l = AdLayer::existing();
+    if (!l) return;
+    if (banner) {
+        if (auto s = l->shownBanner()) s->tapped();
+    } else if (auto s = l->shown(); s && s->showing) {
+        s->tapped();
+    }
+}
 
 void CloseButton::onPointerUp() {
     if (AdLayer* l = AdLayer::existing()) l->closeShown();

@@ -2,8 +2,10 @@
 // The SDK's own scene object, kept across scene loads: it delivers the SDK's events once their
 // time has come (polled every frame, game time) and shows the ads as scene objects in front of
 // the camera, so both backends show them the same way:
-//   "AdLayer/AdBanner"          the banner strip (sprite ad_banner), top or bottom of the view
-//   "AdLayer/AdFull"            the full-screen panel (sprite ad_full) that swallows touches
+//   "AdLayer/AdBanner"          the banner strip (sprite ad_banner), top or bottom of the view;
+//                               a tap on it is a tap on the ad
+//   "AdLayer/AdFull"            the full-screen panel (sprite ad_full) that swallows touches;
+//                               a tap on it is a tap on the ad
 //   "AdLayer/AdFull/AdClose"    its close button
 //   "AdLayer/AdFull/AdNote"     a line of text on a rewarded ad
 #include <functional>
@@ -55,6 +57,13 @@ private:
     bool bannerTop_ = true;
     std::weak_ptr<detail::FullScreenState> shown_;
     eng::Handle<eng::GameObject> banner_, full_, close_, note_;
+};
+
+// A tap on the banner strip or on the full-screen panel: the shown ad's click-through.
+class AdTap : public eng::Component {
+public:
+    bool banner = false;
+    void onPointerUp() override;
 };
 
 // The full-screen ad's close button.

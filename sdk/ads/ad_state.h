@@ -24,6 +24,10 @@ struct FullScreenState : AdState {
     virtual bool reward() { return false; }
 };
 
+// A player's tap on a shown ad: the advertiser's page opens once the app's click check lets
+// it (at once without one), and then `opened` runs (the ad's own events).
+void clickThrough(const std::shared_ptr<AdState>& state, std::function<void()> opened);
+
 // Runs `event` after `delay` seconds of game time unless the ad has been loaded again or
 // destroyed meanwhile.
 void deliver(const std::shared_ptr<AdState>& state, double delay, std::function<void()> event);

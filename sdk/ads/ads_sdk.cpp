@@ -29,6 +29,26 @@ std::map<std::string, bool>& partnerConsents() {
     static std::map<std::string, bool> m;
     return m;
 }
+AdsSdk::ClickCheck& clickCheck() {
+    static AdsSdk::ClickCheck check;
+    return check;
+}
+
+void clickThrough(const std::shared_ptr<AdState>& state, std::function<void()> opened) {
+    const std::string address = Network::landingPage(state->unit);
+    auto go = [weak = std::weak_ptr<AdState>(state), address, opened = std::move(opened)] {
+        auto s = weak.lock();
+        if (!s || s->destroyed) return;  // the ad went while the app was asking
+        trace("click " + s->unit + " " + address);
+        if (eng::hasCurrent()) eng::current().platform().openUrl(address);
+        if (opened) opened();
+    };
+    if (AdsSdk::ClickCheck check = clickCheck())
+        check(address, std::move(go));
+    else
+        go();
+}
+
 bool& pauseSetting() {
     static bool on = false;
     return on;
@@ -60,5 +80,7 @@ void AdsSdk::setPauseWhileShowing(bool on) {
 }
 
 bool AdsSdk::pauseWhileShowing() { return detail::pauseSetting(); }
+
+void AdsSdk::setClickCheck(ClickCheck check) { detail::clickCheck() = std::move(check); }
 
 }  // namespace sdk::ads

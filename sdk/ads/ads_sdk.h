@@ -27,11 +27,18 @@ public:
     // Pause the app while a full-screen ad shows (a setting of one phone system; recorded only).
     static void setPauseWhileShowing(bool on);
     static bool pauseWhileShowing();
+
+    // A tap on an ad leads to the advertiser's page (Network::landingPage). The app may put a
+    // check in front of it: `check` gets the address and a `go` that opens it, and nothing
+    // leaves the app unless `go` runs. Without a check a tap opens the page at once.
+    using ClickCheck = std::function<void(const std::string& address, std::function<void()> go)>;
+    static void setClickCheck(ClickCheck check);
 };
 
 namespace detail {
 // One "ad" line in the running engine's trace; nothing without an engine.
 void trace(const std::string& text);
+AdsSdk::ClickCheck& clickCheck();
 }  // namespace detail
 
 }  // namespace sdk::ads

@@ -9,7 +9,7 @@ namespace sdk::ads {
 
 namespace detail {
 
-struct BannerState : AdState {
+struct BannerState : AdState, std::enable_shared_from_this<BannerState> {
     BannerEvents events;
     bool wanted = false, top = true;
 
@@ -17,14 +17,17 @@ struct BannerState : AdState {
         bool on = wanted && loaded && !destroyed;
         if (AdLayer* l = on ? &AdLayer::get() : AdLayer::existing()) l->showBanner(self, on, top);
     }
+    // The page opens (once the app allows it), the player leaves and comes back.
     bool tapped() override {
-        auto fire = [](const std::function<void()>& f) {
-            if (auto copy = f) copy();
-        };
         trace("event banner tapped " + unit);
-        fire(events.opening);
-        fire(events.leftApplication);
-        fire(events.closed);
+        clickThrough(shared_from_this(), [this] {
+            auto fire = [](const std::function<void()>& f) {
+                if (auto copy = f) copy();
+            };
+            fire(events.opening);
+            fire(events.leftApplication);
+            fire(events.closed);
+        });
         return true;
     }
 };
@@ -50,6 +53,7 @@ BannerView::~BannerView() {
 
 void BannerView::load(const Request& request) {
     detail::trace("banner load " + s_->unit + " " + request.describe());
+    Network::received("banner", s_->unit, request);
     if (s_->destroyed) return;
     ++s_->generation;
     s_->loading = true;

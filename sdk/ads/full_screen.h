@@ -19,6 +19,7 @@ void fire(const F& handler, const A&... args) {
 template <class State>
 void loadFullScreen(const std::shared_ptr<State>& s, const std::string& kind, const Request& request) {
     trace(kind + " load " + s->unit + " " + request.describe());
+    Network::received(kind, s->unit, request);
     if (s->destroyed) return;
     ++s->generation;
     s->loading = true;

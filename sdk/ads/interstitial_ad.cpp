@@ -11,8 +11,11 @@ struct InterstitialState : FullScreenState, std::enable_shared_from_this<Interst
 
     void closedByPlayer() override { closeFullScreen(shared_from_this(), "interstitial"); }
     bool tapped() override {
-        trace("event interstitial left-application " + unit);
-        fire(events.leftApplication);
+        trace("event interstitial tapped " + unit);
+        clickThrough(shared_from_this(), [this] {
+            trace("event interstitial left-application " + unit);
+            fire(events.leftApplication);
+        });
         return true;
     }
 };

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "sdk/ads/ad_layer.h"
+#include "sdk/ads/ads_sdk.h"
 
 namespace sdk::ads {
 
@@ -16,6 +17,7 @@ namespace {
 struct Settings {
     std::set<std::string> empty, failingShows;
     double startDelay = 0.3, loadDelay = 0.5, rewardAfter = 5;
+    std::vector<ReceivedRequest> requests;
 };
 Settings& settings() {
     static Settings s;
@@ -27,6 +29,17 @@ void Network::reset() {
     settings() = Settings{};
     detail::partnerConsents().clear();
     detail::pauseSetting() = false;
+    detail::clickCheck() = nullptr;
+}
+
+std::string Network::landingPage(const std::string& unit) {
+    return "https://ads.example.com/landing/" + unit;
+}
+
+const std::vector<ReceivedRequest>& Network::requests() { return settings().requests; }
+
+void Network::received(std::string kind, std::string unit, Request request) {
+    settings().requests.push_back({std::move(kind), std::move(unit), std::move(request)});
 }
 
 void Network::setFill(const std::string& unit, bool fills) {

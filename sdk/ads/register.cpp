@@ -7,6 +7,7 @@ namespace sdk::ads {
 void registerAdsComponents(eng::ComponentRegistry& r) {
     r.add<AdLayer>("AdLayer");
     r.add<CloseButton>("AdCloseButton");
+    r.add<AdTap>("AdTap").field("banner", &AdTap::banner);
 }
 
 }  // namespace sdk::ads

@@ -6,6 +6,12 @@
 
 namespace sdk::ads {
 
+// Extras the network reads on every request of an app for children: treat the request as
+// directed at children, and serve nothing above the general-audience rating.
+inline constexpr const char* kChildDirectedExtra = "tag_child_directed";
+inline constexpr const char* kMaxRatingExtra = "rating_max";
+inline constexpr const char* kRatingForChildren = "G";
+
 struct Request {
     std::vector<std::string> keywords;
     std::map<std::string, std::string> extras;

@@ -11,6 +11,12 @@ struct RewardedState : FullScreenState, std::enable_shared_from_this<RewardedSta
     bool paid = false;
 
     bool rewarded() const override { return true; }
+    // Its page opens like any ad's; a rewarded ad has no event for leaving the app.
+    bool tapped() override {
+        trace("event rewarded tapped " + unit);
+        clickThrough(shared_from_this(), {});
+        return true;
+    }
     void closedByPlayer() override { closeFullScreen(shared_from_this(), "rewarded"); }
     bool reward() override {
         if (!showing || paid) return false;

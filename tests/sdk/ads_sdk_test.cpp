@@ -137,6 +137,65 @@ TEST_F(Sdk, ARewardedAdPaysOnlyWhenWatchedLongEnough) {
     EXPECT_EQ(w.get("AdNote").component<TextLabel>().text, "Reward earned! Close the ad to go on.");
 }
 
+TEST_F(Sdk, ATapOnAnAdOpensItsPageOnlyOnceTheClickCheckLetsIt) {
+    BannerView banner("banner", BannerSize::Smart, BannerPosition::Top);
+    banner.events.leftApplication = [this] { heard.push_back("banner left"); };
+    banner.load({});
+    banner.show();
+    InterstitialAd full("full"), gone("gone");
+    for (InterstitialAd* ad : {&full, &gone}) {
+        ad->events.leftApplication = [this, ad] { heard.push_back(ad->unit() + " left"); };
+        ad->load({});
+    }
+    w.seconds(0.6);
+    auto& opened = w.engine->platform().openedUrls();
+    // Without a check the tap goes straight through, as a network's click does.
+    w.tap("AdBanner");
+    EXPECT_EQ(opened, std::vector<std::string>{Network::landingPage("banner")});
+    EXPECT_EQ(heard, std::vector<std::string>{"banner left"});
+
+    std::vector<std::pair<std::string, std::function<void()>>> asked;
+    AdsSdk::setClickCheck([&](const std::string& address, std::function<void()> go) {
+        asked.push_back({address, std::move(go)});
+    });
+    full.show();
+    w.frame();
+    w.tap("AdFull");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, "https://ads.example.com/landing/full");
+    EXPECT_EQ(opened.size(), 1u);  // nothing until the check says so
+    asked[0].second();
+    EXPECT_EQ(opened.back(), "https://ads.example.com/landing/full");
+    EXPECT_EQ(heard.back(), "full left");
+    Network::closeShownAd();
+
+    // An ad destroyed while the app was asking opens nothing afterwards.
+    gone.show();
+    w.frame();
+    ASSERT_TRUE(Network::tapShownAd());
+    gone.destroy();
+    asked.back().second();
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_NE(heard.back(), "gone left");
+}
+
+TEST_F(Sdk, TheNetworkKeepsEveryRequestItReceived) {
+    BannerView banner("b", BannerSize::Smart, BannerPosition::Top);
+    InterstitialAd full("i");
+    RewardedAd rewarded("r");
+    banner.load(Request{}.addKeyword("game"));
+    full.load(Request{}.addExtra(kChildDirectedExtra, "1"));
+    rewarded.load(Request{}.addExtra(kMaxRatingExtra, kRatingForChildren));
+    const auto& got = Network::requests();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].kind + " " + got[0].unit + " " + got[0].request.describe(), "banner b keywords=game");
+    EXPECT_EQ(got[1].kind + " " + got[1].unit + " " + got[1].request.describe(),
+              "interstitial i extras=tag_child_directed:1");
+    EXPECT_EQ(got[2].kind + " " + got[2].unit + " " + got[2].request.describe(), "rewarded r extras=rating_max:G");
+    Network::reset();
+    EXPECT_TRUE(Network::requests().empty());
+}
+
 TEST(AdsRequest, DescribesKeywordsAndExtras) {
     EXPECT_EQ(Request{}.describe(), "");
     EXPECT_EQ(Request{}.addExtra("npa", "1").describe(), "extras=npa:1");

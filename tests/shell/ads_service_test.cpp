@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "sdk/ads/network.h"
 #include "shell/mob_ads_network.h"
@@ -160,6 +161,36 @@ TEST_P(AdRequests, EveryRequestSaysGameAndAsksNonPersonalisedWithoutConsent) {
     }
     EXPECT_EQ(w.adLines("consent partner-network").at(0),
               std::string("consent partner-network ") + (c.personalised ? "1" : "0"));
+}
+
+TEST_P(AdRequests, EveryRequestOfEveryKindSaysThePlayersAreChildren) {
+    const ConsentCase& c = GetParam();
+    std::vector<std::pair<std::string, int>> stored;
+    if (c.consentSet) stored.push_back({"ConsentSet", *c.consentSet});
+    ShellWorld w(stored);
+    Network::setFill("unit/b", false);  // a failed unit's follow-up requests count too
+    w.fixture("Ads", "ads_panel.json");
+    w.start("Ads");
+    MobAdsNetwork::instance->InitializeAds();
+    w.seconds(1);
+    MobAdsNetwork::instance->ShowInterstitial();
+    w.frame();
+    Network::closeShownAd();
+    w.seconds(1.5);
+    std::set<std::string> kinds;
+    for (auto& r : Network::requests()) {
+        kinds.insert(r.kind);
+        const auto& extras = r.request.extras;
+        EXPECT_EQ(extras.count(sdk::ads::kChildDirectedExtra) ? extras.at(sdk::ads::kChildDirectedExtra) : "", "1")
+            << r.kind << " " << r.unit;
+        EXPECT_EQ(extras.count(sdk::ads::kMaxRatingExtra) ? extras.at(sdk::ads::kMaxRatingExtra) : "", "G")
+            << r.kind << " " << r.unit;
+        EXPECT_EQ(extras.count("npa"), c.personalised ? 0u : 1u) << r.kind << " " << r.unit;
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"banner", "interstitial", "rewarded"}));
+    EXPECT_EQ(Network::requests().size(), 5u);  // banner, rewarded, interstitials a, b, c
+    for (auto& l : w.adLines("banner load"))  // and the trace says so
+        EXPECT_NE(l.find("rating_max:G,tag_child_directed:1"), std::string::npos) << l;
 }
 
 INSTANTIATE_TEST_SUITE_P(ConsentSet, AdRequests,

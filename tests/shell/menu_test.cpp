@@ -95,6 +95,7 @@ TEST(Menu, PolicyLinkOpensThePrivacyPageOfTheSiteSetInTheScene) {
     w.start("1Start");
     w.seconds(kSplash);
     w.press("Policy");
+    w.answerGate("GrownUpGate");  // the shipped scene asks a grown-up first
     EXPECT_EQ(w.engine->platform().openedUrls(),
               std::vector<std::string>{"https://example.org/privacy-policy.html"});
     auto& consent = w.get("PolicyPanel").component<shell::AdsConsent>();
@@ -271,6 +272,7 @@ TEST(Menu, RatePopupComesByItselfWhenThePackageFindsItDue) {
     w.tap(rate->position());
     w.frame();
     EXPECT_TRUE(w.logged("Popup Closed -> Resume Game"));
+    w.answerGate("GrownUpGate");  // the shipped scene asks a grown-up first
     EXPECT_EQ(w.engine->platform().openedUrls(),
               std::vector<std::string>{"market://details?id=org.example.carcare"});
     EXPECT_FALSE(w.engine->store().hasKey("launches"));  // nothing of it in the game's store

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/game_manager.h"
+#include "core/grown_up_gate.h"
+#include "core/touch_button.h"
 #include "engine/store.h"
 #include "sdk/ads/network.h"
 #include "shell/ads_consent.h"
@@ -49,7 +51,7 @@ struct ShellWorld : coretest::CoreWorld {
             if (kind == "ad") ads.push_back(text);
         };
         for (auto& e : fs::directory_iterator(kScenes / "prefabs"))
-            if (e.path().filename().string().rfind("shell_", 0) == 0)
+            if (e.path().filename().string().rfind("shell_", 0) == 0 || e.path().stem() == "grown_up_gate")
                 scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
     }
     ~ShellWorld() {
@@ -82,6 +84,25 @@ struct ShellWorld : coretest::CoreWorld {
     void press(const std::string& name) {
         tap(name);
         seconds(0.2);
+    }
+
+    // The key of an open grown-up gate that shows `digit`.
+    eng::GameObject& gateKey(const std::string& gate, int digit) {
+        for (auto& k : get(gate).child(0).child(1).children()) {
+            if (k->name() != "Keys") continue;
+            for (auto& key : k->children())
+                if (key->component<core::TouchButton>().ObjectNumber == digit) return *key;
+        }
+        throw std::runtime_error("no key shows " + std::to_string(digit));
+    }
+    // Answers an open gate as a grown-up would, or with a wrong first number.
+    void answerGate(const std::string& gate, bool right = true) {
+        std::vector<int> digits = get(gate).component<core::GrownUpGate>().wanted();
+        if (!right) digits = {digits.at(0) % 9 + 1};
+        for (int d : digits) {
+            tap(gateKey(gate, d).position());
+            seconds(0.2);
+        }
     }
 
     fs::path dir;
