@@ -16,7 +16,7 @@
 #include "stages/accessories/members.h"
 #include "stages/accessories/register.h"
 #include "stages/dent/register.h"
-#include "tests/core/core_world.h"
+#include "tests/stages/stage_world.h"
 
 namespace {
 
@@ -25,7 +25,6 @@ using namespace stages::accessories;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-const fs::path kRoot = fs::path(CARCARE_TEST_DIR).parent_path();
 
 json sprite(int order = 2) { return {{"type", "SpriteRenderer"}, {"image", "white"}, {"sortingOrder", order}}; }
 json group(const std::string& name, int n, bool active = false) {
@@ -120,7 +119,7 @@ const Member kMembers[] = {
 };
 
 struct AccessoryTest : ::testing::Test {
-    std::unique_ptr<coretest::CoreWorld> w;
+    std::unique_ptr<stagetest::StageWorld> w;
 
     // `second`: the back-light bar's message (the lights' second step); the others never use it.
     void Load(const std::string& type, const std::string& message, std::string second = {}) {
@@ -130,21 +129,12 @@ struct AccessoryTest : ::testing::Test {
         gm.carNmbr = 1, gm.Color = 2, gm.Sticker = 1, gm.TopL = 2, gm.FrontL = 1, gm.BackL = 0;
         core::adsInstance() = nullptr;
         StickersObj::next = TyresObj::next = TopLightObj::next = BumperObj::next = FrontsLightObj::next = false;
-        w = std::make_unique<coretest::CoreWorld>(app::registerGameComponents);
-        w->engine->sprites().scanDirectory((kRoot / "assets").string());
-        for (const char* p : {"camera", "next_button", "final_particles", "task_sounds", "loading_overlay"})
-            w->scenes->addPrefab(p, prefab(p));
+        w = std::make_unique<stagetest::StageWorld>();
         w->addScene("Accessory", fixture(type, message, second));
         for (const char* s : {"12Tyres", "14Final", "11Stickers", "10TopLight"})
             w->addScene(s, R"({"objects": []})");
         w->start("Accessory");
         w->frame();
-    }
-    static std::string prefab(const std::string& name) {
-        std::ifstream in(kRoot / "scenes" / "prefabs" / (name + ".json"));
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
     }
 
     GameObject& car() { return w->get("Cars").child(1); }

@@ -19,6 +19,7 @@
 #include "stages/dent/register.h"
 #include "stages/dent/welder_col.h"
 #include "tests/core/core_world.h"
+#include "tests/stages/stage_world.h"
 
 namespace {
 
@@ -28,22 +29,14 @@ using stages::dent::DentRepairObj;
 using stages::dent::welderCol;
 namespace fs = std::filesystem;
 
-const fs::path kRoot = fs::path(CARCARE_TEST_DIR).parent_path();
+using stagetest::kRoot;
+using stagetest::readFile;
 const Vec3 kToolSpot{3.45675f, -2.1715f, 0};
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
-struct DentWorld : coretest::CoreWorld {
-    DentWorld() : CoreWorld(app::registerGameComponents) {
-        engine->sprites().scanDirectory((kRoot / "assets").string());
-        for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
-            scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
-        addScene("4DentRepairing", readFile(kRoot / "scenes" / "dent.json"));
+struct DentWorld : stagetest::StageWorld {
+    DentWorld() {
+        addSceneFile("4DentRepairing", "dent.json");
         addScene("5EngineRepairing", R"({"objects": [{"name": "EngineStage"}]})");
     }
 };

@@ -19,6 +19,7 @@
 #include "stages/engine/enginge_rapairing_drag.h"
 #include "stages/engine/register.h"
 #include "tests/core/core_world.h"
+#include "tests/stages/stage_world.h"
 
 namespace {
 
@@ -28,14 +29,9 @@ using stages::engine::EngineRepairObj;
 using stages::engine::EngingeRapairingDrag;
 namespace fs = std::filesystem;
 
-const fs::path kRoot = fs::path(CARCARE_TEST_DIR).parent_path();
+using stagetest::kRoot;
+using stagetest::readFile;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Records, when its object is switched on, who holds the two screws at that moment: the next
 // tool is switched on by `Adding`, so this tells what `Adding` saw.
@@ -47,17 +43,11 @@ struct ScrewProbe : Component {
     }
 };
 
-struct EngineWorld : coretest::CoreWorld {
+struct EngineWorld : stagetest::StageWorld {
     EngineWorld()
-        : CoreWorld([](ComponentRegistry& r) {
-              stages::engine::registerEngineComponents(r);
-              r.add<ScrewProbe>("ScrewProbe");
-          }) {
-        engine->sprites().scanDirectory((kRoot / "assets").string());
-        for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
-            scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
-        addScene("5EngineRepairing", readFile(kRoot / "scenes" / "engine.json"));
-        addScene("5EngineButtons", readFile(kRoot / "scenes" / "engine_buttons.json"));
+        : StageWorld([](ComponentRegistry& r) { r.add<ScrewProbe>("ScrewProbe"); }) {
+        addSceneFile("5EngineRepairing", "engine.json");
+        addSceneFile("5EngineButtons", "engine_buttons.json");
         addScene("8TyreRepair", R"({"objects": [{"name": "TyreStage"}]})");
     }
 };

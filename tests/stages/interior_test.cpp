@@ -17,6 +17,7 @@
 #include "stages/interior/interior_drag.h"
 #include "stages/interior/interior_repair_obj.h"
 #include "tests/core/core_world.h"
+#include "tests/stages/stage_world.h"
 
 namespace {
 
@@ -25,22 +26,14 @@ using stages::interior::InteriorDrag;
 using stages::interior::InteriorRepairObj;
 namespace fs = std::filesystem;
 
-const fs::path kRoot = fs::path(CARCARE_TEST_DIR).parent_path();
+using stagetest::kRoot;
+using stagetest::readFile;
 const char* kScene = "6Interiors Repair";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
-struct InteriorWorld : coretest::CoreWorld {
-    InteriorWorld() : CoreWorld(app::registerGameComponents) {
-        engine->sprites().scanDirectory((kRoot / "assets").string());
-        for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
-            scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
-        addScene(kScene, readFile(kRoot / "scenes" / "interior.json"));
+struct InteriorWorld : stagetest::StageWorld {
+    InteriorWorld() {
+        addSceneFile(kScene, "interior.json");
         addScene("6Paints", R"({"objects": [{"name": "PaintStage"}]})");
         engine->onMessage = [this](const std::string&, const std::string&, const std::string& name,
                                    const MessageArg&) { messages.push_back(name); };

@@ -15,6 +15,7 @@
 #include "stages/mirror/mirror_drag.h"
 #include "stages/mirror/mirror_obj.h"
 #include "tests/core/core_world.h"
+#include "tests/stages/stage_world.h"
 
 namespace {
 
@@ -24,23 +25,15 @@ using stages::mirror::MirrorDrag;
 using stages::mirror::MirrorObj;
 namespace fs = std::filesystem;
 
-const fs::path kRoot = fs::path(CARCARE_TEST_DIR).parent_path();
+using stagetest::kRoot;
+using stagetest::readFile;
 const char* kScene = "7MirrorRepair";
 const char* kPieces[] = {"Can", "Paper", "Banana", "Bottle", "Box"};
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
-struct MirrorWorld : coretest::CoreWorld {
-    MirrorWorld() : CoreWorld(app::registerGameComponents) {
-        engine->sprites().scanDirectory((kRoot / "assets").string());
-        for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
-            scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
-        addScene(kScene, readFile(kRoot / "scenes" / "mirror.json"));
+struct MirrorWorld : stagetest::StageWorld {
+    MirrorWorld() {
+        addSceneFile(kScene, "mirror.json");
         addScene("8TyreRepair", R"({"objects": [{"name": "TyreStage"}]})");
         engine->onMessage = [this](const std::string&, const std::string&, const std::string& name,
                                    const MessageArg&) { messages.push_back(name); };

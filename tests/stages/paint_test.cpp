@@ -20,6 +20,7 @@
 #include "stages/paint/register.h"
 #include "stages/paint/tuch_check.h"
 #include "tests/core/core_world.h"
+#include "tests/stages/stage_world.h"
 
 namespace {
 
@@ -28,22 +29,14 @@ using stages::paint::PaintDrag;
 using stages::paint::PaintObj;
 namespace fs = std::filesystem;
 
-const fs::path kRoot = fs::path(CARCARE_TEST_DIR).parent_path();
+using stagetest::kRoot;
+using stagetest::readFile;
 const Vec3 kOverCar{0.3f, 0.3f, 0};
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
-struct PaintWorld : coretest::CoreWorld {
-    PaintWorld() : CoreWorld(app::registerGameComponents) {
-        engine->sprites().scanDirectory((kRoot / "assets").string());
-        for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
-            scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
-        addScene("6Paints", readFile(kRoot / "scenes" / "paint.json"));
+struct PaintWorld : stagetest::StageWorld {
+    PaintWorld() {
+        addSceneFile("6Paints", "paint.json");
         addScene("11Stickers", R"({"objects": [{"name": "StickerStage"}]})");
     }
 };
@@ -459,10 +452,7 @@ TEST(PaintAdding, RevealsEntriesWithAPulseAndHidesTheDropsAtTheSecond) {
 // first active "CarBodyColors" on at full colour, the car's own renderer off. The overlay must
 // be that car's and cover it exactly, for every car and every colour.
 TEST(PaintOverlays, EveryCarHasAnOverlayPerColourThatCoversItExactly) {
-    coretest::CoreWorld w(app::registerGameComponents);
-    w.engine->sprites().scanDirectory((kRoot / "assets").string());
-    for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
-        w.scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
+    stagetest::StageWorld w;
     w.addScene("Later", R"({"objects": [{"prefab": "camera"}, {"prefab": "cars"}]})");
     w.start("Later");
     w.frame();

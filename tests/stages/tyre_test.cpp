@@ -21,6 +21,7 @@
 #include "stages/tyre/tyre_drag.h"
 #include "stages/tyre/tyre_repair_obj.h"
 #include "tests/core/core_world.h"
+#include "tests/stages/stage_world.h"
 
 namespace {
 
@@ -31,14 +32,9 @@ using stages::tyre::TyreDrag;
 using stages::tyre::TyreRepairObj;
 namespace fs = std::filesystem;
 
-const fs::path kRoot = fs::path(CARCARE_TEST_DIR).parent_path();
+using stagetest::kRoot;
+using stagetest::readFile;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 struct CountingAds : core::AdsService {
     int interstitials = 0;
@@ -50,12 +46,9 @@ struct CountingAds : core::AdsService {
     void RateUs() override {}
 };
 
-struct TyreWorld : coretest::CoreWorld {
-    TyreWorld() : CoreWorld(app::registerGameComponents) {
-        engine->sprites().scanDirectory((kRoot / "assets").string());
-        for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
-            scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
-        addScene("8TyreRepair", readFile(kRoot / "scenes" / "tyre.json"));
+struct TyreWorld : stagetest::StageWorld {
+    TyreWorld() {
+        addSceneFile("8TyreRepair", "tyre.json");
         addScene("6Interiors Repair", R"({"objects": [{"name": "InteriorStage"}]})");
     }
 };

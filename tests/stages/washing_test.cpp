@@ -19,6 +19,7 @@
 #include "stages/washing/saloon_drag.h"
 #include "stages/washing/saloon_obj.h"
 #include "tests/core/core_world.h"
+#include "tests/stages/stage_world.h"
 
 namespace {
 
@@ -27,24 +28,15 @@ using stages::washing::SaloonDrag;
 using stages::washing::SaloonObj;
 namespace fs = std::filesystem;
 
-const fs::path kRoot = fs::path(CARCARE_TEST_DIR).parent_path();
+using stagetest::kRoot;
+using stagetest::readFile;
 const Vec3 kRest{3.94101f, -2.1142f, 0};
 const Vec3 kOverCar{0.8f, 0.9f, 0};
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
-struct WashWorld : coretest::CoreWorld {
-    WashWorld()
-        : CoreWorld(app::registerGameComponents) {
-        engine->sprites().scanDirectory((kRoot / "assets").string());
-        for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
-            scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
-        addScene("3Washing", readFile(kRoot / "scenes" / "washing.json"));
+struct WashWorld : stagetest::StageWorld {
+    WashWorld() {
+        addSceneFile("3Washing", "washing.json");
         addScene("4DentRepairing", R"({"objects": [{"name": "DentStage"}]})");
     }
 };

@@ -1,0 +1,41 @@
+#pragma once
+// A world that plays the game's real scenes: every component of the game, the art and the
+// shared prefabs; a test adds the scene files it plays and stand-ins for where they lead.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "app/game.h"
+#include "tests/core/core_world.h"
+
+namespace stagetest {
+
+inline const std::filesystem::path kRoot = std::filesystem::path(CARCARE_TEST_DIR).parent_path();
+
+inline std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct StageWorld : coretest::CoreWorld {
+    // `extra`: test-only component types beside the game's.
+    explicit StageWorld(std::function<void(eng::ComponentRegistry&)> extra = {})
+        : CoreWorld([extra](eng::ComponentRegistry& r) {
+              app::registerGameComponents(r);
+              if (extra) extra(r);
+          }) {
+        engine->sprites().scanDirectory((kRoot / "assets").string());
+        for (auto& e : std::filesystem::directory_iterator(kRoot / "scenes" / "prefabs"))
+            scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
+    }
+    // The scene file scenes/`file` under the name the game loads it by.
+    void addSceneFile(const std::string& name, const std::string& file) {
+        addScene(name, readFile(kRoot / "scenes" / file));
+    }
+};
+
+}  // namespace stagetest
