@@ -25,7 +25,6 @@ using namespace stages::accessories;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-
 json sprite(int order = 2) { return {{"type", "SpriteRenderer"}, {"image", "white"}, {"sortingOrder", order}}; }
 json group(const std::string& name, int n, bool active = false) {
     json g = {{"name", name}, {"children", json::array()}};

@@ -33,7 +33,6 @@ using stagetest::kRoot;
 using stagetest::readFile;
 const Vec3 kToolSpot{3.45675f, -2.1715f, 0};
 
-
 struct DentWorld : stagetest::StageWorld {
     DentWorld() {
         addSceneFile("4DentRepairing", "dent.json");

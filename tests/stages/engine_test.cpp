@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 using stagetest::kRoot;
 using stagetest::readFile;
 
-
 // Records, when its object is switched on, who holds the two screws at that moment: the next
 // tool is switched on by `Adding`, so this tells what `Adding` saw.
 struct ScrewProbe : Component {

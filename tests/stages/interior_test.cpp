@@ -30,7 +30,6 @@ using stagetest::kRoot;
 using stagetest::readFile;
 const char* kScene = "6Interiors Repair";
 
-
 struct InteriorWorld : stagetest::StageWorld {
     InteriorWorld() {
         addSceneFile(kScene, "interior.json");

@@ -30,7 +30,6 @@ using stagetest::readFile;
 const char* kScene = "7MirrorRepair";
 const char* kPieces[] = {"Can", "Paper", "Banana", "Bottle", "Box"};
 
-
 struct MirrorWorld : stagetest::StageWorld {
     MirrorWorld() {
         addSceneFile(kScene, "mirror.json");

@@ -33,7 +33,6 @@ using stagetest::kRoot;
 using stagetest::readFile;
 const Vec3 kOverCar{0.3f, 0.3f, 0};
 
-
 struct PaintWorld : stagetest::StageWorld {
     PaintWorld() {
         addSceneFile("6Paints", "paint.json");

@@ -35,7 +35,6 @@ namespace fs = std::filesystem;
 using stagetest::kRoot;
 using stagetest::readFile;
 
-
 struct CountingAds : core::AdsService {
     int interstitials = 0;
     void InitializeAds() override {}

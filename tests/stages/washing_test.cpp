@@ -33,7 +33,6 @@ using stagetest::readFile;
 const Vec3 kRest{3.94101f, -2.1142f, 0};
 const Vec3 kOverCar{0.8f, 0.9f, 0};
 
-
 struct WashWorld : stagetest::StageWorld {
     WashWorld() {
         addSceneFile("3Washing", "washing.json");
