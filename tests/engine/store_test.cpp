@@ -1,3 +1,4 @@
+#include "engine/engine.h"
 #include "engine/store.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,20 @@ TEST_F(StoreFile, ABatchedStoreWritesAllChangesOfAFrameAsOneFile) {
     EXPECT_EQ(read(file), "{\n \"ConsentSet\": 1,\n \"PolicyOff\": 100\n}\n");
     s.setInt("Stars", 2);
 }  // the destructor writes what is left
+
+// The game's store is the engine's: what a frame writes reaches the disk at the frame's end.
+TEST_F(StoreFile, TheEngineWritesItsStoreOnceAtTheEndOfEveryFrame) {
+    eng::ComponentRegistry registry;
+    eng::Engine engine(registry);
+    engine.setStore(std::make_unique<Store>(file, reporter));
+    engine.beforeFrame = [&] {
+        engine.store().setInt("PolicyOff", 100);
+        EXPECT_FALSE(fs::exists(file));
+        engine.store().setInt("ConsentSet", 1);
+    };
+    engine.runFrame(1.0 / 60, 1.0 / 60);
+    EXPECT_EQ(Store(file).values(), (std::map<std::string, int>{{"ConsentSet", 1}, {"PolicyOff", 100}}));
+}
 
 TEST_F(StoreFile, ValuesOutsideThirtyTwoBitsAreNotTheKeysValue) {
     struct Case {
