@@ -130,6 +130,8 @@ class ParseError : public std::runtime_error {
 };
 
 std::vector<Command> parse(std::string_view text, std::string_view fileName);
+// Scripts are a few kilobytes; a file past this is no script.
+constexpr std::size_t kMaxScriptBytes = 1 << 20;
 std::vector<Command> parseFile(const std::filesystem::path& path);
 
 } // namespace app::script

@@ -2,6 +2,7 @@
 // Probe component that logs what reaches it, and the tests read the exit code, the messages
 // and the trace.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -409,6 +410,15 @@ TEST_F(CarcareRun, BadScriptIsExitTwoNamingTheLine) {
     Result missing = run({"--headless", "--script", (dir / "none.txt").string()});
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.err.find("none.txt"), std::string::npos) << missing.err;
+    // Files that are no script: read without blocking, a clear exit 2.
+    ASSERT_EQ(mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), (dir / "fifo.txt").string(), std::string("/tmp")}) {
+        Result r = run({"--headless", "--script", path});
+        EXPECT_EQ(r.code, 2) << path;
+        EXPECT_NE(r.err.find(path + ":0: cannot read the script file: it is not a regular file"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(CarcareRun, BadOptionIsExitTwoNamingTheOption) {
@@ -423,6 +433,8 @@ TEST_F(CarcareRun, BadOptionIsExitTwoNamingTheOption) {
         {{"--fps", "sixty"}, "--fps"},
         {{"--seed", "-3"}, "--seed"},
         {{"--max-seconds", "0"}, "--max-seconds"},
+        {{"--max-seconds", "1e308"}, "--max-seconds"},
+        {{"--assets", "/nowhere/at/all"}, "--assets: no folder at '/nowhere/at/all'"},
         {{"--monkey", "many"}, "--monkey"},
         {{"--scene"}, "--scene: needs a value"},
         {{"--headless=yes"}, "--headless: takes no value"},
