@@ -5,7 +5,7 @@ BUILD ?= build
 PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
             nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 
-.PHONY: play test test-sanitized build deps bench clean
+.PHONY: play test test-sanitized build deps bench soak clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
@@ -42,6 +42,12 @@ test-sanitized: deps
 
 bench: build
 	./$(BUILD)/carcare_bench
+
+# The monkey long, outside CI: every scene x SEEDS seeds x ACTIONS actions, with a summary.
+SEEDS ?= 10
+ACTIONS ?= 100000
+soak: build
+	./tools/soak.sh $(BUILD)/carcare $(SEEDS) $(ACTIONS)
 
 clean:
 	rm -rf $(BUILD)

@@ -270,7 +270,9 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
 
     if (monkey) {
         out << "monkey: " << monkey->actionsDone() << " of " << o.monkey << " touches in "
-            << engine.frame() << " frames; ";
+            << engine.frame() << " frames (";
+        monkey->describe(out);
+        out << "); ";
         errors.summary(out);
     }
     if (runner && runner->failed()) {
