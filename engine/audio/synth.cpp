@@ -99,7 +99,8 @@ public:
     void at(std::string where) { where_ = std::move(where); }
 
     void onlyKeys(const json& obj, std::initializer_list<const char*> allowed) const {
-        for (const auto& [key, value] : obj.items()) {
+        for (const auto& item : obj.items()) {
+            const std::string& key = item.key();  // a plain name: lambdas may capture it
             bool ok = std::any_of(allowed.begin(), allowed.end(),
                                   [&](const char* a) { return key == a; });
             if (!ok) fail(key, "is not a known field");
