@@ -44,7 +44,7 @@ class Monkey {
     eng::Random random_;
     int actions_;
     int done_ = 0;
-    std::vector<Step> steps_;  // one a frame, last first
+    std::vector<Step> steps_; // one a frame, last first
     std::array<int, kKinds> counts_{};
 };
 

@@ -108,7 +108,8 @@ bool writeFileAtomically(const fs::path& file, const std::string& text, std::str
 void removeStaleTemporaries(const fs::path& file) {
     std::error_code ec;
     const std::string prefix = file.filename().string() + kTempMark;
-    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    fs::directory_iterator it(file.parent_path(), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.compare(0, prefix.size(), prefix) == 0) {
             std::error_code rm;
@@ -127,7 +128,8 @@ FileLock::FileLock(const fs::path& file) {
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         busy_ = errno == EWOULDBLOCK;
-        error_ = busy_ ? "in use by another copy of the game" : "cannot lock " + lock.string() + ": " + systemError();
+        error_ = busy_ ? "in use by another copy of the game"
+                       : "cannot lock " + lock.string() + ": " + systemError();
         ::close(fd);
         return;
     }

@@ -29,8 +29,9 @@ void readField(const json& j, bool& out, FieldContext&) {
 void readField(const json& j, int& out, FieldContext&) {
     need(j.is_number_integer(), "an integer");
     // Read as 64 bits: a value past 32 bits would otherwise wrap into a valid-looking one.
-    const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= std::uint64_t(INT32_MAX)
-                                             : j.get<std::int64_t>() >= INT32_MIN && j.get<std::int64_t>() <= INT32_MAX;
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<std::uint64_t>() <= std::uint64_t(INT32_MAX)
+                          : j.get<std::int64_t>() >= INT32_MIN && j.get<std::int64_t>() <= INT32_MAX;
     if (!fits) throw FieldError("a 32-bit integer, not " + j.dump());
     out = j.get<int>();
 }

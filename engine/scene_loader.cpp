@@ -18,10 +18,12 @@ struct TooDeep {};
 
 json parseText(const std::string& text, const std::string& label) {
     if (text.size() > SceneLibrary::kMaxFileBytes)
-        throw SceneError(label + ": larger than " + std::to_string(SceneLibrary::kMaxFileBytes) + " bytes");
+        throw SceneError(label + ": larger than " + std::to_string(SceneLibrary::kMaxFileBytes) +
+                         " bytes");
     // The nesting is bounded while parsing: everything after (copies, prefabs, building) recurses.
     json::parser_callback_t depthCheck = [](int depth, json::parse_event_t event, json&) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        using E = json::parse_event_t;
+        if ((event == E::object_start || event == E::array_start) &&
             depth >= SceneLibrary::kMaxJsonDepth)
             throw TooDeep{};
         return true;
@@ -219,7 +221,8 @@ std::shared_ptr<SceneLibrary> SceneLibrary::fromDirectory(const fs::path& dir) {
     if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array())
         throw SceneError(buildFile.string() + ": needs a \"scenes\" list");
     if (build["scenes"].size() > kMaxScenes)
-        throw SceneError(buildFile.string() + ": lists more than " + std::to_string(kMaxScenes) + " scenes");
+        throw SceneError(buildFile.string() + ": lists more than " + std::to_string(kMaxScenes) +
+                         " scenes");
     fs::path prefabDir = dir / "prefabs";
     std::error_code ec;
     if (fs::is_directory(prefabDir, ec)) {
@@ -233,9 +236,10 @@ std::shared_ptr<SceneLibrary> SceneLibrary::fromDirectory(const fs::path& dir) {
         }
     }
     for (auto& s : build["scenes"]) {
-        if (!s.is_object() || !s.contains("name") || !s.contains("file") || !s["name"].is_string() ||
-            !s["file"].is_string())
-            throw SceneError(buildFile.string() + ": each scene needs a \"name\" and a \"file\" (strings)");
+        if (!s.is_object() || !s.contains("name") || !s.contains("file") ||
+            !s["name"].is_string() || !s["file"].is_string())
+            throw SceneError(buildFile.string() +
+                             ": each scene needs a \"name\" and a \"file\" (strings)");
         std::string name = s["name"], file = s["file"];
         if (lib->scenes_.count(name)) throw SceneError(buildFile.string() + ": scene \"" + name + "\" listed twice");
         fs::path p = dir / file;
@@ -272,10 +276,11 @@ struct SceneLibrary::Budget {
 
 // Each node is visited once: an override's children are expanded before it is merged into its
 // prefab, which is expanded on its own, so loading stays linear in what the scene builds.
-json SceneLibrary::expand(json obj, const std::string& where, std::vector<std::string>& chain, int level,
-                          Budget& budget) const {
+json SceneLibrary::expand(json obj, const std::string& where, std::vector<std::string>& chain,
+                          int level, Budget& budget) const {
     if (level >= kMaxObjectDepth)
-        throw SceneError(where + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        throw SceneError(where + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                         " levels");
     if (obj.is_object() && obj.contains("children") && obj["children"].is_array())
         for (auto& c : obj["children"]) {
             std::string at = where + "/" + nameForMessages(c);
@@ -297,11 +302,12 @@ json SceneLibrary::expand(json obj, const std::string& where, std::vector<std::s
         throw SceneError(where + ": prefabs include each other in a loop (" + loop + p + ")");
     }
     if (int(chain.size()) >= kMaxPrefabNesting)
-        throw SceneError(where + ": prefabs nest deeper than " + std::to_string(kMaxPrefabNesting) + " levels");
+        throw SceneError(where + ": prefabs nest deeper than " +
+                         std::to_string(kMaxPrefabNesting) + " levels");
     budget.prefabValues += prefabValues_.at(p);
     if (budget.prefabValues > kMaxPrefabValues)
-        throw SceneError(where + ": prefabs expand to more than " + std::to_string(kMaxPrefabValues) +
-                         " values in one scene");
+        throw SceneError(where + ": prefabs expand to more than " +
+                         std::to_string(kMaxPrefabValues) + " values in one scene");
     chain.push_back(p);
     json out = expand(it->second, where + " (prefab " + p + ")", chain, level, budget);
     chain.pop_back();

@@ -33,12 +33,14 @@ class SceneLibrary {
 public:
     // Bounds far above anything the game needs; past them a file is refused with a scene error,
     // so that no file can make loading hang, exhaust memory or overflow the stack.
-    static constexpr std::size_t kMaxFileBytes = 4u << 20;  // one scene, prefab or build list
-    static constexpr int kMaxJsonDepth = 200;                // nesting of lists and objects in a file
-    static constexpr int kMaxObjectDepth = 64;               // children within children, prefabs expanded
+    // kMaxObjectDepth and kMaxObjects count objects once prefabs are expanded; kMaxPrefabValues
+    // bounds the JSON values copied out of prefabs for one scene.
+    static constexpr std::size_t kMaxFileBytes = 4u << 20;  // a scene, prefab or build list
+    static constexpr int kMaxJsonDepth = 200;                // lists and objects within a file
+    static constexpr int kMaxObjectDepth = 64;               // children within children
     static constexpr int kMaxPrefabNesting = 32;             // prefabs within prefabs
-    static constexpr std::size_t kMaxObjects = 20000;        // objects in one scene, prefabs expanded
-    static constexpr std::size_t kMaxPrefabValues = 4000000; // JSON values copied from prefabs per scene
+    static constexpr std::size_t kMaxObjects = 20000;        // objects in one scene
+    static constexpr std::size_t kMaxPrefabValues = 4000000;
     static constexpr std::size_t kMaxScenes = 1000;          // entries of the build list
 
 
@@ -63,8 +65,8 @@ private:
         nlohmann::json doc;
     };
     struct Budget;
-    nlohmann::json expand(nlohmann::json obj, const std::string& where, std::vector<std::string>& chain,
-                          int level, Budget& budget) const;
+    nlohmann::json expand(nlohmann::json obj, const std::string& where,
+                          std::vector<std::string>& chain, int level, Budget& budget) const;
     std::map<std::string, Entry> scenes_;
     std::map<std::string, nlohmann::json> prefabs_;
     std::map<std::string, std::size_t> prefabValues_;  // JSON values in each prefab

@@ -45,7 +45,8 @@ void Store::load() {
     std::string problem;
     try {
         std::string text;
-        if (!readRegularFile(file_, kMaxFileBytes, text, problem)) throw std::runtime_error(problem);
+        if (!readRegularFile(file_, kMaxFileBytes, text, problem))
+            throw std::runtime_error(problem);
         auto j = nlohmann::json::parse(text);
         if (!j.is_object()) throw std::runtime_error("is not a key-value object");
         std::map<std::string, int> read;
@@ -72,7 +73,8 @@ void Store::load() {
         problem = e.what();
     }
     if (inMemory_) {  // the file is the other copy's to mend
-        if (report_) report_("store " + file_.string() + " unreadable (" + problem + "); starting empty");
+        if (report_)
+            report_("store " + file_.string() + " unreadable (" + problem + "); starting empty");
         return;
     }
     // Keep the bad file for a person to look at; the game goes on with an empty store.

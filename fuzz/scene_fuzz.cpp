@@ -21,16 +21,18 @@ const eng::SceneLibrary& gamePrefabs() {
     static const eng::SceneLibrary lib = [] {
         eng::SceneLibrary l;
         std::error_code ec;
-        for (auto& e : std::filesystem::directory_iterator(CARCARE_SOURCE_DIR "/scenes/prefabs", ec)) {
+        for (auto& e :
+             std::filesystem::directory_iterator(CARCARE_SOURCE_DIR "/scenes/prefabs", ec)) {
             std::string text, problem;
-            if (e.path().extension() == ".json" && eng::readRegularFile(e.path(), 1 << 20, text, problem))
+            if (e.path().extension() == ".json" &&
+                eng::readRegularFile(e.path(), 1 << 20, text, problem))
                 l.addPrefab(e.path().stem().string(), text);
         }
         return l;
     }();
     return lib;
 }
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
@@ -39,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         for (int n = 0; at != std::string::npos; ++n) {
             std::size_t next = input.find('\0', at + 1);
-            lib->addPrefab("p" + std::to_string(n), input.substr(at + 1, next == std::string::npos ? next : next - at - 1));
+            lib->addPrefab("p" + std::to_string(n),
+                           input.substr(at + 1, next == std::string::npos ? next : next - at - 1));
             at = next;
         }
         lib->addScene("Fuzz", input.substr(0, input.find('\0')), "fuzz.json");

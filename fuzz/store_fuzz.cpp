@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sdk::rate::RatePopup::addCustomEvent();
     std::error_code ec;
     for (auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().filename().string().find(".corrupt") != std::string::npos) fs::remove(e.path(), ec);
+        if (e.path().filename().string().find(".corrupt") != std::string::npos)
+            fs::remove(e.path(), ec);
     return 0;
 }

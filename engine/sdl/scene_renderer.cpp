@@ -329,7 +329,8 @@ bool SceneRenderer::loadImage(int id) {
     if (!readRegularFile(path, 8 << 20, im.svg, problem)) im.svg.clear();
     im.missing = im.svg.empty();
     if (im.missing && engine_)
-        engine_->log().error("image \"" + im.name + "\": " + path + " " + (problem.empty() ? "is empty" : problem));
+        engine_->log().error("image \"" + im.name + "\": " + path + " " +
+                             (problem.empty() ? "is empty" : problem));
     return !im.missing;
 }
 

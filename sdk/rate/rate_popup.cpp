@@ -75,7 +75,8 @@ Record read(const std::filesystem::path& file) {
         r.events = std::max(0, counter(j, "events", 0, name));
         r.done = j.value("done", false);
     } catch (const std::exception& e) {
-        report("rate popup file " + file.string() + " unreadable (" + e.what() + "); counting again");
+        report("rate popup file " + file.string() + " unreadable (" + e.what() +
+               "); counting again");
         r = Record{};  // a broken file: start counting again
     }
     return r;

@@ -88,7 +88,7 @@ TEST(StoreProcesses, AKillAtAnyMomentLosesNoAcceptedAnswerAndLeavesAReadableStor
             const std::string name = e.path().filename().string();
             EXPECT_TRUE(name == "store.json" || name == "store.json.lock") << name;
         }
-        if (kill % 4 == 3) fs::remove(f.store());  // now and then a first run again
+        if (kill % 4 == 3) fs::remove(f.store()); // now and then a first run again
     }
     EXPECT_GE(accepted, 30);
 }
@@ -106,13 +106,15 @@ TEST(StoreProcesses, TwoCopiesOnOneDataDirectoryNeverInterleaveTheirWrites) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             char byte = 1;
-            if (copy == 1 && read(opened[0], &byte, 1) != 1) _exit(3);  // after the first
+            if (copy == 1 && read(opened[0], &byte, 1) != 1) _exit(3); // after the first
             int said = 0;
             Store s(f.store(), [&](const std::string&) { ++said; });
-            if (copy == 0 && (write(opened[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1)) _exit(3);
+            if (copy == 0 && (write(opened[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1))
+                _exit(3);
             if (copy == 1 && write(go[1], &byte, 1) != 1) _exit(3);
             const std::string key = "Copy" + std::to_string(copy);
-            for (int i = 0; i < 300; ++i) s.setInt(key, i);
+            for (int i = 0; i < 300; ++i)
+                s.setInt(key, i);
             // 10: this copy wrote, silently; 20: it kept to memory, having said so once.
             _exit(s.persistent() ? (said == 0 ? 10 : 1) : (said == 1 ? 20 : 2));
         }
@@ -132,4 +134,4 @@ TEST(StoreProcesses, TwoCopiesOnOneDataDirectoryNeverInterleaveTheirWrites) {
     EXPECT_EQ(after.values(), (std::map<std::string, int>{{"Copy0", 299}}));
 }
 
-}  // namespace
+} // namespace
