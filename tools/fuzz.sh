@@ -16,13 +16,26 @@ declare -A seeds=(
   [scene]="$root/scenes $root/scenes/prefabs"
   [store]="$root/fuzz/corpus/store"
 )
+status=0
 for f in script scene store; do
   mkdir -p "$work/$f"
   echo "fuzz: $f for ${seconds} s"
+  rc=0
   # shellcheck disable=SC2086
   (cd "$work" && ASAN_OPTIONS=detect_leaks=1 "$build/${f}_fuzz" -max_total_time="$seconds" \
       -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
-      "$work/$f" ${seeds[$f]} 2>&1 | grep -E '^(#[0-9]+ *DONE|stat::number_of_executed_units|INFO: seed corpus|==[0-9]+==|SUMMARY|Test unit written|artifact_prefix)' || true;
-   exit "${PIPESTATUS[0]}")
+      "$work/$f" ${seeds[$f]}) >"$work/$f.log" 2>&1 || rc=$?
+  grep -E '^(INFO: seed corpus|stat::number_of_executed_units|==[0-9]+==|SUMMARY|artifact_prefix|Test unit written)' \
+      "$work/$f.log" || true
+  if [ $rc -ne 0 ]; then
+    echo "fuzz: $f found a fault (exit $rc); its last lines:"
+    tail -40 "$work/$f.log"
+    # Keep the input that shows it where a person can find it.
+    for a in "$work"/crash-* "$work"/timeout-* "$work"/oom-* "$work"/leak-*; do
+      [ -e "$a" ] && cp "$a" "$build/" && echo "fuzz: input kept as $build/$(basename "$a")"
+    done
+    status=1
+  fi
 done
-echo "fuzz: every harness ran ${seconds} s without a finding"
+[ $status -eq 0 ] && echo "fuzz: every harness ran ${seconds} s without a finding"
+exit $status
