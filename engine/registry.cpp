@@ -1,5 +1,7 @@
 #include "engine/registry.h"
 
+#include "engine/json_int.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -28,12 +30,9 @@ void readField(const json& j, bool& out, FieldContext&) {
 }
 void readField(const json& j, int& out, FieldContext&) {
     need(j.is_number_integer(), "an integer");
-    // Read as 64 bits: a value past 32 bits would otherwise wrap into a valid-looking one.
-    const bool fits = j.is_number_unsigned()
-                          ? j.get<std::uint64_t>() <= std::uint64_t(INT32_MAX)
-                          : j.get<std::int64_t>() >= INT32_MIN && j.get<std::int64_t>() <= INT32_MAX;
-    if (!fits) throw FieldError("a 32-bit integer, not " + j.dump());
-    out = j.get<int>();
+    std::optional<int> v = int32Of(j);
+    if (!v) throw FieldError("a 32-bit integer, not " + j.dump());
+    out = *v;
 }
 void readField(const json& j, float& out, FieldContext&) { out = num(j); }
 void readField(const json& j, double& out, FieldContext&) { out = number(j); }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/file_io.h"
+#include "engine/json_int.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -53,19 +54,15 @@ void Store::load() {
         for (auto& [k, v] : j.items()) {
             if (!v.is_number_integer())
                 throw std::runtime_error("value of \"" + k + "\" is not an integer");
-            // Read as 64 bits first: a value past 32 bits is not this key's value, and
-            // truncating it could turn junk into a valid answer.
-            bool fits = v.is_number_unsigned()
-                            ? v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
-                            : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                  v.get<std::int64_t>() <= std::numeric_limits<int>::max();
-            if (!fits) {
+            // Truncating a value past 32 bits could turn junk into a valid answer.
+            std::optional<int> value = int32Of(v);
+            if (!value) {
                 if (report_)
                     report_("store " + file_.string() + ": value of \"" + k +
                             "\" is outside 32 bits; the key is ignored");
                 continue;
             }
-            read[k] = v.get<int>();
+            read[k] = *value;
         }
         values_ = std::move(read);
         return;

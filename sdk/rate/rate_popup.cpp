@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "engine/file_io.h"
+#include "engine/json_int.h"
 #include "sdk/rate/popup_panel.h"
 
 namespace sdk::rate {
@@ -49,13 +50,7 @@ void bump(int& counter) {
 int counter(const nlohmann::json& j, const char* key, int fallback, const std::string& file) {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
-    if (it->is_number_integer()) {
-        bool fits = it->is_number_unsigned()
-                        ? it->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
-                        : it->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                              it->get<std::int64_t>() <= std::numeric_limits<int>::max();
-        if (fits) return it->get<int>();
-    }
+    if (std::optional<int> v = eng::int32Of(*it)) return *v;
     report("rate popup file " + file + ": \"" + key + "\" is not a 32-bit integer; it is ignored");
     return fallback;
 }
