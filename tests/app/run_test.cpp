@@ -581,6 +581,26 @@ TEST_F(CarcareRun, MonkeyTouchesWithoutCrashing) {
     EXPECT_EQ(r.out.rfind("monkey: ", 0), 0u) << r.out;
 }
 
+// The monkey's holds, rubs, slides, back keys and window sizes come from its seed alone.
+TEST_F(CarcareRun, TheSameMonkeySeedPlaysTheSameRun) {
+    auto monkey = [&](const char* seed, const char* trace) {
+        fs::remove_all(dir / "data");
+        std::vector<std::string> args = base();
+        for (const char* a : {"--scene", "Second", "--monkey", "300", "--trace"})
+            args.push_back(a);
+        args.push_back((dir / trace).string());
+        args.push_back("--seed");
+        args.push_back(seed);
+        Result r = run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return r.out + readFile(dir / trace);
+    };
+    const std::string a = monkey("4", "a.trace"), b = monkey("4", "b.trace"), c = monkey("5", "c.trace");
+    EXPECT_NE(a.find("holds"), std::string::npos) << a;
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
 // Without a usable display the window run says so in one line and goes on headless.
 TEST_F(CarcareRun, WindowRunWithoutDisplayFallsBackToHeadless) {
     std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
