@@ -20,5 +20,5 @@ for scene in $scenes; do
     if [ -n "$other" ]; then errored=$((errored + 1)); printf '%s\n' "$other"; fi
   done
 done
-echo "soak: $runs runs ($seeds seeds x $actions actions per scene) in $(( $(date +%s) - start )) s: $failed crashed or failed, $errored logged errors"
+echo "soak: $runs runs ($seeds seeds x $actions actions per scene) in $(( $(date +%s) - start )) s: $failed crashed or failed, $errored logged errors other than reaching a scene not built yet"
 [ $failed -eq 0 ] && [ $errored -eq 0 ]
