@@ -1,9 +1,6 @@
 #include "engine/store.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/file_io.h"

@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 declare -A seeds=(
   [script]="$root/scripts"
-  [scene]="$root/scenes $root/scenes/prefabs"
+  [scene]="$root/scenes $root/scenes/prefabs $root/tests/fixtures/engine/scenes"
   [store]="$root/fuzz/corpus/store"
 )
 status=0
