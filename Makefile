@@ -4,9 +4,10 @@
 # tests. BUILD may be relative or absolute.
 BUILD ?= build
 PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
-            nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+            nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
+            clang libclang-rt-dev
 
-.PHONY: play test test-sanitized build deps bench clean
+.PHONY: play test test-sanitized test-fuzz build deps bench soak fuzz clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
@@ -29,10 +30,12 @@ build: deps $(BUILD)/build.ninja
 play: build
 	./tools/play.sh $(BUILD)
 
-# Every test, then every test again built with the address and undefined-behaviour sanitizers.
+# Every test, then every test again built with the address and undefined-behaviour sanitizers,
+# then each fuzzer for 30 seconds.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
 	@$(MAKE) --no-print-directory test-sanitized
+	@$(MAKE) --no-print-directory test-fuzz
 
 # Leak checking is off: the system's graphics and sound drivers that SDL loads keep memory
 # until exit, which is not ours to free.
@@ -41,8 +44,22 @@ test-sanitized: deps
 	cmake --build $(BUILD)-sanitize
 	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$$(nproc)
 
+# The fuzzers (clang's libFuzzer, sanitized): a short run in `make test`, a long one on demand.
+FUZZ_SECONDS ?= 600
+test-fuzz: deps
+	./tools/fuzz.sh $(abspath $(BUILD))-fuzz 30
+
+fuzz: deps
+	./tools/fuzz.sh $(abspath $(BUILD))-fuzz $(FUZZ_SECONDS)
+
 bench: build
 	$(BUILD)/carcare_bench
+
+# The monkey long, outside CI: every scene x SEEDS seeds x ACTIONS actions, with a summary.
+SEEDS ?= 10
+ACTIONS ?= 100000
+soak: build
+	./tools/soak.sh $(BUILD)/carcare $(SEEDS) $(ACTIONS)
 
 clean:
 	rm -rf $(BUILD)

@@ -84,7 +84,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         {"--max-seconds",
          [&](auto& n, auto& v) {
              auto s = number(v);
-             if (!s || *s <= 0) bad(n, v, "a number of seconds above 0");
+             if (!s || *s <= 0 || *s > 1e6)
+                 bad(n, v, "a number of seconds above 0, at most 1000000");
              o.maxSeconds = *s;
          }},
     };

@@ -167,6 +167,11 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
     GamePaths paths{o.scenesDir, o.assetsDir,
                     o.dataDir.empty() ? eng::Store::defaultDirectory()
                                       : std::filesystem::path(o.dataDir)};
+    std::error_code ec;
+    if (!std::filesystem::is_directory(paths.assets, ec)) {
+        err << "carcare: --assets: no folder at '" << paths.assets.string() << "'\n";
+        return 2;
+    }
     try {
         setUpGame(engine, paths);
         if (traceFile.is_open()) trace.attachStore(engine.store());
@@ -266,7 +271,9 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
 
     if (monkey) {
         out << "monkey: " << monkey->actionsDone() << " of " << o.monkey << " touches in "
-            << engine.frame() << " frames; ";
+            << engine.frame() << " frames (";
+        monkey->describe(out);
+        out << "); ";
         errors.summary(out);
     }
     if (runner && runner->failed()) {

@@ -1,5 +1,7 @@
 #include "app/script.h"
 
+#include "engine/file_io.h"
+
 #include <filesystem>
 
 #include <charconv>
@@ -491,13 +493,11 @@ bool hasWords(std::string_view line) {
 constexpr int kMaxIncludeDepth = 8;
 
 std::string readScript(const std::filesystem::path& path) {
-    std::error_code ec;
-    std::ifstream in;
-    // A directory opens fine on Linux and reads as empty, which would pass as an empty script.
-    if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
-    if (!in.is_open()) throw ParseError(path.string(), 0, "cannot read the script file");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ParseError(path.string(), 0, "cannot read the script file");
+    // Only a regular file of a bounded size: a directory would read as an empty script, a FIFO
+    // or a device would block or never end.
+    std::string text, problem;
+    if (!eng::readRegularFile(path, kMaxScriptBytes, text, problem))
+        throw ParseError(path.string(), 0, "cannot read the script file: it " + problem);
     return text;
 }
 

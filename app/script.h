@@ -139,6 +139,8 @@ class ParseError : public std::runtime_error {
 // commands take the line's place, so that a long script can play the stages' own scripts.
 // Included files are read relative to `fileName`'s folder, at most 8 deep.
 std::vector<Command> parse(std::string_view text, std::string_view fileName);
+// Scripts are a few kilobytes; a file past this is no script.
+constexpr std::size_t kMaxScriptBytes = 1 << 20;
 std::vector<Command> parseFile(const std::filesystem::path& path);
 
 } // namespace app::script

@@ -26,7 +26,9 @@ void SpriteAnimator::update() {
     if (!playing_) return;
     elapsed_ += deltaTime();
     int n = int(frames.size());
-    int i = int(std::floor(elapsed_ * fps + 1e-9));
+    // In double, and clamped before the conversion: a frame index past int is no frame at all.
+    const double at = std::floor(elapsed_ * double(fps) + 1e-9);
+    int i = at < double(n) ? std::max(0, int(at)) : n + int(std::fmod(at, double(n)));
     if (i < n) {
         if (i != frame_) show(i);
         return;
@@ -42,7 +44,7 @@ void SpriteAnimator::update() {
 }
 
 void SpriteAnimator::validate() const {
-    if (fps <= 0) throw std::runtime_error("fps must be above 0");
+    if (!(fps > 0 && fps <= 1000)) throw std::runtime_error("fps must be above 0 and at most 1000");
     for (auto& f : frames)
         if (engine().sprites().size() > 0 && !engine().sprites().has(f))
             throw std::runtime_error("unknown image \"" + f + "\"");

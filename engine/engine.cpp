@@ -75,6 +75,7 @@ void Engine::runFrame(double dt, double realDt) {
     tweens_.advance(dt, frame_);
     sound_->advance(dt);
     endOfFrame();
+    if (store_) store_->flush();  // this frame's writes, as one file write
     input_.endFrame();
     if (afterFrame) afterFrame();
 }

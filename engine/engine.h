@@ -116,7 +116,11 @@ public:
     SoundDevice& sound() { return *sound_; }
     void setSoundDevice(std::unique_ptr<SoundDevice> d) { sound_ = std::move(d); }
     Store& store();
-    void setStore(std::unique_ptr<Store> s) { store_ = std::move(s); }
+    // The engine writes its store once per frame, at the end of the frame.
+    void setStore(std::unique_ptr<Store> s) {
+        store_ = std::move(s);
+        if (store_) store_->setBatched(true);
+    }
     SpriteCatalog& sprites() { return sprites_; }
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 s) { screen_ = s; }

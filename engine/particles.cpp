@@ -26,6 +26,14 @@ void ParticleEffect::stop(bool withChildren) {
         if (auto* p = c->findComponent<ParticleEffect>()) p->stop(true);
 }
 
+// Every particle is drawn every frame: a count or emission time past these would stall a frame.
+void ParticleEffect::validate() const {
+    if (count < 0 || count > 10000)
+        throw std::runtime_error("count must be 0 to 10000, not " + std::to_string(count));
+    if (!(duration >= 0 && duration <= 3600) || !(lifetime >= 0 && lifetime <= 3600))
+        throw std::runtime_error("duration and lifetime must be 0 to 3600 seconds");
+}
+
 double ParticleEffect::playTime() const { return startedAt_ < 0 ? -1 : engine().time() - startedAt_; }
 
 bool ParticleEffect::isPlaying() const {

@@ -25,6 +25,7 @@ public:
     bool loop = false;
 
     void created() override;
+    void validate() const override;
     void play(bool withChildren = true);
     void stop(bool withChildren = true);
     bool isPlaying() const;

@@ -163,7 +163,9 @@ void Physics::runStep() {
                                        &Component::onTriggerExit2D};
         static const char* names[3] = {"onTriggerEnter", "onTriggerStay", "onTriggerExit"};
         Hook h = k.is2D ? hooks2[what] : hooks3[what];
-        for (auto [self, other] : {std::pair{k.ca, k.cb}, std::pair{k.cb, k.ca}}) {
+        for (auto pair : {std::pair{k.ca, k.cb}, std::pair{k.cb, k.ca}}) {
+            auto* self = pair.first;  // plain names: lambdas may capture them
+            auto* other = pair.second;
             if (std::find(colliders_.begin(), colliders_.end(), self) == colliders_.end() ||
                 std::find(colliders_.begin(), colliders_.end(), other) == colliders_.end())
                 return;

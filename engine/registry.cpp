@@ -1,7 +1,10 @@
 #include "engine/registry.h"
 
+#include "engine/json_int.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace eng {
 
@@ -11,10 +14,14 @@ namespace {
 void need(bool ok, const char* what) {
     if (!ok) throw FieldError(std::string("expected ") + what);
 }
-float num(const json& j) {
+double number(const json& j) {
     need(j.is_number(), "a number");
-    return j.get<float>();
+    const double v = j.get<double>();
+    if (!(v >= -kMaxFieldNumber && v <= kMaxFieldNumber))
+        throw FieldError("a number between -1e6 and 1e6, not " + j.dump());
+    return v;
 }
+float num(const json& j) { return float(number(j)); }
 }  // namespace
 
 void readField(const json& j, bool& out, FieldContext&) {
@@ -23,15 +30,16 @@ void readField(const json& j, bool& out, FieldContext&) {
 }
 void readField(const json& j, int& out, FieldContext&) {
     need(j.is_number_integer(), "an integer");
-    out = j.get<int>();
+    std::optional<int> v = int32Of(j);
+    if (!v) throw FieldError("a 32-bit integer, not " + j.dump());
+    out = *v;
 }
 void readField(const json& j, float& out, FieldContext&) { out = num(j); }
-void readField(const json& j, double& out, FieldContext&) {
-    need(j.is_number(), "a number");
-    out = j.get<double>();
-}
+void readField(const json& j, double& out, FieldContext&) { out = number(j); }
 void readField(const json& j, std::string& out, FieldContext&) {
     need(j.is_string(), "a string");
+    if (j.get_ref<const std::string&>().size() > kMaxFieldText)
+        throw FieldError("a text of at most " + std::to_string(kMaxFieldText) + " bytes");
     out = j.get<std::string>();
 }
 void readField(const json& j, Vec2& out, FieldContext&) {

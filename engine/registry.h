@@ -33,6 +33,13 @@ struct FieldError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What one field may hold, far beyond anything a scene needs: numbers up to a million (world
+// units, seconds, rates), integers of 32 bits, texts of 4096 bytes, lists of 10000 entries.
+// Components bound their own counts and rates further in validate().
+constexpr double kMaxFieldNumber = 1e6;
+constexpr std::size_t kMaxFieldText = 4096;
+constexpr std::size_t kMaxFieldList = 10000;
+
 void readField(const nlohmann::json& j, bool& out, FieldContext&);
 void readField(const nlohmann::json& j, int& out, FieldContext&);
 void readField(const nlohmann::json& j, float& out, FieldContext&);
@@ -68,6 +75,8 @@ void readField(const nlohmann::json& j, Handle<T>& out, FieldContext& ctx) {
 template <class T>
 void readField(const nlohmann::json& j, std::vector<T>& out, FieldContext& ctx) {
     if (!j.is_array()) throw FieldError("expected a list");
+    if (j.size() > kMaxFieldList)
+        throw FieldError("a list of more than " + std::to_string(kMaxFieldList) + " entries");
     out.clear();
     out.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/file_io.h"
 
 namespace eng {
 
@@ -13,20 +14,43 @@ using nlohmann::json;
 
 namespace {
 
+struct TooDeep {};
+
 json parseText(const std::string& text, const std::string& label) {
+    if (text.size() > SceneLibrary::kMaxFileBytes)
+        throw SceneError(label + ": larger than " + std::to_string(SceneLibrary::kMaxFileBytes) +
+                         " bytes");
+    // The nesting is bounded while parsing: everything after (copies, prefabs, building) recurses.
+    json::parser_callback_t depthCheck = [](int depth, json::parse_event_t event, json&) {
+        using E = json::parse_event_t;
+        if ((event == E::object_start || event == E::array_start) &&
+            depth >= SceneLibrary::kMaxJsonDepth)
+            throw TooDeep{};
+        return true;
+    };
     try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
+        return json::parse(text, depthCheck);
+    } catch (const TooDeep&) {
+        throw SceneError(label + ": nests lists and objects deeper than " +
+                         std::to_string(SceneLibrary::kMaxJsonDepth) + " levels");
+    } catch (const json::exception& e) {  // syntax, and numbers out of range such as 1e400
         throw SceneError(label + ": not valid JSON: " + e.what());
     }
 }
 
 json readJson(const fs::path& file, const std::string& label) {
-    std::ifstream in(file);
-    if (!in) throw SceneError(label + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseText(ss.str(), label);
+    std::string text, problem;
+    if (!readRegularFile(file, SceneLibrary::kMaxFileBytes, text, problem))
+        throw SceneError(label + ": " + problem);
+    return parseText(text, label);
+}
+
+// Values in a parsed document (its depth is bounded by the parser).
+std::size_t countValues(const json& j) {
+    std::size_t n = 1;
+    if (j.is_structured())
+        for (auto& v : j) n += countValues(v);
+    return n;
 }
 
 const std::set<std::string> kObjectKeys = {"name",  "tag",        "active",   "position", "rotation",
@@ -194,8 +218,11 @@ std::shared_ptr<SceneLibrary> SceneLibrary::fromDirectory(const fs::path& dir) {
     auto lib = std::make_shared<SceneLibrary>();
     fs::path buildFile = dir / "build.json";
     json build = readJson(buildFile, buildFile.string());
-    if (!build.contains("scenes") || !build["scenes"].is_array())
+    if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array())
         throw SceneError(buildFile.string() + ": needs a \"scenes\" list");
+    if (build["scenes"].size() > kMaxScenes)
+        throw SceneError(buildFile.string() + ": lists more than " + std::to_string(kMaxScenes) +
+                         " scenes");
     fs::path prefabDir = dir / "prefabs";
     std::error_code ec;
     if (fs::is_directory(prefabDir, ec)) {
@@ -203,11 +230,16 @@ std::shared_ptr<SceneLibrary> SceneLibrary::fromDirectory(const fs::path& dir) {
         for (auto& e : fs::directory_iterator(prefabDir, ec))
             if (e.path().extension() == ".json") files.push_back(e.path());
         std::sort(files.begin(), files.end());
-        for (auto& f : files) lib->prefabs_[f.stem().string()] = readJson(f, f.string());
+        for (auto& f : files) {
+            lib->prefabs_[f.stem().string()] = readJson(f, f.string());
+            lib->prefabValues_[f.stem().string()] = countValues(lib->prefabs_[f.stem().string()]);
+        }
     }
     for (auto& s : build["scenes"]) {
-        if (!s.is_object() || !s.contains("name") || !s.contains("file"))
-            throw SceneError(buildFile.string() + ": each scene needs a \"name\" and a \"file\"");
+        if (!s.is_object() || !s.contains("name") || !s.contains("file") ||
+            !s["name"].is_string() || !s["file"].is_string())
+            throw SceneError(buildFile.string() +
+                             ": each scene needs a \"name\" and a \"file\" (strings)");
         std::string name = s["name"], file = s["file"];
         if (lib->scenes_.count(name)) throw SceneError(buildFile.string() + ": scene \"" + name + "\" listed twice");
         fs::path p = dir / file;
@@ -225,6 +257,7 @@ void SceneLibrary::addScene(const std::string& name, const std::string& text, co
 
 void SceneLibrary::addPrefab(const std::string& name, const std::string& text) {
     prefabs_[name] = parseText(text, "prefab " + name);
+    prefabValues_[name] = countValues(prefabs_[name]);
 }
 
 std::string SceneLibrary::nameAt(int index) const {
@@ -237,21 +270,48 @@ int SceneLibrary::indexOf(const std::string& name) const {
     return -1;
 }
 
-json SceneLibrary::expand(const json& obj, const std::string& where, int depth) const {
-    if (depth > 16) throw SceneError(where + ": prefabs include each other in a loop");
-    json out;
-    if (obj.is_object() && obj.contains("prefab")) {
-        if (!obj["prefab"].is_string()) throw SceneError(where + ": \"prefab\" must be a name");
-        std::string p = obj["prefab"];
-        auto it = prefabs_.find(p);
-        if (it == prefabs_.end()) throw SceneError(where + ": unknown prefab \"" + p + "\"");
-        out = expand(it->second, where + " (prefab " + p + ")", depth + 1);
-        mergeInto(out, obj);
-    } else {
-        out = obj;
+struct SceneLibrary::Budget {
+    std::size_t objects = 0, prefabValues = 0;
+};
+
+// Each node is visited once: an override's children are expanded before it is merged into its
+// prefab, which is expanded on its own, so loading stays linear in what the scene builds.
+json SceneLibrary::expand(json obj, const std::string& where, std::vector<std::string>& chain,
+                          int level, Budget& budget) const {
+    if (level >= kMaxObjectDepth)
+        throw SceneError(where + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                         " levels");
+    if (obj.is_object() && obj.contains("children") && obj["children"].is_array())
+        for (auto& c : obj["children"]) {
+            std::string at = where + "/" + nameForMessages(c);
+            c = expand(std::move(c), at, chain, level + 1, budget);
+        }
+    if (!obj.is_object() || !obj.contains("prefab")) {
+        if (++budget.objects > kMaxObjects)
+            throw SceneError(where + ": the scene has more than " + std::to_string(kMaxObjects) +
+                             " objects once its prefabs are expanded");
+        return obj;
     }
-    if (out.is_object() && out.contains("children") && out["children"].is_array())
-        for (auto& c : out["children"]) c = expand(c, where + "/" + nameForMessages(c), depth);
+    if (!obj["prefab"].is_string()) throw SceneError(where + ": \"prefab\" must be a name");
+    std::string p = obj["prefab"];
+    auto it = prefabs_.find(p);
+    if (it == prefabs_.end()) throw SceneError(where + ": unknown prefab \"" + p + "\"");
+    if (std::find(chain.begin(), chain.end(), p) != chain.end()) {
+        std::string loop;
+        for (auto& c : chain) loop += c + " -> ";
+        throw SceneError(where + ": prefabs include each other in a loop (" + loop + p + ")");
+    }
+    if (int(chain.size()) >= kMaxPrefabNesting)
+        throw SceneError(where + ": prefabs nest deeper than " +
+                         std::to_string(kMaxPrefabNesting) + " levels");
+    budget.prefabValues += prefabValues_.at(p);
+    if (budget.prefabValues > kMaxPrefabValues)
+        throw SceneError(where + ": prefabs expand to more than " +
+                         std::to_string(kMaxPrefabValues) + " values in one scene");
+    chain.push_back(p);
+    json out = expand(it->second, where + " (prefab " + p + ")", chain, level, budget);
+    chain.pop_back();
+    mergeInto(out, obj);
     return out;
 }
 
@@ -264,11 +324,13 @@ std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& en
         throw SceneError(entry.label + ": needs an \"objects\" list");
     Builder b{engine, entry.label, {}, {}};
     std::vector<GameObject*> roots;
+    Budget budget;
     for (auto& o : doc["objects"]) {
         std::string where = entry.label + ": " + nameForMessages(o);
         json full;
         try {
-            full = expand(o, where, 0);
+            std::vector<std::string> chain;
+            full = expand(o, where, chain, 0, budget);
         } catch (const json::exception& e) {  // a prefab or override of the wrong shape
             throw SceneError(where + ": " + e.what());
         }

@@ -31,6 +31,19 @@ struct SceneError : std::runtime_error {
 
 class SceneLibrary {
 public:
+    // Bounds far above anything the game needs; past them a file is refused with a scene error,
+    // so that no file can make loading hang, exhaust memory or overflow the stack.
+    // kMaxObjectDepth and kMaxObjects count objects once prefabs are expanded; kMaxPrefabValues
+    // bounds the JSON values copied out of prefabs for one scene.
+    static constexpr std::size_t kMaxFileBytes = 4u << 20;  // a scene, prefab or build list
+    static constexpr int kMaxJsonDepth = 200;                // lists and objects within a file
+    static constexpr int kMaxObjectDepth = 64;               // children within children
+    static constexpr int kMaxPrefabNesting = 32;             // prefabs within prefabs
+    static constexpr std::size_t kMaxObjects = 20000;        // objects in one scene
+    static constexpr std::size_t kMaxPrefabValues = 4000000;
+    static constexpr std::size_t kMaxScenes = 1000;          // entries of the build list
+
+
     // Reads build.json, every scene it lists and every prefab; throws SceneError on bad JSON,
     // a missing file or a duplicate name.
     static std::shared_ptr<SceneLibrary> fromDirectory(const std::filesystem::path& dir);
@@ -51,9 +64,12 @@ private:
         std::string label;  // file name for messages
         nlohmann::json doc;
     };
-    nlohmann::json expand(const nlohmann::json& obj, const std::string& where, int depth) const;
+    struct Budget;
+    nlohmann::json expand(nlohmann::json obj, const std::string& where,
+                          std::vector<std::string>& chain, int level, Budget& budget) const;
     std::map<std::string, Entry> scenes_;
     std::map<std::string, nlohmann::json> prefabs_;
+    std::map<std::string, std::size_t> prefabValues_;  // JSON values in each prefab
     std::vector<std::string> order_;
 };
 

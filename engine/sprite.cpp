@@ -40,7 +40,7 @@ void SpriteCatalog::scanDirectory(const std::string& dir) {
     if (!fs::is_directory(dir, ec)) return;
     std::vector<fs::path> files;
     for (auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().extension() == ".svg") files.push_back(e.path());
+        if (e.path().extension() == ".svg" && e.is_regular_file(ec)) files.push_back(e.path());
     std::sort(files.begin(), files.end());
     static const std::regex viewBox(R"re(viewBox\s*=\s*"\s*[-\d.]+[\s,]+[-\d.]+[\s,]+([\d.]+)[\s,]+([\d.]+))re");
     for (auto& f : files) {

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/file_io.h"
+
 namespace eng::audio {
 
 double Clip::duration() const {
@@ -97,7 +99,8 @@ public:
     void at(std::string where) { where_ = std::move(where); }
 
     void onlyKeys(const json& obj, std::initializer_list<const char*> allowed) const {
-        for (const auto& [key, value] : obj.items()) {
+        for (const auto& item : obj.items()) {
+            const std::string& key = item.key();  // a plain name: lambdas may capture it
             bool ok = std::any_of(allowed.begin(), allowed.end(),
                                   [&](const char* a) { return key == a; });
             if (!ok) fail(key, "is not a known field");
@@ -701,11 +704,12 @@ ClipLibrary ClipLibrary::fromJson(const nlohmann::json& recipes, int sampleRate)
 }
 
 ClipLibrary ClipLibrary::fromFile(const std::string& path, int sampleRate) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot open sound recipes '" + path + "'");
+    std::string text, problem;
+    if (!readRegularFile(path, 1 << 20, text, problem))
+        throw std::runtime_error("sound recipes '" + path + "' " + problem);
     nlohmann::json recipes;
     try {
-        recipes = nlohmann::json::parse(in);
+        recipes = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error("sound recipes '" + path + "': " + e.what());
     }

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/file_io.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -323,11 +325,12 @@ bool SceneRenderer::loadImage(int id) {
     if (im.loaded) return !im.missing;
     im.loaded = true;
     std::string path = assetDir_ + "/" + im.name + ".svg";
-    std::ifstream in(path, std::ios::binary);
-    if (in) im.svg.assign(std::istreambuf_iterator<char>(in), {});
+    std::string problem;
+    if (!readRegularFile(path, 8 << 20, im.svg, problem)) im.svg.clear();
     im.missing = im.svg.empty();
     if (im.missing && engine_)
-        engine_->log().error("image \"" + im.name + "\" has no file " + path);
+        engine_->log().error("image \"" + im.name + "\": " + path + " " +
+                             (problem.empty() ? "is empty" : problem));
     return !im.missing;
 }
 

@@ -1,11 +1,17 @@
 #include "sdk/rate/rate_popup.h"
 
+#include <algorithm>
 #include <chrono>
-#include <fstream>
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
 
+#include "engine/engine.h"
+#include "engine/file_io.h"
+#include "engine/json_int.h"
 #include "sdk/rate/popup_panel.h"
 
 namespace sdk::rate {
@@ -16,6 +22,9 @@ struct Package {
     std::filesystem::path file;
     Settings settings;
     Record record;
+    std::unique_ptr<eng::FileLock> lock;  // one copy of the game writes the file
+    bool inMemory = false;                 // another copy holds it
+    bool writeFailureSaid = false;
 };
 Package& pkg() {
     static Package p;
@@ -28,40 +37,63 @@ long today() {
     return long(duration_cast<days>(system_clock::now().time_since_epoch()).count());
 }
 
+void report(const std::string& line) {
+    if (eng::hasCurrent()) eng::current().log().error(line);
+}
+
+// Counters saturate: a popup asked for after two billion launches is still asked for.
+void bump(int& counter) {
+    if (counter < std::numeric_limits<int>::max()) ++counter;
+}
+
+// A counter of the file; a value that is not a 32-bit integer is not its value.
+int counter(const nlohmann::json& j, const char* key, int fallback, const std::string& file) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (std::optional<int> v = eng::int32Of(*it)) return *v;
+    report("rate popup file " + file + ": \"" + key + "\" is not a 32-bit integer; it is ignored");
+    return fallback;
+}
+
 Record read(const std::filesystem::path& file) {
     Record r;
-    std::ifstream in(file);
-    if (!in) return r;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return r;
+    std::string text, problem;
     try {
-        auto j = nlohmann::json::parse(in);
-        r.launches = j.value("launches", 0);
-        r.firstDay = j.value("firstDay", -1L);
-        r.events = j.value("events", 0);
+        if (!eng::readRegularFile(file, 1 << 16, text, problem)) throw std::runtime_error(problem);
+        auto j = nlohmann::json::parse(text);
+        if (!j.is_object()) throw std::runtime_error("is not an object");
+        const std::string name = file.string();
+        r.launches = std::max(0, counter(j, "launches", 0, name));
+        r.firstDay = counter(j, "firstDay", -1, name);
+        r.events = std::max(0, counter(j, "events", 0, name));
         r.done = j.value("done", false);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        report("rate popup file " + file.string() + " unreadable (" + e.what() +
+               "); counting again");
         r = Record{};  // a broken file: start counting again
     }
     return r;
 }
 
-// Written whole to a temporary file and renamed over the old one.
+// Written whole to a temporary file of its own and renamed over the old one; a failure is
+// said once, with the system's reason, and the popup goes on counting in memory.
 void save() {
     const auto& file = pkg().file;
-    if (file.empty()) return;
+    if (file.empty() || pkg().inMemory) return;
     const Record& r = pkg().record;
     nlohmann::json j = {{"launches", r.launches}, {"firstDay", r.firstDay}, {"events", r.events},
                         {"done", r.done}};
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!out) return;
-        out << j.dump() << "\n";
-        out.flush();
-        if (!out) return;
+    std::string problem;
+    if (eng::writeFileAtomically(file, j.dump() + "\n", problem)) {
+        pkg().writeFailureSaid = false;
+        return;
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
+    if (!pkg().writeFailureSaid)
+        report("rate popup file " + file.string() + " could not be written (" + problem +
+               "); the popup counts in memory");
+    pkg().writeFailureSaid = true;
 }
 
 void show(std::function<void()> onClosed, double delay) {
@@ -89,12 +121,26 @@ void answer(bool rated) {
 
 void RatePopup::init(std::filesystem::path file, Settings settings) {
     static std::set<std::string> counted;
+    if (file != pkg().file || !pkg().lock) {
+        pkg().lock.reset();
+        pkg().inMemory = pkg().writeFailureSaid = false;
+        if (!file.empty()) {
+            pkg().lock = std::make_unique<eng::FileLock>(file);
+            if (pkg().lock->held()) {
+                eng::removeStaleTemporaries(file);
+            } else if (pkg().lock->busy()) {
+                pkg().inMemory = true;
+                report("rate popup file " + file.string() + " is " + pkg().lock->error() +
+                       "; this copy counts in memory");
+            }  // no lock to be had at all (a read-only folder): a failing write will say why
+        }
+    }
     pkg().file = std::move(file);
     pkg().settings = std::move(settings);
     pkg().record = pkg().file.empty() ? Record{} : read(pkg().file);
     if (!counted.insert(pkg().file.string()).second && !pkg().file.empty()) return;
     Record& r = pkg().record;
-    ++r.launches;
+    bump(r.launches);
     if (r.firstDay < 0) r.firstDay = today();
     save();
 }
@@ -113,7 +159,7 @@ void RatePopup::showIfDue(std::function<void()> onClosed) {
 void RatePopup::forceShow(std::function<void()> onClosed) { show(std::move(onClosed), 0); }
 
 void RatePopup::addCustomEvent() {
-    ++pkg().record.events;
+    bump(pkg().record.events);
     save();
 }
 

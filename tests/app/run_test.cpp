@@ -3,6 +3,9 @@
 // and the trace.
 #include <gtest/gtest.h>
 
+#include "engine/file_io.h"
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -434,6 +437,15 @@ TEST_F(CarcareRun, BadScriptIsExitTwoNamingTheLine) {
     Result missing = run({"--headless", "--script", (dir / "none.txt").string()});
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.err.find("none.txt"), std::string::npos) << missing.err;
+    // Files that are no script: read without blocking, a clear exit 2.
+    ASSERT_EQ(mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), (dir / "fifo.txt").string(), std::string("/tmp")}) {
+        Result r = run({"--headless", "--script", path});
+        EXPECT_EQ(r.code, 2) << path;
+        EXPECT_NE(r.err.find(path + ":0: cannot read the script file: it is not a regular file"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(CarcareRun, BadOptionIsExitTwoNamingTheOption) {
@@ -448,6 +460,8 @@ TEST_F(CarcareRun, BadOptionIsExitTwoNamingTheOption) {
         {{"--fps", "sixty"}, "--fps"},
         {{"--seed", "-3"}, "--seed"},
         {{"--max-seconds", "0"}, "--max-seconds"},
+        {{"--max-seconds", "1e308"}, "--max-seconds"},
+        {{"--assets", "/nowhere/at/all"}, "--assets: no folder at '/nowhere/at/all'"},
         {{"--monkey", "many"}, "--monkey"},
         {{"--scene"}, "--scene: needs a value"},
         {{"--headless=yes"}, "--headless: takes no value"},
@@ -462,6 +476,21 @@ TEST_F(CarcareRun, BadOptionIsExitTwoNamingTheOption) {
         EXPECT_EQ(r.code, 2) << c.args[0];
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
     }
+}
+
+// A second copy of the game on the same data directory: it plays, says once that its store
+// stays in memory, and leaves the first copy's file alone.
+TEST_F(CarcareRun, ASecondCopyOnTheSameDataDirectorySaysItsStoreStaysInMemory) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "store.json") << "{\"PolicyOff\": 100}";
+    eng::FileLock firstCopy(dir / "data" / "store.json");
+    ASSERT_TRUE(firstCopy.held());
+    Result r = script("wait 0.5\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string said = "store " + (dir / "data" / "store.json").string() +
+                             " is in use by another copy of the game; this copy keeps its store in memory";
+    EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said), r.err.rfind(said)) << r.err;
 }
 
 TEST_F(CarcareRun, HelpListsEveryOption) {
@@ -575,6 +604,26 @@ TEST_F(CarcareRun, MonkeyTouchesWithoutCrashing) {
     r = run(args);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.rfind("monkey: ", 0), 0u) << r.out;
+}
+
+// The monkey's holds, rubs, slides, back keys and window sizes come from its seed alone.
+TEST_F(CarcareRun, TheSameMonkeySeedPlaysTheSameRun) {
+    auto monkey = [&](const char* seed, const char* trace) {
+        fs::remove_all(dir / "data");
+        std::vector<std::string> args = base();
+        for (const char* a : {"--scene", "Second", "--monkey", "300", "--trace"})
+            args.push_back(a);
+        args.push_back((dir / trace).string());
+        args.push_back("--seed");
+        args.push_back(seed);
+        Result r = run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return r.out + readFile(dir / trace);
+    };
+    const std::string a = monkey("4", "a.trace"), b = monkey("4", "b.trace"), c = monkey("5", "c.trace");
+    EXPECT_NE(a.find("holds"), std::string::npos) << a;
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
 }
 
 // Without a usable display the window run says so in one line and goes on headless: also when

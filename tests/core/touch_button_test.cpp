@@ -135,15 +135,22 @@ TEST_F(TouchButtonTest, ADisabledButtonStartsNoPress) {
     EXPECT_TRUE(Receiver::got.empty());
 }
 
-TEST_F(TouchButtonTest, LeavingWhileHeldFreesTheButtonForANewPress) {
+// A button is busy from the start of a press to the end of its sequence: sliding off and back
+// does not free it, so a quick second tap cannot send the message twice.
+TEST_F(TouchButtonTest, SlidingOffAndBackKeepsTheButtonBusyUntilItsPressHasEnded) {
     load(R"(, "TouchDown": "Down", "TouchUp": "Up")");
     hold({0, 0, 0}, 10);
-    hold({4, 0, 0}, 10);  // left: scaled back, ready again
+    hold({4, 0, 0}, 10);  // left: scaled back, still the same press
+    EXPECT_TRUE(w.get("Btn").component<core::TouchButton>().busy());
+    hold({0, 0, 0}, 10);  // back on it
+    release({0, 0, 0}, 4);
+    w.tap(Vec3{0, 0, 0});  // within the pressed wait: no new press
+    w.frames(30);
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down", "up"}));
     EXPECT_FALSE(w.get("Btn").component<core::TouchButton>().busy());
-    release({4, 0, 0}, 1);
-    w.tap(Vec3{0, 0, 0});
-    w.frames(20);
-    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down", "down", "up"}));
+    w.tap(Vec3{0, 0, 0});  // once it has ended, a new press works
+    w.frames(30);
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down", "up", "down", "up"}));
 }
 
 TEST_F(TouchButtonTest, MultiTouchPathPressesWithTheFingerThatBegan) {

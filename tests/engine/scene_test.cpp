@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 #include <sstream>
 
 #include "tests/engine/test_world.h"
@@ -147,7 +150,7 @@ TEST(SceneFiles, BadJsonNamesTheFile) {
 TEST(SceneFiles, ABadSceneIsRefusedWithFileObjectPathAndFieldAndNothingOfItRuns) {
     struct Case {
         const char* what;
-        const char* kid; // the JSON of Root's child "Kid", or of a whole root object
+        std::string kid; // the JSON of Root's child "Kid", or of a whole root object
         std::vector<std::string> mentions;
     };
     auto withKid = [](const std::string& kid) {
@@ -182,6 +185,27 @@ TEST(SceneFiles, ABadSceneIsRefusedWithFileObjectPathAndFieldAndNothingOfItRuns)
         {"unknown object key", R"({"name": "Kid", "colour": "red"})", {"Root/Kid", "colour"}},
         {"a name that is not text", R"({"name": 5})", {"Root", "name"}},
         {"an object that is not an object", R"(3)", {"Root"}},
+        // Bounds: each a clear error naming the field, never a wrapped value or a stall.
+        {"an integer past 32 bits",
+         R"({"name": "Kid", "components": [{"type": "Recorder", "number": 4294967396}]})",
+         {"Root/Kid", "Recorder.number", "32-bit"}},
+        {"a number past a million", R"({"name": "Kid", "position": [1e308, 0]})", {"Root/Kid", "position", "1e6"}},
+        {"an animator faster than any screen",
+         R"({"name": "Kid", "components": [{"type": "SpriteRenderer"}, {"type": "SpriteAnimator", "frames": ["a"], "fps": 1e5}]})",
+         {"Root/Kid", "SpriteAnimator", "fps"}},
+        {"particles without end",
+         R"({"name": "Kid", "components": [{"type": "ParticleEffect", "count": 2000000000}]})",
+         {"Root/Kid", "ParticleEffect", "count"}},
+        {"a text of ten thousand bytes",
+         R"({"name": "Kid", "components": [{"type": "Recorder", "label": ")" + std::string(10000, 'x') + R"("}]})",
+         {"Root/Kid", "Recorder.label", "4096"}},
+        {"objects nested seventy deep",
+         [] {
+             std::string deep = R"({"name": "Kid"})";
+             for (int i = 0; i < 70; ++i) deep = R"({"name": "Kid", "children": [)" + deep + "]}";
+             return deep;
+         }(),
+         {"Root/Kid/Kid", "deeper than 64"}},
     };
     for (const Case& c : kCases) {
         World w;
@@ -210,6 +234,95 @@ TEST(SceneFiles, ABadSceneIsRefusedWithFileObjectPathAndFieldAndNothingOfItRuns)
         EXPECT_NE(w.e().find("Alive"), nullptr) << c.what;
         EXPECT_EQ(w.e().find("Root"), nullptr) << c.what;
         EXPECT_TRUE(enginetest::journal.empty()) << c.what << ": " << enginetest::journal.front();
+    }
+}
+
+// Prefabs: a long chain that is no loop loads, a loop is named as one, and a fan-out that would
+// build millions of objects is refused at once.
+TEST(SceneFiles, PrefabChainsLoopsAndFanOutsAreToldApart) {
+    auto chain = [](eng::SceneLibrary& lib, int levels, bool loop) {
+        for (int i = 0; i < levels; ++i) {
+            std::string next = i + 1 < levels ? R"(, "children": [{"prefab": "p)" + std::to_string(i + 1) + R"("}])"
+                               : loop     ? R"(, "children": [{"prefab": "p0"}])"
+                                          : "";
+            lib.addPrefab("p" + std::to_string(i), R"({"name": "L)" + std::to_string(i) + '"' + next + "}");
+        }
+        lib.addScene("S", R"({"objects": [{"prefab": "p0"}]})", "s.json");
+    };
+    auto load = [](const std::shared_ptr<eng::SceneLibrary>& lib) -> std::string {
+        World w;
+        w.e().setScenes(lib);
+        try {
+            w.e().startScene("S");
+        } catch (const eng::SceneError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    auto straight = std::make_shared<eng::SceneLibrary>();
+    chain(*straight, 17, false);
+    EXPECT_EQ(load(straight), "");
+    auto looped = std::make_shared<eng::SceneLibrary>();
+    chain(*looped, 3, true);
+    EXPECT_NE(load(looped).find("loop (p0 -> p1 -> p2 -> p0)"), std::string::npos) << load(looped);
+
+    auto fan = std::make_shared<eng::SceneLibrary>();  // 10 children a level, 7 levels: 10^7 objects
+    for (int i = 0; i < 7; ++i) {
+        std::string kids;
+        for (int k = 0; k < 10; ++k) kids += std::string(k ? ", " : "") + R"({"prefab": "f)" + std::to_string(i + 1) + R"("})";
+        fan->addPrefab("f" + std::to_string(i), R"({"name": "F", "children": [)" + kids + "]}");
+    }
+    fan->addPrefab("f7", R"({"name": "Leaf"})");
+    fan->addScene("S", R"({"objects": [{"prefab": "f0"}]})", "s.json");
+    const std::string m = load(fan);
+    EXPECT_NE(m.find("s.json"), std::string::npos) << m;
+    EXPECT_NE(m.find("more than 20000 objects"), std::string::npos) << m;
+}
+
+// Files that are no scene: each a scene error naming the file, read without blocking.
+TEST(SceneFiles, BadFilesAreSceneErrorsNamingTheFile) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::string build, scene;  // build.json and a.json; "" leaves a.json to the case
+        std::vector<std::string> mentions;
+    };
+    const std::string kBuild = R"({"scenes": [{"name": "A", "file": "a.json"}]})";
+    const Case kCases[] = {
+        {"a number out of range", kBuild, R"({"objects": [{"name": "X", "position": [1e400, 0]}]})",
+         {"a.json", "not valid JSON"}},
+        {"a scene name that is no text", R"({"scenes": [{"name": 5, "file": "a.json"}]})", "{}",
+         {"build.json", "\"name\" and a \"file\""}},
+        {"a build list that is no object", "[1, 2]", "{}", {"build.json", "\"scenes\" list"}},
+        {"lists nested past any scene", kBuild, std::string(300, '[') + std::string(300, ']'),
+         {"a.json", "deeper than 200"}},
+        {"a file past the size bound", kBuild,
+         R"({"objects": [], "pad": ")" + std::string(eng::SceneLibrary::kMaxFileBytes, ' ') + "\"}",
+         {"a.json", "larger than"}},
+        {"a FIFO", kBuild, "", {"a.json", "not a regular file"}},
+        {"a device", kBuild, "", {"a.json", "not a regular file"}},
+    };
+    for (const Case& c : kCases) {
+        char tmpl[] = "/tmp/carcare-scenes-XXXXXX";
+        fs::path dir = mkdtemp(tmpl);
+        std::ofstream(dir / "build.json") << c.build;
+        if (!c.scene.empty()) {
+            std::ofstream(dir / "a.json") << c.scene;
+        } else if (std::string(c.what) == "a FIFO") {
+            ASSERT_EQ(mkfifo((dir / "a.json").c_str(), 0600), 0);
+        } else {
+            fs::create_symlink("/dev/zero", dir / "a.json");
+        }
+        try {
+            eng::SceneLibrary::fromDirectory(dir);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const eng::SceneError& e) {
+            for (auto& part : c.mentions)
+                EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << c.what << ": " << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << ": not a scene error: " << e.what();
+        }
+        fs::remove_all(dir);
     }
 }
 

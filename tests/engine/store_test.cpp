@@ -1,3 +1,4 @@
+#include "engine/engine.h"
 #include "engine/store.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST_F(StoreFile, AnUnreadableFileIsMovedAsideLoggedAndTheStoreStartsEmptyThenWr
         EXPECT_EQ(read(aside), bad);
 
         s.setInt("Stars", 4);
-        Store again(file, reporter);
+        Store again(file);  // a second copy: it reads, s still writes
         EXPECT_EQ(again.getInt("Stars"), 4) << bad;
         EXPECT_EQ(reports.size(), 1u) << bad;
     }
@@ -92,9 +93,9 @@ TEST_F(StoreFile, AnUnreadableFileIsMovedAsideLoggedAndTheStoreStartsEmptyThenWr
 
 TEST_F(StoreFile, ASecondBadFileDoesNotOverwriteTheFirst) {
     write(file, "first");
-    Store a(file, reporter);
+    Store(file, reporter);
     write(file, "second");
-    Store b(file, reporter);
+    Store(file, reporter);
     fs::path first = file, second = file;
     first += ".corrupt";
     second += ".corrupt1";
@@ -113,19 +114,113 @@ TEST_F(StoreFile, EveryWriteReplacesTheWholeFileAndLeavesNoTemporary) {
     s.setInt("Stars", 2);
     EXPECT_EQ(Store(before).getInt("Stars"), 1);
     EXPECT_EQ(Store(file).getInt("Stars"), 2);
-    EXPECT_EQ(filesInDataDir(), (std::vector<std::string>{"store.json"}));
+    EXPECT_EQ(filesInDataDir(), (std::vector<std::string>{"store.json", "store.json.lock"}));
 }
 
-TEST_F(StoreFile, AStaleTemporaryFromAnInterruptedWriteIsIgnoredAndReplaced) {
+TEST_F(StoreFile, StaleTemporariesFromAnInterruptedWriteAreRemovedAtTheNextStart) {
     write(file, "{\"Stars\": 5}");
-    fs::path tmp = file;
-    tmp += ".tmp";
-    write(tmp, "{\"Sta");
+    for (const char* end : {".tmp", ".tmp.a1B2c3", ".tmp.zzzzzz"}) {
+        fs::path tmp = file;
+        tmp += end;
+        write(tmp, "{\"Sta");
+    }
+    write(dir / "data" / "other.json.tmp", "not ours");
     Store s(file, reporter);
     EXPECT_EQ(s.getInt("Stars"), 5);
+    EXPECT_EQ(filesInDataDir(), (std::vector<std::string>{"other.json.tmp", "store.json", "store.json.lock"}));
     s.setInt("Stars", 6);
-    EXPECT_EQ(filesInDataDir(), (std::vector<std::string>{"store.json"}));
+    EXPECT_EQ(Store(file).getInt("Stars"), 6);
     EXPECT_TRUE(reports.empty());
+}
+
+// Two copies of the game on one data directory: the first writes, the second reads what was
+// there, keeps its own changes in memory, says so once, and neither corrupts the file.
+TEST_F(StoreFile, ASecondCopyOnTheSameFileKeepsItsStoreInMemoryAndSaysSoOnce) {
+    Store first(file, reporter);
+    first.setInt("PolicyOff", 100);
+    std::vector<std::string> secondReports;
+    {
+        Store second(file, [&](const std::string& l) { secondReports.push_back(l); });
+        EXPECT_FALSE(second.persistent());
+        EXPECT_EQ(second.getInt("PolicyOff"), 100);
+        second.setInt("PolicyOff", 7);
+        second.setInt("ConsentSet", 0);
+        EXPECT_EQ(second.getInt("PolicyOff"), 7);
+    }
+    ASSERT_EQ(secondReports.size(), 1u);
+    EXPECT_NE(secondReports[0].find("in use by another copy"), std::string::npos) << secondReports[0];
+    EXPECT_NE(secondReports[0].find("in memory"), std::string::npos) << secondReports[0];
+    EXPECT_TRUE(first.persistent());
+    first.setInt("ConsentSet", 1);
+    EXPECT_EQ(read(file), "{\n \"ConsentSet\": 1,\n \"PolicyOff\": 100\n}\n");
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(StoreFile, ABatchedStoreWritesAllChangesOfAFrameAsOneFile) {
+    Store s(file, reporter);
+    s.setBatched(true);
+    s.setInt("PolicyOff", 100);
+    EXPECT_FALSE(fs::exists(file));  // nothing half-written between the two keys
+    s.setInt("ConsentSet", 1);
+    s.flush();
+    fs::path before = dir / "before.json";
+    fs::create_hard_link(file, before);
+    s.flush();  // nothing changed: no new file
+    EXPECT_TRUE(fs::equivalent(file, before));
+    EXPECT_EQ(read(file), "{\n \"ConsentSet\": 1,\n \"PolicyOff\": 100\n}\n");
+    s.setInt("Stars", 2);
+}  // the destructor writes what is left
+
+// The game's store is the engine's: what a frame writes reaches the disk at the frame's end.
+TEST_F(StoreFile, TheEngineWritesItsStoreOnceAtTheEndOfEveryFrame) {
+    eng::ComponentRegistry registry;
+    eng::Engine engine(registry);
+    engine.setStore(std::make_unique<Store>(file, reporter));
+    engine.beforeFrame = [&] {
+        engine.store().setInt("PolicyOff", 100);
+        EXPECT_FALSE(fs::exists(file));
+        engine.store().setInt("ConsentSet", 1);
+    };
+    engine.runFrame(1.0 / 60, 1.0 / 60);
+    EXPECT_EQ(Store(file).values(), (std::map<std::string, int>{{"ConsentSet", 1}, {"PolicyOff", 100}}));
+}
+
+TEST_F(StoreFile, ValuesOutsideThirtyTwoBitsAreNotTheKeysValue) {
+    struct Case {
+        const char* value;
+        bool kept;
+        int read;
+    };
+    const Case kCases[] = {{"2147483647", true, 2147483647},  {"-2147483648", true, -2147483648},
+                           {"2147483648", false, 0},          {"4294967396", false, 0},
+                           {"-2147483649", false, 0},         {"18446744073709551615", false, 0}};
+    for (const Case& c : kCases) {
+        fs::remove_all(file.parent_path());
+        reports.clear();
+        write(file, std::string("{\"ConsentSet\": 1, \"PolicyOff\": ") + c.value + "}");
+        Store s(file, reporter);
+        EXPECT_EQ(s.getInt("ConsentSet"), 1) << c.value;
+        EXPECT_EQ(s.hasKey("PolicyOff"), c.kept) << c.value;
+        EXPECT_EQ(s.getInt("PolicyOff"), c.read) << c.value;
+        ASSERT_EQ(reports.size(), c.kept ? 0u : 1u) << c.value;
+        if (!c.kept) {
+            EXPECT_NE(reports[0].find("\"PolicyOff\" is outside 32 bits"), std::string::npos) << reports[0];
+        }
+    }
+}
+
+TEST_F(StoreFile, AStoreThatIsNotASmallRegularFileIsMovedAsideWithoutBlocking) {
+    fs::create_directories(file.parent_path());
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);  // opening it for reading would wait for ever
+    Store fifo(file, reporter);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("not a regular file"), std::string::npos) << reports[0];
+    fs::remove_all(file.parent_path());
+    write(file, "{\"Stars\": 1" + std::string(Store::kMaxFileBytes, ' ') + "}");
+    Store big(file, reporter);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[1].find("larger than"), std::string::npos) << reports[1];
+    EXPECT_TRUE(big.values().empty());
 }
 
 TEST_F(StoreFile, AFailedWriteIsReportedAndTheGameGoesOn) {
@@ -133,8 +228,11 @@ TEST_F(StoreFile, AFailedWriteIsReportedAndTheGameGoesOn) {
     Store s(dir / "blocker" / "store.json", reporter);
     EXPECT_NO_THROW(s.setInt("Stars", 2));
     EXPECT_EQ(s.getInt("Stars"), 2);
-    ASSERT_EQ(reports.size(), 1u);
+    s.setInt("Stars", 3);
+    ASSERT_EQ(reports.size(), 1u);  // once, not once a write
+    // What failed and the system's reason.
     EXPECT_NE(reports[0].find("could not be written"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("Not a directory"), std::string::npos) << reports[0];
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/file_io.h"
 #include "sdk/rate/rate_popup.h"
 #include "sdk/rate/register.h"
 #include "tests/core/core_world.h"
@@ -90,6 +91,48 @@ TEST(RateFile, ALaunchCountsOncePerProcessAndABrokenFileStartsOver) {
     std::ofstream(broken.file()) << "{not json";
     RatePopup::init(broken.file(), settings(3, 2, 0));
     EXPECT_EQ(RatePopup::record().launches, 1);
+}
+
+// What a bad or unwritable file does: each problem is one error line naming the file, the
+// counters never overflow, and the game goes on.
+TEST(RateFile, BadValuesAndAnUnwritableFileAreSaidOnceAndCountersSaturate) {
+    coretest::CoreWorld w;
+    Folder f;
+    std::ofstream(f.file()) << R"({"launches": 2147483647, "firstDay": 4294987296, "events": -3})";
+    RatePopup::init(f.file(), settings(3, 2, 0));
+    EXPECT_EQ(RatePopup::record().launches, 2147483647);  // saturated, not wrapped
+    EXPECT_EQ(RatePopup::record().firstDay, kToday);       // the junk day was not taken
+    EXPECT_EQ(RatePopup::record().events, 0);
+    RatePopup::addCustomEvent();
+    EXPECT_EQ(f.read()["launches"], 2147483647);
+    ASSERT_EQ(w.errors.size(), 1u);
+    EXPECT_NE(w.errors[0].find("\"firstDay\" is not a 32-bit integer"), std::string::npos) << w.errors[0];
+    EXPECT_NE(w.errors[0].find(f.file().string()), std::string::npos) << w.errors[0];
+
+    w.errors.clear();
+    fs::path blocked = f.dir / "blocker" / "rate.json";
+    std::ofstream(f.dir / "blocker") << "a file where the folder should be";
+    RatePopup::init(blocked, settings(3, 2, 0));
+    RatePopup::addCustomEvent();
+    RatePopup::addCustomEvent();
+    EXPECT_EQ(RatePopup::record().events, 2);
+    ASSERT_EQ(w.errors.size(), 1u);
+    EXPECT_NE(w.errors[0].find("could not be written"), std::string::npos) << w.errors[0];
+    EXPECT_NE(w.errors[0].find("Not a directory"), std::string::npos) << w.errors[0];
+}
+
+TEST(RateFile, AFileLockedByAnotherCopyIsReadButNotWritten) {
+    coretest::CoreWorld w;
+    Folder f;
+    f.write({1, kToday - 1, 0, false});
+    eng::FileLock other(f.file());  // another copy of the game
+    ASSERT_TRUE(other.held());
+    RatePopup::init(f.file(), settings(3, 2, 0));
+    RatePopup::addCustomEvent();
+    EXPECT_EQ(RatePopup::record().launches, 2);
+    EXPECT_EQ(f.read()["launches"], 1);
+    ASSERT_EQ(w.errors.size(), 1u);
+    EXPECT_NE(w.errors[0].find("in use by another copy"), std::string::npos) << w.errors[0];
 }
 
 // A due popup on screen in a running engine.

@@ -138,7 +138,8 @@ TEST_P(StartSceneMonkey, RandomTouchesOpenNoAddress) {
     w.start("1Start");
     app::Monkey monkey(*w.engine, 600, 11);
     monkey.attach();
-    ASSERT_TRUE(w.until([&] { return monkey.finished(); }, 900));
+    // Its holds and rubs last seconds each: 600 actions take a good while of game time.
+    ASSERT_TRUE(w.until([&] { return monkey.finished(); }, 6000));
     int asked = 0;
     for (auto& l : w.lines) asked += l.rfind("Grown-up gate asks before ", 0) == 0;
     EXPECT_GT(asked, 0);  // the monkey did meet the gate

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# `make fuzz`: builds the libFuzzer harnesses with clang (address and undefined-behaviour
+# sanitizers) and runs each for SECONDS, from seed corpora made of the game's own files. New
+# inputs go to a scratch corpus, never into the repository; a crash, hang or leak fails.
+# fuzz.sh BUILD_DIR SECONDS
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$1; seconds=$2
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_COMPILER=clang++ -DCARCARE_FUZZ=ON >/dev/null
+cmake --build "$build"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+declare -A seeds=(
+  [script]="$root/scripts"
+  [scene]="$root/scenes $root/scenes/prefabs $root/tests/fixtures/engine/scenes"
+  [store]="$root/fuzz/corpus/store"
+)
+status=0
+for f in script scene store; do
+  mkdir -p "$work/$f"
+  echo "fuzz: $f for ${seconds} s"
+  rc=0
+  # shellcheck disable=SC2086
+  (cd "$work" && ASAN_OPTIONS=detect_leaks=1 "$build/${f}_fuzz" -max_total_time="$seconds" \
+      -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+      "$work/$f" ${seeds[$f]}) >"$work/$f.log" 2>&1 || rc=$?
+  grep -E '^(INFO: seed corpus|stat::number_of_executed_units|==[0-9]+==|SUMMARY|artifact_prefix|Test unit written)' \
+      "$work/$f.log" || true
+  if [ $rc -ne 0 ]; then
+    echo "fuzz: $f found a fault (exit $rc); its last lines:"
+    tail -40 "$work/$f.log"
+    # Keep the input that shows it where a person can find it.
+    for a in "$work"/crash-* "$work"/timeout-* "$work"/oom-* "$work"/leak-*; do
+      [ -e "$a" ] && cp "$a" "$build/" && echo "fuzz: input kept as $build/$(basename "$a")"
+    done
+    status=1
+  fi
+done
+[ $status -eq 0 ] && echo "fuzz: every harness ran ${seconds} s without a finding"
+exit $status
