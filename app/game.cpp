@@ -11,6 +11,7 @@
 #include "stages/accessories/register.h"
 #include "stages/dent/register.h"
 #include "stages/engine/register.h"
+#include "stages/finale/register.h"
 #include "stages/interior/register.h"
 #include "stages/mirror/register.h"
 #include "stages/paint/register.h"
@@ -29,6 +30,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
     stages::accessories::registerAccessoryComponents(registry);
     stages::interior::registerInteriorComponents(registry);
     stages::mirror::registerMirrorComponents(registry);
+    stages::finale::registerFinaleComponents(registry);
 }
 
 eng::ComponentRegistry& gameRegistry() {

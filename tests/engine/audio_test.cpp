@@ -88,7 +88,8 @@ const std::vector<std::string> kSceneClips = {
     "ad_close", "error", "hammering", "stitch", "ratchet", "glug", "screw"};
 const std::set<std::string> kLoops = {"car",      "spray",  "rub",     "sparks", "pour",
                                       "spraypaint", "music", "hammering", "stitch", "ratchet",
-                                      "glug",     "screw"};
+                                      "glug",     "screw",  "finale_crowd", "finale_show_beat",
+                                      "finale_ride_beat"};
 
 TEST_F(SoundAssets, ProvidesEveryClipTheScenesUse) {
     for (const auto& name : kSceneClips) EXPECT_TRUE(lib().has(name)) << name;

@@ -325,7 +325,7 @@ TEST_F(PaintTest, CompletionFinishesTheCarOnceAndRevealsTheNextButtonOnce) {
     EXPECT_GE(core::Alpha(overlay(4)), 1.0f);
     GameObject& car = w->get("Cars").child(2);
     EXPECT_FALSE(car.component<SpriteRenderer>().enabled());
-    EXPECT_TRUE(car.child(0).findComponent<SpriteRenderer>()->enabled()); // the wheels still draw
+    EXPECT_TRUE(car.child(1).findComponent<SpriteRenderer>()->enabled()); // the wheels still draw
     EXPECT_FALSE(playing("ShowerSound"));
     EXPECT_FLOAT_EQ(core::Alpha(w->get("arrow")), 0);
     release();

@@ -485,17 +485,17 @@ TEST_F(TyreTest, EveryCarsWheelsTurnOnlyWhileTheCarDrives) {
         w->start("8TyreRepair");
         GameObject& cars = w->get("Cars");
         GameObject& body = cars.child(car);
-        for (int wheel : {0, 1})
+        for (int wheel : {1, 2})
             EXPECT_FLOAT_EQ(body.child(wheel).localEuler().z, 0);
         seconds(1);
         ASSERT_TRUE(body.activeSelf());
-        for (int wheel : {0, 1})
+        for (int wheel : {1, 2})
             EXPECT_NEAR(body.child(wheel).localEuler().z, -500 * 1.0, 10);
         ASSERT_TRUE(until([&] { return !w->engine->tweens().running(cars); }, 5));
         frame();
-        float stopped = body.child(1).localEuler().z;
+        float stopped = body.child(2).localEuler().z;
         seconds(1);
-        EXPECT_FLOAT_EQ(body.child(1).localEuler().z, stopped);
+        EXPECT_FLOAT_EQ(body.child(2).localEuler().z, stopped);
     }
 }
 

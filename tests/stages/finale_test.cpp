@@ -1,0 +1,365 @@
+// The final show and the ride, driven through their real scene files and the shared prefabs;
+// scripts/final.txt and scripts/ride.txt check their timing.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "app/game.h"
+#include "core/actions.h"
+#include "core/ads_service.h"
+#include "core/game_manager.h"
+#include "engine/physics.h"
+#include "engine/sprite.h"
+#include "engine/tween.h"
+#include "stages/finale/final_obj.h"
+#include "stages/finale/ride_final.h"
+#include "tests/core/core_world.h"
+
+namespace {
+
+using namespace eng;
+using core::GameManager;
+using stages::finale::FinalObj;
+using stages::finale::RideFinal;
+namespace fs = std::filesystem;
+
+const fs::path kRoot = fs::path(CARCARE_TEST_DIR).parent_path();
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct CountingAds : core::AdsService {
+    int interstitials = 0, banners = 0;
+    void InitializeAds() override {}
+    void showBanner() override { ++banners; }
+    void HideBanner() override {}
+    void ShowInterstitial() override { ++interstitials; }
+    void ShowRewardedAd(std::function<void()>, std::function<void()>) override {}
+    void RateUs() override {}
+};
+
+// Build index 0 is named unlike any scene the game names, so only a load by index reaches it.
+struct FinaleWorld : coretest::CoreWorld {
+    FinaleWorld() : CoreWorld(app::registerGameComponents) {
+        engine->sprites().scanDirectory((kRoot / "assets").string());
+        for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
+            scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
+        addScene("0Home", R"({"objects": [{"name": "Home0"}]})");
+        addScene("2Selection", readFile(kRoot / "scenes" / "selection.json"));
+        addScene("14Final", readFile(kRoot / "scenes" / "final.json"));
+        addScene("RideFinal", readFile(kRoot / "scenes" / "ride.json"));
+        engine->onLoadRequested = [this](const std::string& name) { loads.push_back(name); };
+    }
+    std::vector<std::string> loads;
+};
+
+struct Choices {
+    int car, colour, sticker, tyre;
+};
+void PrintTo(const Choices& c, std::ostream* os) {
+    *os << "car " << c.car << " colour " << c.colour << " sticker " << c.sticker << " tyre "
+        << c.tyre;
+}
+
+struct FinaleTest : ::testing::Test {
+    std::unique_ptr<FinaleWorld> w;
+    CountingAds ads;
+
+    void SetUp() override {
+        GameManager::Instance() = GameManager{};
+        core::adsInstance() = &ads;
+        FinalObj::fading = FinalObj::fadingNot = FinalObj::next = false;
+        RideFinal::next = false;
+        w = std::make_unique<FinaleWorld>();
+    }
+    void TearDown() override { core::adsInstance() = nullptr; }
+
+    void choose(const Choices& c) {
+        GameManager& gm = GameManager::Instance();
+        gm.carNmbr = c.car, gm.Color = c.colour, gm.Sticker = c.sticker, gm.Tyre = c.tyre;
+    }
+    void start(const std::string& scene) {
+        w->start(scene);
+        w->frame();
+    }
+    GameObject& car(int i) { return w->get("Cars").child(i); }
+    std::vector<int> shown(GameObject& parent) {
+        std::vector<int> out;
+        for (size_t i = 0; i < parent.childCount(); ++i)
+            if (parent.child(int(i)).activeSelf()) out.push_back(int(i));
+        return out;
+    }
+    bool moving(const std::string& o) { return w->engine->tweens().running(w->get(o)); }
+    bool panelIn(float x) {
+        return !moving("NextBtn") && std::abs(w->get("NextBtn").position().x - x) < 1e-3f;
+    }
+    // Until the end buttons have come to rest.
+    bool toTheEnd(const std::string& scene) {
+        return w->until([&] { return panelIn(scene == "14Final" ? 14.15f : 8.5f); }, 60);
+    }
+
+    // The car as chosen: only it of the three, its colour at full opacity over its switched-off
+    // body, its sticker, its tyres beside the stock ones, and the chosen children under that car.
+    void expectDressed(const Choices& c) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(car(i).activeSelf(), i == c.car) << "car " << i;
+        GameObject& body = car(c.car);
+        EXPECT_FALSE(body.component<SpriteRenderer>().enabled());
+        GameObject& colours = w->get("CarBodyColors");
+        EXPECT_EQ(colours.parent(), &body);
+        EXPECT_EQ(shown(colours), std::vector<int>{c.colour});
+        EXPECT_FLOAT_EQ(core::Alpha(colours.child(c.colour)), 1);
+        EXPECT_EQ(w->get("Stickers").parent(), &body);
+        EXPECT_EQ(shown(w->get("Stickers")), std::vector<int>{c.sticker});
+        GameObject& tyres = w->get("Tyres");
+        EXPECT_EQ(tyres.parent(), &body);
+        int stock = int(tyres.childCount()) - 1;
+        EXPECT_EQ(shown(tyres),
+                  (c.tyre == stock ? std::vector<int>{stock} : std::vector<int>{c.tyre, stock}));
+    }
+};
+
+class EveryCar : public FinaleTest, public ::testing::WithParamInterface<Choices> {};
+
+// From the show's start to the ride's end buttons, each car is dressed as chosen; in the ride
+// nothing of it shows under the loading overlay.
+TEST_P(EveryCar, TheShowAndTheRideDressTheCarAsChosen) {
+    const Choices& c = GetParam();
+    choose(c);
+    start("14Final");
+    expectDressed(c);
+    ASSERT_TRUE(toTheEnd("14Final"));
+    expectDressed(c);
+    EXPECT_TRUE(w->errors.empty()) << w->errors.front();
+
+    w->tap("Next");
+    w->seconds(0.5);
+    ASSERT_EQ(w->engine->sceneName(), "RideFinal");
+    ASSERT_TRUE(w->until([&] { return w->count("in else") == 1; }, 5));
+    EXPECT_EQ(ads.interstitials, 1);
+    EXPECT_EQ(ads.banners, 1);
+    expectDressed(c);
+    ASSERT_TRUE(toTheEnd("RideFinal"));
+    expectDressed(c);
+    EXPECT_TRUE(w->errors.empty()) << w->errors.front();
+}
+
+const Choices kChoices[] = {
+    {0, 0, 0, 0}, {0, 2, 4, 3}, {1, 3, 2, 2}, {1, 1, 3, 0}, {2, 4, 1, 4}, {2, 0, 4, 5},
+};
+INSTANTIATE_TEST_SUITE_P(FinaleTest, EveryCar, ::testing::ValuesIn(kChoices));
+
+TEST_F(FinaleTest, TheRideShowsNoCarUntilTheOverlayEnds) {
+    choose({1, 2, 3, 1});
+    start("RideFinal");
+    GameObject& overlay = w->get("LoadingOverlay");
+    ASSERT_TRUE(w->until([&] { return !overlay.activeSelf(); }, 5));
+    // One frame earlier everything was still hidden; it all comes in the overlay's last frame.
+    EXPECT_GT(w->count("progress bar working.."), 200);
+    EXPECT_EQ(w->count("in else"), 1);
+    expectDressed({1, 2, 3, 1});
+    SetUp();
+    choose({1, 2, 3, 1});
+    start("RideFinal");
+    w->seconds(3.5);
+    EXPECT_TRUE(w->get("LoadingOverlay").activeSelf());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(car(i).activeSelf());
+    EXPECT_FALSE(moving("Cars"));
+}
+
+// Each fade ends in the first frame after its value has crossed the bound: that frame writes no
+// opacity and starts the next drive; the last opacity written may lie just past the bound.
+TEST_F(FinaleTest, FadesEndInTheFirstFramePastTheirBounds) {
+    start("14Final");
+    auto& show = w->get("FinalObj").component<FinalObj>();
+    GameObject& gloss = car(0).child(0).child(0);
+    ASSERT_TRUE(w->until([] { return FinalObj::fading; }, 3));
+
+    ASSERT_TRUE(w->until([&] { return show.fadeOut >= 1; }, 6));
+    EXPECT_FLOAT_EQ(core::Alpha(gloss), show.fadeOut);
+    EXPECT_LT(show.fadeOut, 1 + 0.2f / 60 + 1e-4f);
+    EXPECT_TRUE(FinalObj::fading);
+    EXPECT_FALSE(moving("Cars"));
+    w->frame();
+    EXPECT_FALSE(FinalObj::fading);
+    EXPECT_TRUE(moving("Cars"));
+    EXPECT_FLOAT_EQ(core::Alpha(gloss), show.fadeOut);
+
+    ASSERT_TRUE(w->until([] { return FinalObj::fadingNot; }, 12));
+    ASSERT_TRUE(w->until([&] { return show.fadeTo <= 0; }, 6));
+    EXPECT_FLOAT_EQ(core::Alpha(gloss), show.fadeTo);
+    EXPECT_GT(show.fadeTo, -0.2f / 60 - 1e-4f);
+    EXPECT_FALSE(moving("Cars"));
+    w->frame();
+    EXPECT_FALSE(FinalObj::fadingNot);
+    EXPECT_TRUE(moving("Cars"));
+    // Every fading sprite of the car went the same way.
+    GameObject& group = car(0).child(0);
+    for (size_t i = 0; i < group.childCount(); ++i)
+        EXPECT_FLOAT_EQ(core::Alpha(group.child(int(i))), core::Alpha(gloss))
+            << group.child(int(i)).name();
+}
+
+// The camera is taken up where it stands when the car has arrived and rides with "Cars" to the
+// end of the scene, in the show and in the ride.
+TEST_F(FinaleTest, TheCameraStaysAChildOfCars) {
+    for (const char* scene : {"14Final", "RideFinal"}) {
+        SCOPED_TRACE(scene);
+        SetUp();
+        start(scene);
+        GameObject& camera = w->get("MainCamera");
+        Vec3 before = camera.position();
+        ASSERT_TRUE(w->until([&] { return camera.parent() != nullptr; }, 8));
+        EXPECT_EQ(camera.parent(), &w->get("Cars"));
+        EXPECT_NEAR(camera.position().x, before.x, 1e-4f);
+        EXPECT_NEAR(camera.position().y, before.y, 1e-4f);
+        Vec3 offset = camera.position() - w->get("Cars").position();
+        ASSERT_TRUE(toTheEnd(scene));
+        w->seconds(1);
+        EXPECT_EQ(camera.parent(), &w->get("Cars"));
+        Vec3 now = camera.position() - w->get("Cars").position();
+        EXPECT_NEAR(now.x, offset.x, 1e-4f);
+        EXPECT_NEAR(now.y, offset.y, 1e-4f);
+    }
+}
+
+struct EndButton {
+    const char* scene;
+    const char* button;
+    const char* loads; // nullptr: nothing happens
+};
+void PrintTo(const EndButton& b, std::ostream* os) {
+    *os << b.scene << " " << b.button;
+}
+
+class EndButtons : public FinaleTest, public ::testing::WithParamInterface<EndButton> {};
+
+// Home is build index 0 (here "0Home", a name nothing asks for), replay the selection, where the
+// car starts again from 0 while the choices keep their values; rate does nothing.
+TEST_P(EndButtons, LeadHomeToTheSelectionOrNowhere) {
+    const EndButton& b = GetParam();
+    GameManager& gm = GameManager::Instance();
+    choose({2, 3, 1, 4});
+    gm.TopL = 2, gm.FrontL = 1, gm.BackL = 3;
+    start(b.scene);
+    ASSERT_TRUE(toTheEnd(b.scene));
+    w->loads.clear();
+    w->tap(b.button);
+    w->seconds(0.5); // the button grows and shrinks back before it sends
+    if (!b.loads) {
+        EXPECT_TRUE(w->loads.empty());
+        EXPECT_EQ(w->engine->sceneName(), b.scene);
+        return;
+    }
+    EXPECT_EQ(w->engine->sceneName(), b.loads);
+    if (std::string(b.loads) == "2Selection") {
+        EXPECT_EQ(gm.carNmbr, 0);
+        EXPECT_EQ(gm.Color, 3);
+        EXPECT_EQ(gm.Sticker, 1);
+        EXPECT_EQ(gm.Tyre, 4);
+        EXPECT_EQ(gm.TopL, 2);
+        EXPECT_EQ(gm.FrontL, 1);
+        EXPECT_EQ(gm.BackL, 3);
+    }
+}
+
+const EndButton kEndButtons[] = {
+    {"14Final", "Home", "0Home"},   {"14Final", "Replay", "2Selection"},
+    {"14Final", "Rate", nullptr},   {"14Final", "Next", "RideFinal"},
+    {"RideFinal", "Home", "0Home"}, {"RideFinal", "Replay", "2Selection"},
+    {"RideFinal", "Rate", nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(FinaleTest, EndButtons, ::testing::ValuesIn(kEndButtons));
+
+struct MissingChoice {
+    const char* scene;
+    int Choices::*field;
+    const char* name;
+};
+void PrintTo(const MissingChoice& m, std::ostream* os) {
+    *os << m.scene << " " << m.name;
+}
+
+class MissingChoices : public FinaleTest, public ::testing::WithParamInterface<MissingChoice> {};
+
+// A choice number without a child ends the assembly there: what came before it is shown, the
+// rest is not, and the car never drives in. In the ride the overlay stays up and its branch
+// does not run again.
+TEST_P(MissingChoices, EndTheAssemblyBeforeTheDriveIn) {
+    const MissingChoice& m = GetParam();
+    Choices c{1, 2, 3, 1};
+    c.*m.field = 9;
+    choose(c);
+    start(m.scene);
+    w->seconds(m.scene == std::string("RideFinal") ? 5 : 1);
+    EXPECT_FALSE(w->errors.empty());
+    EXPECT_TRUE(car(1).activeSelf());
+    EXPECT_FALSE(moving("Cars"));
+    w->seconds(2);
+    EXPECT_FLOAT_EQ(w->get("Cars").localPosition().x,
+                    m.scene == std::string("RideFinal") ? -18 : -26);
+    GameObject& body = car(1);
+    bool stickerShown = c.sticker != 9, colourShown = stickerShown && c.colour != 9;
+    EXPECT_EQ(shown(body.child(3)),
+              colourShown ? std::vector<int>{2} : std::vector<int>{}); // CarBodyColors
+    EXPECT_EQ(body.component<SpriteRenderer>().enabled(), !colourShown);
+    if (m.scene == std::string("14Final")) {
+        EXPECT_FALSE(moving("Brushing"));
+    } else {
+        EXPECT_TRUE(w->get("LoadingOverlay").activeSelf());
+        EXPECT_EQ(w->count("in else"), 1);
+        int working = w->count("progress bar working..");
+        w->seconds(1);
+        EXPECT_EQ(w->count("progress bar working.."), working);
+    }
+}
+
+const MissingChoice kMissing[] = {
+    {"14Final", &Choices::sticker, "sticker"}, {"14Final", &Choices::colour, "colour"},
+    {"14Final", &Choices::tyre, "tyre"},       {"RideFinal", &Choices::sticker, "sticker"},
+    {"RideFinal", &Choices::colour, "colour"}, {"RideFinal", &Choices::tyre, "tyre"},
+};
+INSTANTIATE_TEST_SUITE_P(FinaleTest, MissingChoices, ::testing::ValuesIn(kMissing));
+
+// Only the end buttons can be touched in the ride: taps all over the screen, all through the
+// ride, change nothing of it.
+TEST_F(FinaleTest, NothingInTheRideAnswersTouchesButTheEndButtons) {
+    std::vector<std::string> touchable;
+    start("RideFinal");
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        if (o.findComponent<BoxCollider>()) touchable.push_back(o.path());
+        for (auto& ch : o.children())
+            collect(*ch);
+    };
+    for (auto& root : w->engine->roots())
+        collect(*root);
+    EXPECT_EQ(touchable,
+              (std::vector<std::string>{"NextBtn/Home", "NextBtn/Replay", "NextBtn/Rate"}));
+
+    auto ride = [&](bool tapping) {
+        SetUp();
+        choose({0, 1, 1, 1});
+        start("RideFinal");
+        for (int i = 0; i < 690; ++i) { // to just before the end buttons come
+            float x = -6 + float(i % 13), y = -3.2f + float(i % 7);
+            Vec3 camera = w->get("MainCamera").position();
+            w->pointer(tapping && i % 2 == 0, {camera.x + x, camera.y + y, 0});
+            w->frame();
+        }
+        EXPECT_TRUE(w->loads.empty());
+        EXPECT_TRUE(w->errors.empty()) << w->errors.front();
+        return std::pair{w->get("Cars").position(), car(0).position()};
+    };
+    auto still = ride(false);
+    auto touched = ride(true);
+    EXPECT_FLOAT_EQ(touched.first.x, still.first.x);
+    EXPECT_FLOAT_EQ(touched.second.y, still.second.y);
+}
+
+} // namespace
