@@ -42,12 +42,13 @@ void TweenManager::drop(Tween& t) {
 
 void TweenManager::start(GameObject& obj, TweenKind kind, const TweenArgs& args) {
     // A new tween of the same kind replaces the running one.
+    // Many restarts between two frames leave many stopped entries: let them go before the
+    // list doubles, so a start stays O(1) however often it is repeated. (Before the look-up:
+    // the sweep lets go of index entries left empty.)
+    if (stopped_ > 32 && stopped_ * 2 > tweens_.size()) sweepStopped();
     Slots& slots = index_.try_emplace(&obj, kNoSlots).first->second;
     int32_t& slot = slots[size_t(kind)];
     if (slot >= 0 && tweens_[size_t(slot)].object.get() == &obj) drop(tweens_[size_t(slot)]);
-    // Many restarts between two frames leave many stopped entries: let them go before the
-    // list doubles, so a start stays O(1) however often it is repeated.
-    if (stopped_ > 32 && stopped_ * 2 > tweens_.size()) sweepStopped();
     slot = int32_t(tweens_.size());
     Tween& t = tweens_.emplace_back();
     args_.push_back(args);
