@@ -528,8 +528,11 @@ void ScriptRunner::snapshot(const Command& c) {
     std::filesystem::create_directories(file.parent_path(), ec);
     std::string error;
     eng::Vec2 screen = engine_.screenSize();
-    if (!eng::sdl::snapshot(engine_, options_.assetsDir, file.string(), error, int(screen.x),
-                            int(screen.y)))
+    if (!options_.pictures) {
+        own_ = std::make_unique<eng::sdl::Snapshotter>(options_.assetsDir);
+        options_.pictures = own_.get();
+    }
+    if (!options_.pictures->write(engine_, file.string(), error, int(screen.x), int(screen.y)))
         fail(c, "a picture written to " + file.string(), error);
 }
 

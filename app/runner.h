@@ -13,6 +13,7 @@
 // joystick reads it in that joystick's range (engine/joystick.h).
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -20,12 +21,17 @@
 #include "app/script.h"
 #include "engine/engine.h"
 
+namespace eng::sdl {
+class Snapshotter;
+}
+
 namespace app {
 
 struct RunnerOptions {
     std::string scriptFile; // for failure messages
     std::filesystem::path snapshotDir = "out";
     std::string assetsDir;     // the snapshot renderer's images
+    eng::sdl::Snapshotter* pictures = nullptr; // the run's snapshot renderer; else one of its own
     double defaultWithin = 10; // `until` without `within`
 };
 
@@ -95,6 +101,7 @@ class ScriptRunner {
     eng::Engine& engine_;
     std::vector<script::Command> commands_;
     RunnerOptions options_;
+    std::unique_ptr<eng::sdl::Snapshotter> own_; // when the run gave none
     int logListener_ = 0;
     struct Line {
         bool error;
