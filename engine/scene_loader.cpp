@@ -225,6 +225,7 @@ void SceneLibrary::addScene(const std::string& name, const std::string& text, co
 
 void SceneLibrary::addPrefab(const std::string& name, const std::string& text) {
     prefabs_[name] = parseText(text, "prefab " + name);
+    for (auto& [n, e] : scenes_) e.expanded.clear();  // they may use it
 }
 
 std::string SceneLibrary::nameAt(int index) const {
@@ -264,15 +265,17 @@ std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& en
         throw SceneError(entry.label + ": needs an \"objects\" list");
     Builder b{engine, entry.label, {}, {}};
     std::vector<GameObject*> roots;
+    size_t index = 0;
     for (auto& o : doc["objects"]) {
-        std::string where = entry.label + ": " + nameForMessages(o);
-        json full;
-        try {
-            full = expand(o, where, 0);
-        } catch (const json::exception& e) {  // a prefab or override of the wrong shape
-            throw SceneError(where + ": " + e.what());
+        if (index == entry.expanded.size()) {
+            std::string where = entry.label + ": " + nameForMessages(o);
+            try {
+                entry.expanded.push_back(expand(o, where, 0));
+            } catch (const json::exception& e) {  // a prefab or override of the wrong shape
+                throw SceneError(where + ": " + e.what());
+            }
         }
-        roots.push_back(&b.object(full, nullptr, ""));
+        roots.push_back(&b.object(entry.expanded[index++], nullptr, ""));
     }
     Resolver resolver(roots, engine);
     for (auto& [where, fn] : b.deferred) {

@@ -50,6 +50,9 @@ private:
     struct Entry {
         std::string label;  // file name for messages
         nlohmann::json doc;
+        // The objects with their prefabs expanded, in order, as far as a build got: the start
+        // check builds every scene and the game builds them again.
+        mutable std::vector<nlohmann::json> expanded = {};
     };
     nlohmann::json expand(const nlohmann::json& obj, const std::string& where, int depth) const;
     std::map<std::string, Entry> scenes_;
