@@ -24,6 +24,9 @@
 namespace eng::sdl {
 class Snapshotter;
 }
+namespace core {
+class TouchButton;
+}
 
 namespace app {
 
@@ -110,6 +113,17 @@ class ScriptRunner {
     std::vector<Line> log_;
     bool tracksNames_ = false;
     std::unordered_set<std::string> seenNames_, seenButtons_;
+    // What noteNames() saw at each place of the last walk, so that an unchanged object costs
+    // a comparison, not a set insert and a search of its components.
+    struct Noted {
+        const eng::GameObject* object = nullptr;
+        std::string name;
+        std::vector<long> components; // serials, negative when removed
+        core::TouchButton* button = nullptr;
+        std::string down, up; // its messages when last noted
+        int number = 0;
+    };
+    std::vector<Noted> noted_;
     size_t index_ = 0;
     Active active_;
     bool held_ = false;

@@ -57,6 +57,9 @@ void TweenManager::start(GameObject& obj, TweenKind kind, const TweenArgs& args)
     t.slots = &slots;
     t.kind = kind;
     t.local = args.local || kind == TweenKind::Scale;
+    t.target = kind == TweenKind::Scale ? Target::LocalScale
+               : kind == TweenKind::Move ? (t.local ? Target::LocalPosition : Target::Position)
+                                         : (t.local ? Target::LocalEuler : Target::Euler);
     t.named = namedBits(args);
     t.ease = args.ease;
     t.createdFrame = obj.engine().frame();
@@ -147,37 +150,29 @@ void TweenManager::begin(Tween& t, const TweenArgs& args, GameObject& o) {
 }
 
 namespace {
-// One step's write. A world move of a child reads and writes through its parent's matrix:
-// made once here, the same numbers position() and setPosition() would make each.
-void place(GameObject& o, TweenKind k, bool local, uint8_t named, Vec3 v) {
-    const bool allNamed = named == kAllNamed;
-    if (k == TweenKind::Move && !local && o.parent()) {
-        Affine p = o.parent()->worldMatrix();
-        if (!allNamed) v = keepUnnamed(named, v, p.apply(o.localPosition()));
-        o.setLocalPosition(p.inverse().apply(v));
-        return;
-    }
-    if (local) {
-        switch (k) {
-            case TweenKind::Move:
-                o.setLocalPosition(allNamed ? v : keepUnnamed(named, v, o.localPosition()));
-                return;
-            case TweenKind::Rotate:
-                o.setLocalEuler(allNamed ? v : keepUnnamed(named, v, o.localEuler()));
-                return;
-            case TweenKind::Scale:
-                o.setLocalScale(allNamed ? v : keepUnnamed(named, v, o.localScale()));
-                return;
-        }
-    }
-    switch (k) {
-        case TweenKind::Move:
-            o.setPosition(allNamed ? v : keepUnnamed(named, v, o.position()));
+// One step's write, inlined into the step loop. A world move of a child reads and writes
+// through its parent's matrix: made once here, the same numbers position() and setPosition()
+// would each make.
+[[gnu::always_inline]] inline void place(GameObject& o, TweenManager::Target w, uint8_t named,
+                                         Vec3 v) {
+    using T = TweenManager::Target;
+    const bool all = named == kAllNamed;
+    switch (w) {
+        case T::LocalPosition:
+            o.setLocalPosition(all ? v : keepUnnamed(named, v, o.localPosition()));
             return;
-        case TweenKind::Rotate:
-            o.setEulerAngles(allNamed ? v : keepUnnamed(named, v, o.eulerAngles()));
+        case T::LocalEuler: o.setLocalEuler(all ? v : keepUnnamed(named, v, o.localEuler())); return;
+        case T::LocalScale: o.setLocalScale(all ? v : keepUnnamed(named, v, o.localScale())); return;
+        case T::Position:
+            if (GameObject* parent = o.parent()) {
+                Affine m = parent->worldMatrix();
+                if (!all) v = keepUnnamed(named, v, m.apply(o.localPosition()));
+                o.setLocalPosition(m.inverse().apply(v));
+            } else {
+                o.setLocalPosition(all ? v : keepUnnamed(named, v, o.localPosition()));
+            }
             return;
-        case TweenKind::Scale: o.setLocalScale(allNamed ? v : keepUnnamed(named, v, o.localScale())); return;
+        case T::Euler: o.setEulerAngles(all ? v : keepUnnamed(named, v, o.eulerAngles())); return;
     }
 }
 }  // namespace
@@ -210,9 +205,10 @@ void TweenManager::advance(double dt, long frame) {
                 t.elapsed += step;
                 bool finished = t.elapsed + 1e-9 >= t.duration;
                 float frac = finished || t.duration <= 0 ? 1.0f : float(t.elapsed / t.duration);
-                Vec3 a = t.forward ? t.from : t.to, b = t.forward ? t.to : t.from;
+                const Vec3& a = t.forward ? t.from : t.to;
+                const Vec3& b = t.forward ? t.to : t.from;
                 float e = ease(t.ease, frac);
-                place(*o, t.kind, t.local, t.named, a + (b - a) * e);
+                place(*o, t.target, t.named, a + (b - a) * e);
                 if (finished) {
                     const TweenArgs& args = args_[i];
                     if (!args.onComplete.empty())
@@ -223,7 +219,7 @@ void TweenManager::advance(double dt, long frame) {
                     switch (args.loop) {
                         case LoopType::None: t.object.reset(); break;  // swept below
                         case LoopType::Loop:
-                            place(*o, t.kind, t.local, t.named, t.from);
+                            place(*o, t.target, t.named, t.from);
                             t.elapsed = over;
                             break;
                         case LoopType::PingPong:

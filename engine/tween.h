@@ -50,6 +50,8 @@ public:
     void advance(double dt, long frame);
     void clear();
 
+    enum class Target : uint8_t { LocalPosition, LocalEuler, LocalScale, Position, Euler };
+
 private:
     using Slots = std::array<int32_t, 3>;  // per kind: index in tweens_, or -1
     struct Tween {
@@ -61,6 +63,7 @@ private:
         bool paused = false;
         bool forward = true;
         bool local = false;
+        Target target = Target::Position;  // what a step writes
         uint8_t named = 0;  // bits x, y, z: the coordinates the target gives
         Ease ease = Ease::easeOutExpo;
         long createdFrame = 0;
