@@ -32,8 +32,8 @@ constexpr double kScriptedSeconds = 600, kPlainSeconds = 30;
 // One picture per scene start, taken after the scene's first frame so that start() has run.
 class SceneShots {
   public:
-    SceneShots(const Options& o, std::ostream& err)
-        : dir_(o.snapshotDir), assets_(o.assetsDir), err_(err) {}
+    SceneShots(const Options& o, eng::sdl::Snapshotter& pictures, std::ostream& err)
+        : dir_(o.snapshotDir), pictures_(pictures), err_(err) {}
 
     void started(const std::string& name, long frame) {
         ++count_;
@@ -50,7 +50,7 @@ class SceneShots {
         std::filesystem::create_directories(dir_, ec);
         std::string error;
         eng::Vec2 screen = engine.screenSize();
-        if (!eng::sdl::snapshot(engine, assets_, file, error, int(screen.x), int(screen.y))) {
+        if (!pictures_.write(engine, file, error, int(screen.x), int(screen.y))) {
             err_ << "carcare: no scene snapshots: " << file << ": " << error << "\n";
             broken_ = true; // one line is enough; the run goes on
         }
@@ -63,7 +63,7 @@ class SceneShots {
         return s;
     }
     std::filesystem::path dir_;
-    std::string assets_;
+    eng::sdl::Snapshotter& pictures_;
     std::ostream& err_;
     std::optional<std::string> pending_;
     long startedAt_ = 0;
@@ -146,7 +146,8 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
     // objects destroyed with the engine may still log.
     Trace trace(traceFile);
     ErrorReport errors(err, o.monkey > 0);
-    SceneShots shots(o, err);
+    eng::sdl::Snapshotter pictures(o.assetsDir); // makes its renderer at the first picture
+    SceneShots shots(o, pictures, err);
     std::unique_ptr<eng::sdl::Window> window;
 
     eng::EngineConfig config;
@@ -161,6 +162,7 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
         ro.scriptFile = o.script;
         ro.snapshotDir = o.snapshotDir;
         ro.assetsDir = o.assetsDir;
+        ro.pictures = &pictures;
         runner = std::make_unique<ScriptRunner>(engine, std::move(commands), ro);
     }
 

@@ -528,8 +528,11 @@ void ScriptRunner::snapshot(const Command& c) {
     std::filesystem::create_directories(file.parent_path(), ec);
     std::string error;
     eng::Vec2 screen = engine_.screenSize();
-    if (!eng::sdl::snapshot(engine_, options_.assetsDir, file.string(), error, int(screen.x),
-                            int(screen.y)))
+    if (!options_.pictures) {
+        own_ = std::make_unique<eng::sdl::Snapshotter>(options_.assetsDir);
+        options_.pictures = own_.get();
+    }
+    if (!options_.pictures->write(engine_, file.string(), error, int(screen.x), int(screen.y)))
         fail(c, "a picture written to " + file.string(), error);
 }
 
@@ -586,14 +589,37 @@ GameObject* ScriptRunner::find(const ObjectRef& ref) const {
 }
 
 void ScriptRunner::noteNames() {
-    engine_.forEachObject([this](GameObject& o) {
-        seenNames_.insert(o.name());
-        if (core::TouchButton* b = buttonOf(o))
-            for (const std::string* m : {&b->TouchDown, &b->TouchUp}) {
-                if (m->empty()) continue;
-                seenButtons_.insert(*m);
-                seenButtons_.insert(*m + "#" + std::to_string(b->ObjectNumber));
-            }
+    size_t at = 0;
+    engine_.forEachObject([this, &at](GameObject& o) {
+        if (at == noted_.size()) noted_.emplace_back();
+        Noted& n = noted_[at++];
+        bool same = n.object == &o;
+        if (!same || n.name != o.name()) {
+            seenNames_.insert(o.name());
+            n.name = o.name();
+        }
+        n.object = &o;
+        // Serials are never reused, so the same list is the same components.
+        const auto& cs = o.components();
+        same = same && n.components.size() == cs.size();
+        for (size_t i = 0; same && i < cs.size(); ++i)
+            same = n.components[i] == (cs[i]->removed() ? -cs[i]->serial() : cs[i]->serial());
+        if (!same) {
+            n.components.clear();
+            for (auto& c : cs) n.components.push_back(c->removed() ? -c->serial() : c->serial());
+            n.button = buttonOf(o);
+        }
+        core::TouchButton* b = n.button;
+        if (!b) return;
+        // Its messages may change while it lives.
+        if (same && b->TouchDown == n.down && b->TouchUp == n.up && b->ObjectNumber == n.number)
+            return;
+        n.down = b->TouchDown, n.up = b->TouchUp, n.number = b->ObjectNumber;
+        for (const std::string* m : {&b->TouchDown, &b->TouchUp}) {
+            if (m->empty()) continue;
+            seenButtons_.insert(*m);
+            seenButtons_.insert(*m + "#" + std::to_string(b->ObjectNumber));
+        }
     });
 }
 

@@ -13,6 +13,7 @@
 // joystick reads it in that joystick's range (engine/joystick.h).
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -20,12 +21,20 @@
 #include "app/script.h"
 #include "engine/engine.h"
 
+namespace eng::sdl {
+class Snapshotter;
+}
+namespace core {
+class TouchButton;
+}
+
 namespace app {
 
 struct RunnerOptions {
     std::string scriptFile; // for failure messages
     std::filesystem::path snapshotDir = "out";
     std::string assetsDir;     // the snapshot renderer's images
+    eng::sdl::Snapshotter* pictures = nullptr; // the run's snapshot renderer; else one of its own
     double defaultWithin = 10; // `until` without `within`
 };
 
@@ -95,6 +104,7 @@ class ScriptRunner {
     eng::Engine& engine_;
     std::vector<script::Command> commands_;
     RunnerOptions options_;
+    std::unique_ptr<eng::sdl::Snapshotter> own_; // when the run gave none
     int logListener_ = 0;
     struct Line {
         bool error;
@@ -103,6 +113,17 @@ class ScriptRunner {
     std::vector<Line> log_;
     bool tracksNames_ = false;
     std::unordered_set<std::string> seenNames_, seenButtons_;
+    // What noteNames() saw at each place of the last walk, so that an unchanged object costs
+    // a comparison, not a set insert and a search of its components.
+    struct Noted {
+        const eng::GameObject* object = nullptr;
+        std::string name;
+        std::vector<long> components; // serials, negative when removed
+        core::TouchButton* button = nullptr;
+        std::string down, up; // its messages when last noted
+        int number = 0;
+    };
+    std::vector<Noted> noted_;
     size_t index_ = 0;
     Active active_;
     bool held_ = false;

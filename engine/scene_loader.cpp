@@ -258,6 +258,7 @@ void SceneLibrary::addScene(const std::string& name, const std::string& text, co
 void SceneLibrary::addPrefab(const std::string& name, const std::string& text) {
     prefabs_[name] = parseText(text, "prefab " + name);
     prefabValues_[name] = countValues(prefabs_[name]);
+    for (auto& [n, e] : scenes_) e.expanded.clear();  // they may use it
 }
 
 std::string SceneLibrary::nameAt(int index) const {
@@ -325,16 +326,22 @@ std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& en
     Builder b{engine, entry.label, {}, {}};
     std::vector<GameObject*> roots;
     Budget budget;
+    size_t index = 0;
     for (auto& o : doc["objects"]) {
-        std::string where = entry.label + ": " + nameForMessages(o);
-        json full;
-        try {
-            std::vector<std::string> chain;
-            full = expand(o, where, chain, 0, budget);
-        } catch (const json::exception& e) {  // a prefab or override of the wrong shape
-            throw SceneError(where + ": " + e.what());
+        if (index == entry.expanded.size()) {
+            std::string where = entry.label + ": " + nameForMessages(o);
+            try {
+                std::vector<std::string> chain;
+                entry.expanded.push_back(expand(o, where, chain, 0, budget));
+            } catch (const json::exception& e) {  // a prefab or override of the wrong shape
+                entry.expanded.clear();  // a later load meets the same error, budget and all
+                throw SceneError(where + ": " + e.what());
+            } catch (...) {
+                entry.expanded.clear();
+                throw;
+            }
         }
-        roots.push_back(&b.object(full, nullptr, ""));
+        roots.push_back(&b.object(entry.expanded[index++], nullptr, ""));
     }
     Resolver resolver(roots, engine);
     for (auto& [where, fn] : b.deferred) {

@@ -63,6 +63,9 @@ private:
     struct Entry {
         std::string label;  // file name for messages
         nlohmann::json doc;
+        // The objects with their prefabs expanded, in order, as far as a build got: the start
+        // check builds every scene and the game builds them again.
+        mutable std::vector<nlohmann::json> expanded = {};
     };
     struct Budget;
     nlohmann::json expand(nlohmann::json obj, const std::string& where,

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <sstream>
 
 #include "engine/engine.h"
@@ -34,6 +34,40 @@ Vec2 SpriteCatalog::naturalSize(const std::string& name) const {
     return i < 0 ? Vec2{1, 1} : sizes_[size_t(i)];
 }
 
+namespace {
+// The width and height of the first `viewBox="X Y W H"` in an SVG's head, read by hand: a
+// regular expression cost more than all the rest of the start-up scan.
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isNumber(char c) { return isDigit(c) || c == '.' || c == '-'; }
+bool isSeparator(char c) { return isSpace(c) || c == ','; }
+
+std::optional<std::pair<std::string, std::string>> viewBoxSize(const std::string& head) {
+    const std::string key = "viewBox";
+    for (size_t at = head.find(key); at != std::string::npos; at = head.find(key, at + 1)) {
+        size_t i = at + key.size(), n = head.size();
+        auto skip = [&](bool (*in)(char)) {
+            size_t from = i;
+            while (i < n && in(head[i])) ++i;
+            return i - from;
+        };
+        auto literal = [&](char c) { return i < n && head[i] == c ? (++i, true) : false; };
+        skip(isSpace);
+        if (!literal('=')) continue;
+        skip(isSpace);
+        if (!literal('"')) continue;
+        skip(isSpace);
+        if (!skip(isNumber) || !skip(isSeparator) || !skip(isNumber) || !skip(isSeparator)) continue;
+        size_t w = i, wn = skip([](char c) { return isDigit(c) || c == '.'; });
+        if (!wn || !skip(isSeparator)) continue;
+        size_t h = i, hn = skip([](char c) { return isDigit(c) || c == '.'; });
+        if (!hn) continue;
+        return std::pair{head.substr(w, wn), head.substr(h, hn)};
+    }
+    return std::nullopt;
+}
+}  // namespace
+
 void SpriteCatalog::scanDirectory(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -42,16 +76,14 @@ void SpriteCatalog::scanDirectory(const std::string& dir) {
     for (auto& e : fs::directory_iterator(dir, ec))
         if (e.path().extension() == ".svg" && e.is_regular_file(ec)) files.push_back(e.path());
     std::sort(files.begin(), files.end());
-    static const std::regex viewBox(R"re(viewBox\s*=\s*"\s*[-\d.]+[\s,]+[-\d.]+[\s,]+([\d.]+)[\s,]+([\d.]+))re");
     for (auto& f : files) {
         std::ifstream in(f);
         std::string head(2048, '\0');
         in.read(head.data(), std::streamsize(head.size()));
         head.resize(size_t(in.gcount()));
-        std::smatch m;
         Vec2 size{1, 1};
-        if (std::regex_search(head, m, viewBox))
-            size = {std::stof(m[1].str()) / 100.0f, std::stof(m[2].str()) / 100.0f};
+        if (auto wh = viewBoxSize(head))
+            size = {std::stof(wh->first) / 100.0f, std::stof(wh->second) / 100.0f};
         add(f.stem().string(), size);
     }
 }

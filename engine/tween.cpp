@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/engine.h"
 
@@ -9,46 +10,124 @@ namespace eng {
 
 namespace {
 // A target that names only some coordinates leaves the others to whoever else moves them.
-Vec3 keepUnnamed(const TweenArgs& a, Vec3 v, Vec3 now) {
-    return {a.x ? v.x : now.x, a.y ? v.y : now.y, a.z ? v.z : now.z};
+constexpr uint8_t kAllNamed = 7;
+uint8_t namedBits(const TweenArgs& a) { return uint8_t((a.x ? 1 : 0) | (a.y ? 2 : 0) | (a.z ? 4 : 0)); }
+Vec3 keepUnnamed(uint8_t named, Vec3 v, Vec3 now) {
+    return {named & 1 ? v.x : now.x, named & 2 ? v.y : now.y, named & 4 ? v.z : now.z};
 }
 }  // namespace
 
+namespace {
+constexpr std::array<int32_t, 3> kNoSlots{-1, -1, -1};
+}  // namespace
+
+TweenManager::Tween* TweenManager::find(const GameObject& obj, TweenKind kind) {
+    return const_cast<Tween*>(std::as_const(*this).find(obj, kind));
+}
+
+const TweenManager::Tween* TweenManager::find(const GameObject& obj, TweenKind kind) const {
+    auto it = index_.find(&obj);
+    if (it == index_.end()) return nullptr;
+    int32_t i = it->second[size_t(kind)];
+    // A slot may still name the tween of a destroyed object that lived at this address.
+    if (i < 0 || tweens_[size_t(i)].object.get() != &obj) return nullptr;
+    return &tweens_[size_t(i)];
+}
+
+void TweenManager::drop(Tween& t) {
+    t.object.reset();
+    (*t.slots)[size_t(t.kind)] = -1;
+    ++stopped_;
+}
+
 void TweenManager::start(GameObject& obj, TweenKind kind, const TweenArgs& args) {
     // A new tween of the same kind replaces the running one.
-    std::erase_if(tweens_,
-                  [&](const Tween& t) { return t.object.get() == &obj && t.kind == kind; });
-    Tween t;
+    // Many restarts between two frames leave many stopped entries: let them go before the
+    // list doubles, so a start stays O(1) however often it is repeated. (Before the look-up:
+    // the sweep lets go of index entries left empty.)
+    if (stopped_ > 32 && stopped_ * 2 > tweens_.size()) sweepStopped();
+    Slots& slots = index_.try_emplace(&obj, kNoSlots).first->second;
+    int32_t& slot = slots[size_t(kind)];
+    if (slot >= 0 && tweens_[size_t(slot)].object.get() == &obj) drop(tweens_[size_t(slot)]);
+    slot = int32_t(tweens_.size());
+    Tween& t = tweens_.emplace_back();
+    args_.push_back(args);
     t.object = Handle<GameObject>(&obj);
+    t.key = &obj;
+    t.slots = &slots;
     t.kind = kind;
-    t.args = args;
+    t.local = args.local || kind == TweenKind::Scale;
+    t.target = kind == TweenKind::Scale ? Target::LocalScale
+               : kind == TweenKind::Move ? (t.local ? Target::LocalPosition : Target::Position)
+                                         : (t.local ? Target::LocalEuler : Target::Euler);
+    t.named = namedBits(args);
+    t.ease = args.ease;
     t.createdFrame = obj.engine().frame();
     t.delayLeft = args.delay;
-    tweens_.push_back(std::move(t));
+}
+
+void TweenManager::sweepStopped() {
+    size_t kept = 0;
+    for (size_t i = 0; i < tweens_.size(); ++i) {
+        Tween& t = tweens_[i];
+        if (t.object.empty()) {
+            if (*t.slots == kNoSlots) emptied_.push_back(t.key);
+            continue;
+        }
+        if (kept != i) {
+            tweens_[kept] = std::move(t);
+            args_[kept] = std::move(args_[i]);
+            Tween& m = tweens_[kept];
+            // Only the latest start of an object and kind owns its slot.
+            int32_t& slot = (*m.slots)[size_t(m.kind)];
+            if (slot == int32_t(i)) slot = int32_t(kept);
+        }
+        ++kept;
+    }
+    tweens_.erase(tweens_.begin() + std::ptrdiff_t(kept), tweens_.end());
+    args_.erase(args_.begin() + std::ptrdiff_t(kept), args_.end());
+    stopped_ = 0;
+    forgetEmptied();
+}
+
+void TweenManager::forgetEmptied() {
+    for (const GameObject* key : emptied_) {
+        auto it = index_.find(key);
+        if (it != index_.end() && it->second == kNoSlots) index_.erase(it);
+    }
+    emptied_.clear();
 }
 
 void TweenManager::stop(GameObject& obj) {
-    std::erase_if(tweens_, [&](const Tween& t) { return t.object.get() == &obj; });
+    for (TweenKind k : {TweenKind::Move, TweenKind::Rotate, TweenKind::Scale}) stop(obj, k);
 }
 
 void TweenManager::stop(GameObject& obj, TweenKind kind) {
-    std::erase_if(tweens_,
-                  [&](const Tween& t) { return t.object.get() == &obj && t.kind == kind; });
+    if (Tween* t = find(obj, kind)) drop(*t);
 }
 
 void TweenManager::pause(GameObject& obj) {
-    for (auto& t : tweens_)
-        if (t.object.get() == &obj) t.paused = true;
+    for (TweenKind k : {TweenKind::Move, TweenKind::Rotate, TweenKind::Scale})
+        if (Tween* t = find(obj, k)) t->paused = true;
 }
 
 void TweenManager::resume(GameObject& obj) {
-    for (auto& t : tweens_)
-        if (t.object.get() == &obj) t.paused = false;
+    for (TweenKind k : {TweenKind::Move, TweenKind::Rotate, TweenKind::Scale})
+        if (Tween* t = find(obj, k)) t->paused = false;
 }
 
 bool TweenManager::running(const GameObject& obj) const {
-    return std::any_of(tweens_.begin(), tweens_.end(),
-                       [&](const Tween& t) { return t.object.get() == &obj; });
+    for (TweenKind k : {TweenKind::Move, TweenKind::Rotate, TweenKind::Scale})
+        if (find(obj, k)) return true;
+    return false;
+}
+
+void TweenManager::clear() {
+    tweens_.clear();
+    args_.clear();
+    index_.clear();
+    emptied_.clear();
+    stopped_ = 0;
 }
 
 Vec3 TweenManager::read(const GameObject& o, TweenKind k, bool local) {
@@ -60,24 +139,43 @@ Vec3 TweenManager::read(const GameObject& o, TweenKind k, bool local) {
     return {};
 }
 
-void TweenManager::write(GameObject& o, TweenKind k, bool local, Vec3 v) {
-    switch (k) {
-        case TweenKind::Move: local ? o.setLocalPosition(v) : o.setPosition(v); break;
-        case TweenKind::Rotate: local ? o.setLocalEuler(v) : o.setEulerAngles(v); break;
-        case TweenKind::Scale: o.setLocalScale(v); break;
-    }
-}
-
-void TweenManager::begin(Tween& t, GameObject& o) {
-    bool local = t.args.local || t.kind == TweenKind::Scale;
-    t.from = read(o, t.kind, local);
-    t.to = {t.args.x.value_or(t.from.x), t.args.y.value_or(t.from.y), t.args.z.value_or(t.from.z)};
-    if (t.args.speed && *t.args.speed > 0)
-        t.duration = (t.to - t.from).length() / *t.args.speed;
+void TweenManager::begin(Tween& t, const TweenArgs& args, GameObject& o) {
+    t.from = read(o, t.kind, t.local);
+    t.to = {args.x.value_or(t.from.x), args.y.value_or(t.from.y), args.z.value_or(t.from.z)};
+    if (args.speed && *args.speed > 0)
+        t.duration = (t.to - t.from).length() / *args.speed;
     else
-        t.duration = t.args.time.value_or(1.0);
+        t.duration = args.time.value_or(1.0);
     t.begun = true;
 }
+
+namespace {
+// One step's write, inlined into the step loop. A world move of a child reads and writes
+// through its parent's matrix: made once here, the same numbers position() and setPosition()
+// would each make.
+[[gnu::always_inline]] inline void place(GameObject& o, TweenManager::Target w, uint8_t named,
+                                         Vec3 v) {
+    using T = TweenManager::Target;
+    const bool all = named == kAllNamed;
+    switch (w) {
+        case T::LocalPosition:
+            o.setLocalPosition(all ? v : keepUnnamed(named, v, o.localPosition()));
+            return;
+        case T::LocalEuler: o.setLocalEuler(all ? v : keepUnnamed(named, v, o.localEuler())); return;
+        case T::LocalScale: o.setLocalScale(all ? v : keepUnnamed(named, v, o.localScale())); return;
+        case T::Position:
+            if (GameObject* parent = o.parent()) {
+                Affine m = parent->worldMatrix();
+                if (!all) v = keepUnnamed(named, v, m.apply(o.localPosition()));
+                o.setLocalPosition(m.inverse().apply(v));
+            } else {
+                o.setLocalPosition(all ? v : keepUnnamed(named, v, o.localPosition()));
+            }
+            return;
+        case T::Euler: o.setEulerAngles(all ? v : keepUnnamed(named, v, o.eulerAngles())); return;
+    }
+}
+}  // namespace
 
 void TweenManager::advance(double dt, long frame) {
     struct Done {
@@ -85,44 +183,76 @@ void TweenManager::advance(double dt, long frame) {
         std::string message;
     };
     std::vector<Done> done;
-    for (size_t i = 0; i < tweens_.size(); ++i) {
+    // One pass: step each tween, then keep it (moved down over the swept ones) or sweep it.
+    size_t kept = 0;
+    const size_t n = tweens_.size();
+    for (size_t i = 0; i < n; ++i) {
         Tween& t = tweens_[i];
         GameObject* o = t.object.get();
-        if (!o || o->destroyed()) continue;
-        if (t.paused || t.createdFrame >= frame || !o->activeInHierarchy()) continue;
-        double step = dt;
-        if (!t.begun) {
-            t.delayLeft -= step;
-            if (t.delayLeft > 1e-9) continue;
-            step = -t.delayLeft;  // the part of this frame after the delay
-            begin(t, *o);
+        if (o && !o->destroyed() && !t.paused && t.createdFrame < frame && o->activeInHierarchy()) {
+            double step = dt;
+            bool due = true;
+            if (!t.begun) {
+                t.delayLeft -= step;
+                if (t.delayLeft > 1e-9) {
+                    due = false;
+                } else {
+                    step = -t.delayLeft;  // the part of this frame after the delay
+                    begin(t, args_[i], *o);
+                }
+            }
+            if (due) {
+                t.elapsed += step;
+                bool finished = t.elapsed + 1e-9 >= t.duration;
+                float frac = finished || t.duration <= 0 ? 1.0f : float(t.elapsed / t.duration);
+                const Vec3& a = t.forward ? t.from : t.to;
+                const Vec3& b = t.forward ? t.to : t.from;
+                float e = ease(t.ease, frac);
+                place(*o, t.target, t.named, a + (b - a) * e);
+                if (finished) {
+                    const TweenArgs& args = args_[i];
+                    if (!args.onComplete.empty())
+                        done.push_back({args.onCompleteTarget.empty() ? t.object
+                                                                      : args.onCompleteTarget,
+                                        args.onComplete});
+                    double over = std::max(0.0, t.elapsed - t.duration);
+                    switch (args.loop) {
+                        case LoopType::None: t.object.reset(); break;  // swept below
+                        case LoopType::Loop:
+                            place(*o, t.target, t.named, t.from);
+                            t.elapsed = over;
+                            break;
+                        case LoopType::PingPong:
+                            t.forward = !t.forward;
+                            t.elapsed = over;
+                            break;
+                    }
+                    if (t.duration <= 0 && args.loop != LoopType::None)
+                        t.object.reset();  // nothing to loop
+                }
+            }
+            o = t.object.get();
         }
-        t.elapsed += step;
-        bool local = t.args.local || t.kind == TweenKind::Scale;
-        bool finished = t.elapsed + 1e-9 >= t.duration;
-        float frac = finished || t.duration <= 0 ? 1.0f : float(t.elapsed / t.duration);
-        Vec3 a = t.forward ? t.from : t.to, b = t.forward ? t.to : t.from;
-        float e = ease(t.args.ease, frac);
-        write(*o, t.kind, local, keepUnnamed(t.args, a + (b - a) * e, read(*o, t.kind, local)));
-        if (!finished) continue;
-        if (!t.args.onComplete.empty())
-            done.push_back({t.args.onCompleteTarget.empty() ? t.object : t.args.onCompleteTarget,
-                            t.args.onComplete});
-        double over = std::max(0.0, t.elapsed - t.duration);
-        switch (t.args.loop) {
-            case LoopType::None: t.object.reset(); break;  // swept below
-            case LoopType::Loop:
-                write(*o, t.kind, local, keepUnnamed(t.args, t.from, read(*o, t.kind, local)));
-                t.elapsed = over;
-                break;
-            case LoopType::PingPong:
-                t.forward = !t.forward;
-                t.elapsed = over;
-                break;
+        if (o && !o->destroyed()) {
+            if (kept != i) {
+                tweens_[kept] = std::move(t);
+                args_[kept] = std::move(args_[i]);
+                Tween& m = tweens_[kept];
+                int32_t& slot = (*m.slots)[size_t(m.kind)];
+                if (slot == int32_t(i)) slot = int32_t(kept);
+            }
+            ++kept;
+            continue;
         }
-        if (t.duration <= 0 && t.args.loop != LoopType::None) t.object.reset();  // nothing to loop
+        // Only the latest start of an object and kind owns the slot.
+        int32_t& slot = (*t.slots)[size_t(t.kind)];
+        if (slot == int32_t(i)) slot = -1;
+        if (*t.slots == kNoSlots) emptied_.push_back(t.key);
     }
-    std::erase_if(tweens_, [](const Tween& t) { return !t.object.alive() || t.object->destroyed(); });
+    tweens_.erase(tweens_.begin() + std::ptrdiff_t(kept), tweens_.end());
+    args_.erase(args_.begin() + std::ptrdiff_t(kept), args_.end());
+    stopped_ = 0;
+    forgetEmptied();
     for (auto& d : done) {
         Engine& e = current();
         if (GameObject* r = d.receiver.get())

@@ -7,8 +7,11 @@
 // Start values are taken when the delay has run out; a target that names only some
 // coordinates keeps the others. A new tween of the same kind on an object replaces the running
 // one; different kinds run side by side.
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ease.h"
@@ -32,6 +35,8 @@ struct TweenArgs {
 
 enum class TweenKind { Move, Rotate, Scale };
 
+// Running tweens in start order (the order they step and report in), indexed by object and
+// kind so that a start, a stop or a look at one object never walks the others.
 class TweenManager {
 public:
     void start(GameObject& obj, TweenKind kind, const TweenArgs& args);
@@ -40,29 +45,45 @@ public:
     void pause(GameObject& obj);
     void resume(GameObject& obj);
     bool running(const GameObject& obj) const;
-    size_t count() const { return tweens_.size(); }
+    size_t count() const { return tweens_.size() - stopped_; }
     // Advance by dt; sends completion messages. Called once per frame by the engine.
     void advance(double dt, long frame);
-    void clear() { tweens_.clear(); }
+    void clear();
+
+    enum class Target : uint8_t { LocalPosition, LocalEuler, LocalScale, Position, Euler };
 
 private:
+    using Slots = std::array<int32_t, 3>;  // per kind: index in tweens_, or -1
     struct Tween {
-        Handle<GameObject> object;
-        TweenKind kind;
-        TweenArgs args;
+        Handle<GameObject> object;  // reset when stopped, replaced or done; swept by advance
+        const GameObject* key = nullptr;  // the index entry's key
+        Slots* slots = nullptr;           // the index entry (map nodes do not move)
+        TweenKind kind = TweenKind::Move;
+        bool begun = false;
+        bool paused = false;
+        bool forward = true;
+        bool local = false;
+        Target target = Target::Position;  // what a step writes
+        uint8_t named = 0;  // bits x, y, z: the coordinates the target gives
+        Ease ease = Ease::easeOutExpo;
         long createdFrame = 0;
         double delayLeft = 0;
         double elapsed = 0;
         double duration = 1;
-        bool begun = false;
-        bool paused = false;
-        bool forward = true;
         Vec3 from, to;
     };
-    void begin(Tween& t, GameObject& o);
+    Tween* find(const GameObject& obj, TweenKind kind);
+    const Tween* find(const GameObject& obj, TweenKind kind) const;
+    void drop(Tween& t);
+    void sweepStopped();
+    void forgetEmptied();
+    void begin(Tween& t, const TweenArgs& args, GameObject& o);
     static Vec3 read(const GameObject& o, TweenKind k, bool local);
-    static void write(GameObject& o, TweenKind k, bool local, Vec3 v);
-    std::vector<Tween> tweens_;
+    std::vector<Tween> tweens_;     // what a step needs, packed
+    std::vector<TweenArgs> args_;   // the rest, same index
+    std::unordered_map<const GameObject*, Slots> index_;
+    size_t stopped_ = 0;  // reset entries still in tweens_ (not counted as running)
+    std::vector<const GameObject*> emptied_;  // index entries that may have no tween left
 };
 
 // Game-facing helpers on the running engine.

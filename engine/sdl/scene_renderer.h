@@ -45,6 +45,9 @@ class SceneRenderer {
         render();
     }
     const DrawStats& stats() const { return stats_; }
+    // Forgets how drawn sizes have been moving, so the next look rasterises every size
+    // exactly, as a new renderer would; the image cache stays.
+    void forgetMotion() { tracks_.clear(); }
 
   private:
     enum class Kind { Sprite, Text, Particles, Joystick };

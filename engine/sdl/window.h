@@ -39,8 +39,25 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Draws the engine's current scene at width x height into a PNG file, without a display.
-// False with `error` set when it fails.
+// The offscreen renderer behind snapshots, kept for a whole run so that its images are
+// rasterised once, not once per picture. Every picture is what a fresh renderer would draw.
+class Snapshotter {
+public:
+    explicit Snapshotter(std::string assetDir);
+    ~Snapshotter();
+    Snapshotter(const Snapshotter&) = delete;
+    Snapshotter& operator=(const Snapshotter&) = delete;
+    // Draws the engine's current scene at width x height into a PNG file, without a display.
+    // False with `error` set when it fails.
+    bool write(Engine& engine, const std::string& pngPath, std::string& error, int width = 1280,
+               int height = 720);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// One picture with a renderer of its own (see Snapshotter for many).
 bool snapshot(Engine& engine, const std::string& assetDir, const std::string& pngPath,
               std::string& error, int width = 1280, int height = 720);
 

@@ -232,4 +232,51 @@ TEST_F(Tweens, ATweenOfADestroyedObjectEndsQuietly) {
     EXPECT_TRUE(w.errors.empty()) << w.allErrors();
 }
 
+// Many restarts between two frames, on objects among others: each object keeps one tween of a
+// kind, and completions come in the order of the last starts.
+TEST_F(Tweens, ManyRestartsKeepOneTweenPerKindAndTheOrderOfTheLastStarts) {
+    std::vector<eng::GameObject*> movers;
+    for (int i = 0; i < 5; ++i) {
+        movers.push_back(&w.add("M" + std::to_string(i)));
+        movers.back()->addComponent<Recorder>();
+    }
+    w.frames(1);
+    for (int round = 0; round < 50; ++round)
+        for (int i : {3, 1, 4, 0, 2})
+            eng::moveTo(*movers[size_t(i)], {.x = float(round), .time = 0.5, .onComplete = "Ping"});
+    eng::rotateTo(*movers[0], {.z = 90, .time = 2});
+    eng::moveTo(*movers[4], {.x = 7, .time = 0.5, .onComplete = "Ping"});  // now the last
+    EXPECT_EQ(w.e().tweens().count(), 6u);
+    enginetest::journal.clear();
+    w.frames(31);
+    std::vector<std::string> want{"M3.Ping", "M1.Ping", "M0.Ping", "M2.Ping", "M4.Ping"};
+    EXPECT_EQ(enginetest::journal, want);
+    EXPECT_NEAR(movers[4]->position().x, 7, 1e-4);
+    EXPECT_NEAR(movers[3]->position().x, 49, 1e-4);
+    EXPECT_TRUE(w.e().tweens().running(*movers[0]));  // its turn goes on
+    EXPECT_FALSE(w.e().tweens().running(*movers[1]));
+    EXPECT_EQ(w.e().tweens().count(), 1u);
+}
+
+// An object made after another was destroyed (perhaps at the same address) has no tweens of
+// the gone one: nothing running, nothing to pause, and its own start is not replaced away.
+TEST_F(Tweens, ANewObjectInheritsNothingFromADestroyedOne) {
+    eng::moveTo(obj, {.x = 1, .time = 1});
+    eng::rotateTo(obj, {.z = 45, .time = 1});
+    obj.destroy();
+    w.frames(1);
+    for (int i = 0; i < 20; ++i) {
+        eng::GameObject& fresh = w.add("Fresh");
+        EXPECT_FALSE(w.e().tweens().running(fresh));
+        eng::scaleTo(fresh, {.x = 2, .time = 0.1});
+        EXPECT_TRUE(w.e().tweens().running(fresh));
+        w.frames(7);
+        EXPECT_NEAR(fresh.localScale().x, 2, 1e-4);
+        EXPECT_FALSE(w.e().tweens().running(fresh));
+        fresh.destroy();
+        w.frames(1);
+    }
+    EXPECT_EQ(w.e().tweens().count(), 0u);
+}
+
 } // namespace

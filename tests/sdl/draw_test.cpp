@@ -256,6 +256,30 @@ TEST_F(DrawTest, SnapshotReportsWhatWentWrong) {
     EXPECT_FALSE(error.empty());
 }
 
+// A run keeps one snapshot renderer; while a sprite's size moves from picture to picture (a
+// renderer would then draw it coarse), each picture is still the one a new renderer draws.
+TEST_F(DrawTest, ARunsSnapshotsAreThoseOfAFreshRenderer) {
+    loadScene("draw_scene.json");
+    auto& o = engine->createObject("Grower");
+    auto& s = o.addComponent<eng::SpriteRenderer>();
+    s.image = "round";
+    s.color = {0, 1, 0, 1};
+    eng::sdl::Snapshotter run(kFixtures);
+    std::string dir = ::testing::TempDir(), error;
+    for (int i = 0; i < 4; ++i) {
+        o.setLocalScale({1 + 0.37f * float(i), 1 + 0.21f * float(i), 1});
+        frame(1.0 / 60);
+        ASSERT_TRUE(run.write(*engine, dir + "run.png", error, 640, 360)) << error;
+        ASSERT_TRUE(eng::sdl::snapshot(*engine, kFixtures, dir + "fresh.png", error, 640, 360))
+            << error;
+        EXPECT_EQ(readFile(dir + "run.png"), readFile(dir + "fresh.png")) << "picture " << i;
+    }
+    ASSERT_TRUE(run.write(*engine, dir + "small.png", error, 320, 180)) << error;  // a new size
+    ASSERT_TRUE(eng::sdl::snapshot(*engine, kFixtures, dir + "fresh.png", error, 320, 180));
+    EXPECT_EQ(readFile(dir + "small.png"), readFile(dir + "fresh.png"));
+    EXPECT_TRUE(errors.empty());
+}
+
 bool fontInstalled() {
     return std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
