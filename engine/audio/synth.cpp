@@ -99,7 +99,7 @@ public:
     void onlyKeys(const json& obj, std::initializer_list<const char*> allowed) const {
         for (const auto& [key, value] : obj.items()) {
             bool ok = std::any_of(allowed.begin(), allowed.end(),
-                                  [&](const char* a) { return key == a; });
+                                  [&k = key](const char* a) { return k == a; });
             if (!ok) fail(key, "is not a known field");
         }
     }
