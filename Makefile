@@ -5,7 +5,7 @@ BUILD ?= build
 PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
             nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 
-.PHONY: play test test-sanitized build deps bench clean
+.PHONY: play test test-sanitized build deps bench clean web serve test-web
 
 deps:
 	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
@@ -42,6 +42,19 @@ test-sanitized: deps
 
 bench: build
 	./$(BUILD)/carcare_bench
+
+# The browser page (web/README.md): built into build-web/page, served on port 8000, tested in
+# the system's chromium. The browser test is not part of `make test`.
+web:
+	./web/build.sh
+
+serve:
+	@[ -f build-web/page/index.html ] || ./web/build.sh
+	@echo "serving the game on port 8000: open http://<this machine's address>:8000/ on the phone"
+	cd build-web/page && python3 -m http.server 8000 --bind 0.0.0.0
+
+test-web:
+	./web/test.sh
 
 clean:
 	rm -rf $(BUILD)
