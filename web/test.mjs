@@ -185,14 +185,6 @@ try {
   const wetCar = region(wet, at(0, -0.65), 120);
   check(distance(wetCar.mean, car.mean) > 3, `the shower left drops on the car (colour moved ${distance(wetCar.mean, car.mean).toFixed(1)})`);
 
-  // The on-screen back control reaches the game as the back key.
-  const before = await log();
-  await page.click('#back');
-  await sleep(1500);
-  await shot('8-back');
-  const afterBack = (await log()).slice(before.length);
-  console.log(`  after back: ${afterBack.trim().replace(/\n/g, ' | ') || '(no new lines)'}`);
-
   // A reload keeps the store: the menu comes without the privacy panel.
   await page.reload({ waitUntil: 'load' });
   await page.waitForFunction(() => window.carcare.firstFrameMs !== null, { timeout: 60000 });
@@ -202,6 +194,17 @@ try {
   const again = await shot('9-reloaded');
   check(distance(region(again, at(-1.5, -1.3), 20).mean, accept.mean) > 30, 'no privacy panel after the reload');
   check(!(await page.evaluate(() => window.carcare.ended)), 'the game is still running');
+  // The on-screen back control is the back key: the exit dialog comes, and its Yes ends the
+  // game, which the page answers with its goodbye cover.
+  await page.click('#back');
+  await sleep(1200);
+  const exit = await shot('10-exit-dialog');
+  check(distance(region(exit, at(0, 0), 100).mean, region(again, at(0, 0), 100).mean) > 20,
+        'the back control brings the exit dialog');
+  await tap(at(-2.05, -0.8)); // Yes
+  await page.waitForFunction(() => window.carcare.ended, { timeout: 5000 }).catch(() => {});
+  check(await page.evaluate(() => window.carcare.ended), 'Yes ends the game');
+  await shot('11-goodbye');
   const errors = (await log()).split('\n').filter((l) => l.startsWith('error:'));
   check(errors.length === 0, `no errors logged${errors.length ? ': ' + errors.slice(0, 3).join(' / ') : ''}`);
   exitCode = failures ? 1 : 0;
