@@ -168,18 +168,21 @@ try {
   await tap(at(-5.35, 2.15)); // WaterBtn, top of the tool board
   await sleep(2500);
   const from = at(3.9, -2.2), to = at(0.8, 0.9);
-  // Taps go by touch; the shower is dragged by mouse: a finger drag sent through the DevTools
-  // protocol does not move it in headless chromium (see web/README.md).
-  await page.mouse.move(from.x, from.y);
-  await page.mouse.down();
-  await sleep(200);
-  for (let i = 1; i <= 30; i++) {
-    await page.mouse.move(from.x + (to.x - from.x) * i / 30, from.y + (to.y - from.y) * i / 30);
-    await sleep(30);
-  }
-  for (let t = 0; t < 80; t++) { await page.mouse.move(to.x + (t % 2), to.y); await sleep(100); }
+  // The shower is dragged by a finger. Touches sent through the DevTools protocol cannot be
+  // cancelled, so the browser takes a dragging one for a scroll; the page's own touch events
+  // (what a phone sends the canvas) go through the same handlers as a real finger.
+  await page.evaluate(async (from, to) => {
+    const c = document.getElementById('canvas');
+    const mk = (x, y) => new Touch({ identifier: 7, target: c, clientX: x, clientY: y, pageX: x, pageY: y, screenX: x, screenY: y });
+    const fire = (type, x, y) => { const t = mk(x, y); c.dispatchEvent(new TouchEvent(type, { touches: type === 'touchend' ? [] : [t], targetTouches: type === 'touchend' ? [] : [t], changedTouches: [t], bubbles: true, cancelable: true })); };
+    const sl = (ms) => new Promise((r) => setTimeout(r, ms));
+    fire('touchstart', from.x, from.y); await sl(200);
+    for (let i = 1; i <= 30; i++) { fire('touchmove', from.x + (to.x - from.x) * i / 30, from.y + (to.y - from.y) * i / 30); await sl(30); }
+    for (let t = 0; t < 80; t++) { fire('touchmove', to.x + (t % 2), to.y); await sl(100); }
+    window.__end = () => fire('touchend', to.x, to.y);
+  }, from, to);
   await shot('6-shower');
-  await page.mouse.up();
+  await page.evaluate(() => window.__end());
   await sleep(1500);
   const wet = await shot('7-wet');
   const wetCar = region(wet, at(0, -0.65), 120);
