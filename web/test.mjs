@@ -133,6 +133,15 @@ try {
   const menu = await shot('1-menu');
   const panel = region(menu, at(0, 0), 150), accept = region(menu, at(-1.5, -1.3), 20);
   check(panel.spread > 20, `the menu and its privacy panel are drawn (spread ${panel.spread.toFixed(0)})`);
+  // "Read it" opens the policy's address in a new tab.
+  const opened = browser.waitForTarget((t) => t.url().startsWith('https://example.org'), { timeout: 4000 })
+    .then((t) => t, () => null);
+  await tap(at(1.5, -1.3));
+  const tab = await opened;
+  check(tab !== null, 'the policy opens in a new tab');
+  if (tab) { const p = await tab.page(); if (p) await p.close(); }
+  await page.bringToFront();
+  await sleep(500);
   await tap(at(-1.5, -1.3)); // Accept
   await sleep(1500);
   const accepted = await shot('2-accepted');
