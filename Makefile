@@ -7,7 +7,7 @@ PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsd
             nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
             clang libclang-rt-dev
 
-.PHONY: play test test-sanitized test-fuzz build deps bench soak fuzz clean
+.PHONY: play test test-sanitized test-fuzz build deps bench soak fuzz clean web serve test-web
 
 deps:
 	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
@@ -60,6 +60,19 @@ SEEDS ?= 10
 ACTIONS ?= 100000
 soak: build
 	./tools/soak.sh $(BUILD)/carcare $(SEEDS) $(ACTIONS)
+
+# The browser page (web/README.md): built into build-web/page, served on port 8000, tested in
+# the system's chromium. The browser test is not part of `make test`.
+web:
+	./web/build.sh
+
+serve:
+	@[ -f build-web/page/index.html ] || ./web/build.sh
+	@echo "serving the game on port 8000: open http://<this machine's address>:8000/ on the phone"
+	cd build-web/page && python3 -m http.server 8000 --bind 0.0.0.0
+
+test-web:
+	./web/test.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -46,12 +47,26 @@ std::string nonEmpty(const std::string& option, const std::string& value) {
     return value;
 }
 
+// An installed game keeps its data in share/carcare beside its bin/ folder and must not
+// depend on the tree it was built from; a build tree has no such folder and reads the source.
+std::string dataRoot() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path share = exe.parent_path().parent_path() / "share" / "carcare";
+        if (fs::is_regular_file(share / "scenes" / "build.json", ec)) return share.string();
+    }
+    return CARCARE_SOURCE_DIR;
+}
+
 } // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
-    o.scenesDir = CARCARE_SOURCE_DIR "/scenes";
-    o.assetsDir = CARCARE_SOURCE_DIR "/assets";
+    const std::string root = dataRoot();
+    o.scenesDir = root + "/scenes";
+    o.assetsDir = root + "/assets";
 
     using Flag = std::function<void()>;
     using Valued = std::function<void(const std::string& option, const std::string& value)>;
@@ -136,8 +151,10 @@ Opens the game in a window and starts at the first scene of the build list.
                       start also leaves NNN-SceneName.png there
   --monkey N          N random taps and short drags; exit 0 when nothing crashed
   --print-scenes      print "scene NAME" each time a scene starts
-  --scenes DIR        scene files (default: the source tree's scenes/)
-  --assets DIR        images and sounds.json (default: the source tree's assets/)
+  --scenes DIR        scene files (default: share/carcare/scenes beside an installed
+                      game, else the source tree's scenes/)
+  --assets DIR        images and sounds.json (default: share/carcare/assets, else the
+                      source tree's assets/)
   --help              this text
 
 Without a display the window run says so and runs headless instead.

@@ -16,6 +16,7 @@
 #include "app/runner.h"
 #include "app/script.h"
 #include "app/trace.h"
+#include "app/web.h"
 #include "core/game_manager.h"
 #include "engine/engine.h"
 #include "engine/scene_loader.h"
@@ -205,6 +206,9 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
     if (!o.headless) {
         eng::sdl::WindowOptions wo;
         wo.assetDir = o.assetsDir;
+#ifdef __EMSCRIPTEN__
+        web::pageSize(wo.width, wo.height);
+#endif
         window = std::make_unique<eng::sdl::Window>(wo);
         std::string why;
         if (window->open(why)) {
@@ -242,28 +246,38 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
     }
 
     double dt = 1.0 / o.fps;
+    // One frame of the loop; false once the run is over.
+    auto frame = [&]() -> bool {
+        if ((runner && runner->finished()) || (monkey && monkey->finished())) return false;
+        if (engine.platform().quitRequested()) {
+            if (runner) runner->stop("the game quit", true);
+            return false;
+        }
+        if (engine.time() + 1e-9 >= maxSeconds) {
+            if (runner) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%g", maxSeconds);
+                runner->stop(std::string("the run stopped at --max-seconds ") + buf, false);
+            }
+            return false;
+        }
+        if (window && !window->pumpEvents(engine)) {
+            if (runner) runner->stop("the window was closed", false);
+            return false;
+        }
+        engine.runFrame(dt, dt);
+        shots.afterFrame(engine);
+        if (window) dt = std::min(window->present(engine), kMaxFrameSeconds);
+        return true;
+    };
+#ifdef __EMSCRIPTEN__
+    if (window) {
+        web::keepStore(engine);
+        web::runFrames(frame); // the browser's animation frame runs the loop; never returns
+    }
+#endif
     try {
-        for (;;) {
-            if ((runner && runner->finished()) || (monkey && monkey->finished())) break;
-            if (engine.platform().quitRequested()) {
-                if (runner) runner->stop("the game quit", true);
-                break;
-            }
-            if (engine.time() + 1e-9 >= maxSeconds) {
-                if (runner) {
-                    char buf[64];
-                    std::snprintf(buf, sizeof buf, "%g", maxSeconds);
-                    runner->stop(std::string("the run stopped at --max-seconds ") + buf, false);
-                }
-                break;
-            }
-            if (window && !window->pumpEvents(engine)) {
-                if (runner) runner->stop("the window was closed", false);
-                break;
-            }
-            engine.runFrame(dt, dt);
-            shots.afterFrame(engine);
-            if (window) dt = std::min(window->present(engine), kMaxFrameSeconds);
+        while (frame()) {
         }
     } catch (const std::exception& e) {
         err << "carcare: fatal: frame " << engine.frame() << ": " << e.what() << "\n";
@@ -286,7 +300,14 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
 }
 
 int runGame(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    // The browser's loop leaves runGame by a JavaScript exception; a call on the way out that
+    // has locals to clean up would hand the game's stack back while the loop still uses it.
+    static std::vector<std::string> args;
+    args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+#else
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
     return runGame(args, gameRegistry(), std::cout, std::cerr);
 }
 

@@ -171,7 +171,7 @@ void Physics::runStep() {
                 return;
             GameObject& o = self->gameObject();
             for (Component* c : o.componentSnapshot())
-                if (c->isLive()) o.engine().guarded(c, names[what], [&] { (c->*h)(*other); });
+                if (c->isLive()) o.engine().guarded(c, names[what], [&, other = other] { (c->*h)(*other); });
         }
     };
     for (auto& k : before)

@@ -102,7 +102,7 @@ public:
         for (const auto& item : obj.items()) {
             const std::string& key = item.key();  // a plain name: lambdas may capture it
             bool ok = std::any_of(allowed.begin(), allowed.end(),
-                                  [&](const char* a) { return key == a; });
+                                  [&k = key](const char* a) { return k == a; });
             if (!ok) fail(key, "is not a known field");
         }
     }

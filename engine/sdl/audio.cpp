@@ -50,6 +50,9 @@ bool AudioOutput::openDevice(std::string& error) {
 }
 
 void AudioOutput::warmUp() {
+#ifdef __EMSCRIPTEN__
+    return; // no threads in the browser: each clip is made the first time it plays
+#endif
     if (warm_.joinable()) return;
     warm_ = std::thread([this] {
         for (const std::string& name : clips_.names()) {

@@ -1,14 +1,19 @@
 #include "engine/sdl/platform.h"
 
 #include <SDL2/SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstring>
 
 #include "engine/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+
 extern char** environ;
+#endif
 
 namespace eng::sdl {
 
@@ -32,6 +37,10 @@ void SdlPlatform::setCursorVisible(bool on) {
 
 void SdlPlatform::openUrl(const std::string& url) {
     Platform::openUrl(url);
+#ifdef __EMSCRIPTEN__
+    // In the browser an address opens in a new tab, never through a shell.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+#else
     std::string program = opener_;
     std::string address = url;
     char* argv[] = {program.data(), address.data(), nullptr};
@@ -42,9 +51,11 @@ void SdlPlatform::openUrl(const std::string& url) {
         return;
     }
     children_.push_back({pid, url});
+#endif
 }
 
 void SdlPlatform::poll() {
+#ifndef __EMSCRIPTEN__
     for (size_t i = 0; i < children_.size();) {
         int status = 0;
         pid_t r = waitpid(children_[i].pid, &status, WNOHANG);
@@ -63,6 +74,7 @@ void SdlPlatform::poll() {
         }
         children_.erase(children_.begin() + long(i));
     }
+#endif
 }
 
 } // namespace eng::sdl

@@ -346,12 +346,19 @@ void SceneRenderer::want(int image, int w, int h) {
     misses_.push_back({key, image, w, h});
 }
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kThreads = false; // the browser build has none
+#else
+constexpr bool kThreads = true;
+#endif
+
 void SceneRenderer::rasterizeMisses() {
     if (misses_.empty()) return;
     // A scene's first frame needs every image at once: the rasterising is spread over cores,
     // and a big picture (a full-screen background) is cut into bands so it does not hold up
     // the rest.
-    const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const size_t cores =
+        kThreads ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8) : 1;
     struct Job {
         size_t miss;
         int first, end;

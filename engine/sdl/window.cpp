@@ -134,7 +134,11 @@ void Window::Impl::startAudio() {
     for (const std::string& name : audio->clips().names())
         clipLengths[name] = audio->duration(name);
     if (!audio->initSubsystem(audioError)) return;
+#ifdef __EMSCRIPTEN__
+    audio->openDevice(audioError); // no threads in the browser; opening there does not block
+#else
     audioOpening = std::thread([this] { audio->openDevice(audioError); });
+#endif
 }
 
 void Window::Impl::finishAudio() {
@@ -227,7 +231,12 @@ double Window::present(Engine& engine) {
         w.lastDrawn = now;
     }
     w.drewLast = drawn;
-    if (!drawn || !w.vsync) {
+#ifdef __EMSCRIPTEN__
+    const bool pace = false; // the browser's animation frame paces the loop; nothing may block
+#else
+    const bool pace = !drawn || !w.vsync;
+#endif
+    if (pace) {
         double wait = w.interval - Impl::seconds(w.lastReturn, now);
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         now = SDL_GetPerformanceCounter();

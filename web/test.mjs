@@ -1,0 +1,230 @@
+// The browser test: the system's chromium, headless, opens the page from a local server and
+// plays as a child would: accepts the privacy panel, picks a car, showers it; then reloads and
+// finds the store kept. Screenshots of each step go to the output folder and are checked.
+// usage: node test.mjs PAGE_DIR OUT_DIR
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { createRequire } from 'node:module';
+
+const require = createRequire(path.resolve(process.env.CARCARE_NODE_MODULES) + '/');
+const puppeteer = require('puppeteer-core');
+
+const [pageDir, outDir] = process.argv.slice(2);
+fs.mkdirSync(outDir, { recursive: true });
+const W = 1280, H = 720;
+// World units to page pixels: the camera shows 7.2 units of height around (0, 0).
+const at = (x, y) => ({ x: W / 2 + x * (H / 7.2), y: H / 2 - y * (H / 7.2) });
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A minimal static server (wasm needs its MIME type to stream-compile).
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+const server = http.createServer((req, res) => {
+  const name = path.basename(new URL(req.url, 'http://x').pathname) || 'index.html';
+  const file = path.join(pageDir, name);
+  if (!fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const url = `http://127.0.0.1:${server.address().port}/index.html`;
+
+// PNG screenshot to RGBA rows (8-bit RGB or RGBA, no interlace: what chromium writes).
+function decodePng(buf) {
+  let pos = 8, width = 0, height = 0, channels = 4;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), type = buf.toString('ascii', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0); height = data.readUInt32BE(4);
+      channels = data[9] === 6 ? 4 : 3;
+    } else if (type === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels, px = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const f = raw[y * (stride + 1)], line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const pred = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][f];
+      line[i] = (line[i] + pred) & 255;
+    }
+    for (let x = 0; x < width; x++)
+      for (let k = 0; k < 4; k++) px[(y * width + x) * 4 + k] = k < channels ? line[x * channels + k] : 255;
+    prev = line;
+  }
+  return { width, height, px };
+}
+// Mean colour and spread of a box of the picture (page pixels, centre and half size).
+function region(img, c, half) {
+  let n = 0, sum = [0, 0, 0], sq = 0;
+  for (let y = Math.max(0, c.y - half); y < Math.min(img.height, c.y + half); y++)
+    for (let x = Math.max(0, c.x - half); x < Math.min(img.width, c.x + half); x++) {
+      const i = (Math.round(y) * img.width + Math.round(x)) * 4;
+      for (let k = 0; k < 3; k++) sum[k] += img.px[i + k];
+      sq += img.px[i] * img.px[i] + img.px[i + 1] * img.px[i + 1] + img.px[i + 2] * img.px[i + 2];
+      n++;
+    }
+  const mean = sum.map((s) => s / n);
+  const spread = Math.sqrt(Math.max(0, sq / n - mean.reduce((s, m) => s + m * m, 0)));
+  return { mean, spread };
+}
+// Share of strongly red pixels in a box (the advert's close button).
+function redShare(img, c, half) {
+  let n = 0, red = 0;
+  for (let y = c.y - half; y < c.y + half; y++)
+    for (let x = c.x - half; x < c.x + half; x++) {
+      const i = (Math.round(y) * img.width + Math.round(x)) * 4;
+      n++;
+      if (img.px[i] > 170 && img.px[i + 1] < 110 && img.px[i + 2] < 110) red++;
+    }
+  return red / n;
+}
+const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures++;
+}
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required',
+         `--window-size=${W},${H}`],
+});
+let exitCode = 1;
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: W, height: H, hasTouch: true, isLandscape: true });
+  page.on('console', (m) => { if (process.env.VERBOSE) console.log('  page: ' + m.text()); });
+  page.on('pageerror', (e) => { console.log('  page error: ' + e.message); failures++; });
+  const log = () => page.evaluate(() => document.getElementById('log').textContent);
+  const shot = async (name) => {
+    const file = path.join(outDir, name + '.png');
+    await page.screenshot({ path: file });
+    return decodePng(fs.readFileSync(file));
+  };
+  const untilLog = async (text, seconds) => {
+    for (let t = 0; t < seconds * 10; t++) {
+      if ((await log()).includes(text)) return true;
+      await sleep(100);
+    }
+    return false;
+  };
+  const tap = async (p) => { await page.touchscreen.tap(p.x, p.y); };
+
+  const t0 = Date.now();
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.carcare.firstFrameMs !== null, { timeout: 60000 });
+  const first = await page.evaluate(() => window.carcare.firstFrameMs);
+  console.log(`first frame ${first.toFixed(0)} ms after the page began (${Date.now() - t0} ms wall)`);
+  check(await untilLog('scene 1Start', 5), 'the start scene runs');
+
+  // The splash, then the menu under the privacy panel (the store is empty on a first visit).
+  await sleep(4500);
+  const menu = await shot('1-menu');
+  const panel = region(menu, at(0, 0), 150), accept = region(menu, at(-1.5, -1.3), 20);
+  check(panel.spread > 20, `the menu and its privacy panel are drawn (spread ${panel.spread.toFixed(0)})`);
+  // "Read it" opens the policy's address in a new tab.
+  const opened = browser.waitForTarget((t) => t.url().startsWith('https://example.org'), { timeout: 4000 })
+    .then((t) => t, () => null);
+  await tap(at(1.5, -1.3));
+  const tab = await opened;
+  check(tab !== null, 'the policy opens in a new tab');
+  if (tab) { const p = await tab.page(); if (p) await p.close(); }
+  await page.bringToFront();
+  await sleep(500);
+  await tap(at(-1.5, -1.3)); // Accept
+  await sleep(1500);
+  const accepted = await shot('2-accepted');
+  check(distance(region(accepted, at(-1.5, -1.3), 20).mean, accept.mean) > 30, 'the privacy panel has gone');
+  const stored = await page.evaluate(() => { try { return FS.readFile('/store/store.json', { encoding: 'utf8' }); } catch (e) { return ''; } });
+  check(/"PolicyOff"\s*:\s*100/.test(stored) && /"ConsentSet"\s*:\s*1/.test(stored), `the store holds the consent: ${stored.replace(/\s+/g, ' ')}`);
+  check(await page.evaluate(() => window.carcare.syncs) > 0, 'the store was synced to IndexedDB');
+
+  // Play (by mouse), then car 2 (by touch).
+  await page.mouse.click(at(-0.468, -1.902).x, at(-0.468, -1.902).y);
+  check(await untilLog('scene 2Selection', 3), 'play leads to the car selection');
+  await sleep(1500);
+  const selection = await shot('3-selection');
+  check(region(selection, at(0, -0.95), 60).spread > 20, 'the cars are drawn');
+  await tap(at(0, -0.95));
+  check(await untilLog('scene 3Washing', 3), 'the car leads to the washing stage');
+
+  // The washing stage ends its loading with a full-screen advert; its red close button is
+  // tapped as soon as it shows.
+  const close = at(5.8, 3.0);
+  let advert = false;
+  for (let t = 0; t < 30 && !advert; t++) {
+    await sleep(500);
+    advert = redShare(await shot('4-advert'), close, 30) > 0.25;
+  }
+  // The simulated ad network does not always fill: close the advert only when it came.
+  console.log(`  ${advert ? 'an advert came and is closed' : 'no advert came'}`);
+  if (advert) await tap(close);
+  await sleep(1500);
+  const bay = await shot('5-washing');
+  const car = region(bay, at(0, -0.65), 120);
+  check(car.spread > 20, `the car is in the wash bay (spread ${car.spread.toFixed(0)})`);
+  await tap(at(-5.35, 2.15)); // WaterBtn, top of the tool board
+  await sleep(2500);
+  const from = at(3.9, -2.2), to = at(0.8, 0.9);
+  // The shower is dragged by a finger. Touches sent through the DevTools protocol cannot be
+  // cancelled, so the browser takes a dragging one for a scroll; the page's own touch events
+  // (what a phone sends the canvas) go through the same handlers as a real finger.
+  await page.evaluate(async (from, to) => {
+    const c = document.getElementById('canvas');
+    const mk = (x, y) => new Touch({ identifier: 7, target: c, clientX: x, clientY: y, pageX: x, pageY: y, screenX: x, screenY: y });
+    const fire = (type, x, y) => { const t = mk(x, y); c.dispatchEvent(new TouchEvent(type, { touches: type === 'touchend' ? [] : [t], targetTouches: type === 'touchend' ? [] : [t], changedTouches: [t], bubbles: true, cancelable: true })); };
+    const sl = (ms) => new Promise((r) => setTimeout(r, ms));
+    fire('touchstart', from.x, from.y); await sl(200);
+    for (let i = 1; i <= 30; i++) { fire('touchmove', from.x + (to.x - from.x) * i / 30, from.y + (to.y - from.y) * i / 30); await sl(30); }
+    for (let t = 0; t < 80; t++) { fire('touchmove', to.x + (t % 2), to.y); await sl(100); }
+    window.__end = () => fire('touchend', to.x, to.y);
+  }, from, to);
+  await shot('6-shower');
+  await page.evaluate(() => window.__end());
+  await sleep(1500);
+  const wet = await shot('7-wet');
+  const wetCar = region(wet, at(0, -0.65), 120);
+  check(distance(wetCar.mean, car.mean) > 3, `the shower left drops on the car (colour moved ${distance(wetCar.mean, car.mean).toFixed(1)})`);
+
+  // A reload keeps the store: the menu comes without the privacy panel.
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => window.carcare.firstFrameMs !== null, { timeout: 60000 });
+  const kept = await page.evaluate(() => { try { return FS.readFile('/store/store.json', { encoding: 'utf8' }); } catch (e) { return ''; } });
+  check(/"PolicyOff"\s*:\s*100/.test(kept) && /"ConsentSet"\s*:\s*1/.test(kept), 'the store survived the reload');
+  await sleep(4500);
+  const again = await shot('9-reloaded');
+  check(distance(region(again, at(-1.5, -1.3), 20).mean, accept.mean) > 30, 'no privacy panel after the reload');
+  check(!(await page.evaluate(() => window.carcare.ended)), 'the game is still running');
+  // The on-screen back control is the back key: the exit dialog comes, and its Yes ends the
+  // game, which the page answers with its goodbye cover.
+  await page.click('#back');
+  await sleep(1200);
+  const exit = await shot('10-exit-dialog');
+  check(distance(region(exit, at(0, 0), 100).mean, region(again, at(0, 0), 100).mean) > 20,
+        'the back control brings the exit dialog');
+  await tap(at(-2.05, -0.8)); // Yes
+  await page.waitForFunction(() => window.carcare.ended, { timeout: 5000 }).catch(() => {});
+  check(await page.evaluate(() => window.carcare.ended), 'Yes ends the game');
+  await shot('11-goodbye');
+  const errors = (await log()).split('\n').filter((l) => l.startsWith('error:'));
+  check(errors.length === 0, `no errors logged${errors.length ? ': ' + errors.slice(0, 3).join(' / ') : ''}`);
+  exitCode = failures ? 1 : 0;
+} catch (e) {
+  console.log('FAIL ' + (e.stack || e));
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(failures || exitCode ? 'web test: FAILED' : 'web test: passed');
+process.exit(exitCode);
