@@ -131,7 +131,7 @@ void MirrorObj::BurstTrans(GameObject& button) {
 }
 
 // The needle rocks and, after 2 s, sews along the cover's seam. When it gets there the
-// workbench is done: it stops rocking and the child is cheered.
+// workbench is done: it stops rocking, the tear shows sewn and the child is cheered.
 Sequence MirrorObj::NeedleClick() {
     co_await wait(0.001);
     GameObject& needle = find("PNeedle");
@@ -147,6 +147,7 @@ Sequence MirrorObj::NeedleClick() {
     GameObject& done = find("PNeedle");
     stopTweens(done);
     done.setLocalEuler({0, 0, 0});
+    SetAlpha(find("CoverSewn"), 1);
     Celebration();
     CheerSound();
 }
