@@ -25,7 +25,7 @@ void StageController::CarIn(const CarEntry& v) {
 
 void StageController::ForceLandscape() { engine().platform().setOrientation(Orientation::LandscapeLeft); }
 
-void StageController::LoadingOverlayFrame(bool interstitial) {
+void StageController::LoadingOverlayFrame(bool interstitial, const std::function<void()>& atEnd) {
     if (!isOk) return;
     log("progress bar working..");
     auto& sprite = bar->component<SpriteRenderer>();
@@ -37,6 +37,7 @@ void StageController::LoadingOverlayFrame(bool interstitial) {
     log("in else");
     isOk = false;
     if (interstitial) withAds([](AdsService& ads) { ads.ShowInterstitial(); });
+    if (atEnd) atEnd();
     Obj->setActive(false);
 }
 

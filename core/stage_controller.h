@@ -62,7 +62,9 @@ protected:
     void CarIn(const CarEntry& v = {});
     // (b)
     void ForceLandscape();
-    void LoadingOverlayFrame(bool interstitial);
+    // `atEnd` runs once the bar is full, after the interstitial and before the overlay goes; if
+    // it fails on the way, the overlay stays (and `isOk` is already cleared).
+    void LoadingOverlayFrame(bool interstitial, const std::function<void()>& atEnd = {});
     // (c)
     void RevealNext(bool& next, const NextEntry& v = {});
     // (d)

@@ -91,7 +91,7 @@ void FinalObj::OnHomeBtn() {
 void FinalObj::OnReplay() {
     LoadReplay();
 }
-// The grown-ups' rating goes behind a gate that is not here yet.
+// Nothing: rating the game is the menu's, behind its grown-up gate.
 void FinalObj::OnRateUs() {}
 
 } // namespace stages::finale

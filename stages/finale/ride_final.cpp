@@ -28,27 +28,17 @@ void RideFinal::update() {
 // The pattern's overlay, but its end also brings the banner and the car. `isOk` is already
 // cleared when a missing choice ends the assembly, so this never runs twice.
 void RideFinal::Loading() {
-    if (!isOk) return;
-    log("progress bar working..");
-    auto& sprite = bar->component<SpriteRenderer>();
-    float width = sprite.drawnSize().x;
-    if (width <= 1.8f) {
-        sprite.size = Vec2{width + 0.5f * float(deltaTime()), 0.28f};
-        return;
-    }
-    log("in else");
-    isOk = false;
-    core::withAds([](core::AdsService& ads) { ads.ShowInterstitial(); });
-    core::withAds([](core::AdsService& ads) { ads.showBanner(); });
-    AssembleCar();
-    moveTo(find("Cars"), {.x = -7.44f,
-                          .speed = 6,
-                          .delay = 0.4,
-                          .ease = Ease::linear,
-                          .local = true,
-                          .onComplete = "CompCar",
-                          .onCompleteTarget = gameObject()});
-    Obj->setActive(false);
+    LoadingOverlayFrame(true, [this] {
+        core::withAds([](core::AdsService& ads) { ads.showBanner(); });
+        AssembleCar();
+        moveTo(find("Cars"), {.x = -7.44f,
+                              .speed = 6,
+                              .delay = 0.4,
+                              .ease = Ease::linear,
+                              .local = true,
+                              .onComplete = "CompCar",
+                              .onCompleteTarget = gameObject()});
+    });
 }
 
 Sequence RideFinal::CompCar() {
@@ -72,7 +62,7 @@ void RideFinal::OnHomeBtn() {
 void RideFinal::OnReplay() {
     LoadReplay();
 }
-// The grown-ups' rating goes behind a gate that is not here yet.
+// Nothing: rating the game is the menu's, behind its grown-up gate.
 void RideFinal::OnRateUs() {}
 
 } // namespace stages::finale
