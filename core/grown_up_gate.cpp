@@ -162,6 +162,12 @@ void GrownUpGate::GateClose() {
     if (asking_) finish(false, "closed");
 }
 
+bool GrownUpGate::onBackKey() {
+    if (!asking_) return false;
+    finish(false, "closed");
+    return true;
+}
+
 void GrownUpGate::finish(bool passed, const std::string& how) {
     asking_ = false;
     auto action = std::move(action_);

@@ -55,6 +55,8 @@ public:
     void created() override;
     void update() override;
     void onDisable() override;
+    // The back key closes an open gate, as its close button does, and goes no further.
+    bool onBackKey() override;
     void validate() const override;
 
     // Opens the panel; `action` runs if the right numbers are tapped. `what` names the action

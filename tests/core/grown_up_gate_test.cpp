@@ -157,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                                      g.digit(g.gate().wanted()[0]);
                                      g.press("Close");
                                  },
+                                 false, "Grown-up gate closed: Up dropped"},
+                      AnswerCase{"BackKey",
+                                 [](Gate& g) {
+                                     g.w.engine->input().pressBack();
+                                     g.w.seconds(0.3);  // and the gated button's bounce
+                                 },
                                  false, "Grown-up gate closed: Up dropped"}),
     [](const auto& i) { return std::string(i.param.name); });
 
