@@ -23,8 +23,7 @@ GameObject& EngingeRapairingDrag::Target() const {
 
 // The engine may deliver the pointer before start(): the home is taken by whichever comes first.
 void EngingeRapairingDrag::Begin() {
-    if (begun_) return;
-    begun_ = true;
+    if (!FirstCallback()) return;
     RememberHome();
 }
 

@@ -24,8 +24,6 @@ class EngingeRapairingDrag : public core::ToolDrag {
     void Place(eng::GameObject& target);
     eng::GameObject& Target() const;
     bool Is(const char* tool) const;
-
-    bool begun_ = false;
 };
 
 } // namespace stages::engine

@@ -13,8 +13,7 @@ using namespace core;
 // A finger may reach the handler before its start step: the home is taken on whichever comes
 // first, before any drag step can move the tool.
 void InteriorDrag::Begin() {
-    if (begun_) return;
-    begun_ = true;
+    if (!FirstCallback()) return;
     RememberHome();
 }
 

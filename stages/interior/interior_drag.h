@@ -28,8 +28,6 @@ class InteriorDrag : public core::ToolDrag {
     // The ghost: "P" followed by the tool's name.
     eng::GameObject& Target() const;
     void RemoveToolParts();
-
-    bool begun_ = false;
 };
 
 } // namespace stages::interior

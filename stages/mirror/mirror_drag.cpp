@@ -15,8 +15,7 @@ using namespace core;
 
 // Only the home is remembered; `Sort` stays 0. Taken before any drag step can move the mirror.
 void MirrorDrag::Begin() {
-    if (begun_) return;
-    begun_ = true;
+    if (!FirstCallback()) return;
     Pos = gameObject().localPosition();
 }
 

@@ -26,8 +26,6 @@ class MirrorDrag : public core::ToolDrag {
     void Begin();
     // The ghost on the car: "P" followed by the mirror's name.
     eng::GameObject& Target() const;
-
-    bool begun_ = false;
 };
 
 } // namespace stages::mirror

@@ -28,8 +28,7 @@ int PaintDrag::ColorVal() const {
 // Taken once, on whichever comes first: a finger already on the gun reaches drag or release
 // before start, and the home must not be a dragged position.
 void PaintDrag::Begin() {
-    if (begun_) return;
-    begun_ = true;
+    if (!FirstCallback()) return;
     RememberHome();
     PaintBool = false;
     colorsVal = 0.47f;
@@ -49,7 +48,7 @@ void PaintDrag::onPointerDown() {
 // is grabbed on its first drag step with offset zero, so the gun comes to the finger; its
 // arrival tween is paused as for any grab, or it would pull the gun away every frame.
 void PaintDrag::Grab() {
-    grabbed_ = true;
+    Hold();
     SetSortingOrder(50);
     HintColor({1, 1, 1, 1});
     PlaySound("TouchSound");
@@ -58,7 +57,7 @@ void PaintDrag::Grab() {
 
 void PaintDrag::onPointerDrag() {
     Begin();
-    if (!grabbed_) Grab();
+    if (LateHold()) Grab();
     Vec3 p = PointerWorld() + offset;
     gameObject().setPosition({p.x, p.y, IsGun() ? kGunDepth : 0});
     MovementLatch();
@@ -96,7 +95,7 @@ void PaintDrag::Paint() {
 // Progress (colorsVal, the latch, PaintBool) carries over to the next drag.
 void PaintDrag::onPointerUp() {
     Begin();
-    grabbed_ = false;
+    LetGo();
     ShowCursor();
     RestoreSortingOrder();
     JumpHome();

@@ -33,9 +33,6 @@ class PaintDrag : public core::ToolDrag {
     bool IsGun() const;
     int ColorVal() const;
     void Paint();
-
-    bool begun_ = false;
-    bool grabbed_ = false; // this handler has seen the finger that holds the gun
 };
 
 } // namespace stages::paint

@@ -26,8 +26,7 @@ GameObject& TyreDrag::Target() const {
 // Pointer events of the frame after Adding come before start(); whichever step runs first
 // takes the home, before anything can move the tool.
 void TyreDrag::Begin() {
-    if (begun_) return;
-    begun_ = true;
+    if (!FirstCallback()) return;
     RememberHome();
 }
 

@@ -25,8 +25,6 @@ class TyreDrag : public core::ToolDrag {
     bool IsGun() const;
     eng::GameObject& Target() const;
     void PlacementTest();
-
-    bool begun_ = false;
 };
 
 } // namespace stages::tyre
