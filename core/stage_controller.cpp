@@ -41,12 +41,13 @@ void StageController::LoadingOverlayFrame(bool interstitial, const std::function
     Obj->setActive(false);
 }
 
-void StageController::RevealNext(bool& next, const NextEntry& v) {
+void StageController::RevealNext(bool& next, const NextEntry& v, const std::function<void()>& beforeCheer) {
     if (!next) return;
     next = false;
     moveTo(find("NextBtn"), {.x = v.x, .y = v.y, .speed = v.speed, .delay = v.delay, .ease = v.ease,
                              .local = true});
     Celebration();
+    if (beforeCheer) beforeCheer();
     CheerSound();
 }
 

@@ -66,7 +66,8 @@ protected:
     // it fails on the way, the overlay stays (and `isOk` is already cleared).
     void LoadingOverlayFrame(bool interstitial, const std::function<void()>& atEnd = {});
     // (c)
-    void RevealNext(bool& next, const NextEntry& v = {});
+    // `beforeCheer` runs between the celebration and the cheer (a stage's own steps there).
+    void RevealNext(bool& next, const NextEntry& v = {}, const std::function<void()>& beforeCheer = {});
     // (d)
     void CarArrived();
     eng::Sequence BoardIn(std::string firstButton, BoardEntry v = {});

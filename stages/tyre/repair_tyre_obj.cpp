@@ -30,15 +30,10 @@ void RepairTyreObj::update() {
 // The pattern's next-button slot, a second later than in the washing stage, and the steam and
 // the hint put out between the celebration and the cheer.
 void RepairTyreObj::NextFrame() {
-    if (!next) return;
-    next = false;
-    moveTo(
-        find("NextBtn"),
-        {.x = 3.83f, .y = -1.05f, .speed = 6, .delay = 1.0, .ease = Ease::spring, .local = true});
-    Celebration();
-    StopSound("SteamSound");
-    HintColor({1, 1, 1, 0});
-    CheerSound();
+    RevealNext(next, {.delay = 1.0}, [] {
+        StopSound("SteamSound");
+        HintColor({1, 1, 1, 0});
+    });
 }
 
 void RepairTyreObj::CompCar() {
