@@ -53,7 +53,6 @@ struct EngineWorld : stagetest::StageWorld {
 
 struct EngineStage : ::testing::Test {
     std::unique_ptr<EngineWorld> w;
-    Vec3 finger;
 
     void load(const std::string& scene) {
         EngineRepairObj::next = false;
@@ -98,25 +97,11 @@ struct EngineStage : ::testing::Test {
     }
     float alpha(const std::string& o) { return core::Alpha(any(o)); }
 
-    void press(Vec3 at) {
-        finger = at;
-        w->pointer(true, at);
-        w->frame();
-    }
-    void moveTo(Vec3 at, int frames = 1) {
-        finger = at;
-        w->pointer(true, at);
-        w->frames(frames);
-    }
-    void release() {
-        w->pointer(false, finger);
-        w->frame();
-    }
     // The tool taken where it stands and let go with its centre at `at`.
     void dragTo(const std::string& tool, Vec3 at) {
-        press(any(tool).position());
-        moveTo(at, 2);
-        release();
+        w->press(any(tool).position());
+        w->moveTo(at, 2);
+        w->release();
     }
     void send(const std::string& message, GameObject* arg = nullptr) {
         w->engine->sendMessage(w->get("Controller"), message,
@@ -128,7 +113,7 @@ struct EngineStage : ::testing::Test {
     float gripAngle = 0;
     void grip(const std::string& wrench) {
         gripAngle = any(wrench).eulerAngles().z;
-        press(fingerAt(wrench));
+        w->press(fingerAt(wrench));
     }
     Vec3 fingerAt(const std::string& wrench) {
         Vec3 c = any(wrench).position();
@@ -138,7 +123,7 @@ struct EngineStage : ::testing::Test {
     void turn(const std::string& wrench, float step, int frames) {
         for (int i = 0; i < frames; ++i) {
             gripAngle += step;
-            moveTo(fingerAt(wrench));
+            w->moveTo(fingerAt(wrench));
         }
     }
     // Gear and first wrench placed: "PRanch" is ready to be turned.
@@ -192,11 +177,11 @@ TEST_F(EngineStage, PlacementActsByTheToolsName) {
         GameObject& target = any("P" + tool);
         Vec3 home = any(tool).localPosition();
         int cheersBefore = cheers();
-        press(any(tool).position());
+        w->press(any(tool).position());
         EXPECT_FLOAT_EQ(alpha("P" + tool), 0.5f);
         EXPECT_EQ(any(tool).component<SpriteRenderer>().sortingOrder, 50);
-        moveTo(target.position(), 2);
-        release();
+        w->moveTo(target.position(), 2);
+        w->release();
         // Put away: inactive, back home, no handler and no collider; the ghost stays opaque.
         EXPECT_FALSE(any(tool).activeSelf());
         EXPECT_FALSE(any(tool).findComponent<EngingeRapairingDrag>());
@@ -237,11 +222,11 @@ TEST_F(EngineStage, PlacementNeedsLessThanHalfAUnitInThreeDimensions) {
                      << c.ghostOffset.x << ", " << c.ghostOffset.y << ", " << c.ghostOffset.z);
         load("5EngineRepairing");
         any("PGear").setPosition(spot + c.ghostOffset);
-        press(any("Gear").position());
-        moveTo(spot, 2);
+        w->press(any("Gear").position());
+        w->moveTo(spot, 2);
         float distance =
             any("Gear").activeSelf() ? any("Gear").component<EngingeRapairingDrag>().distance : -1;
-        release();
+        w->release();
         EXPECT_EQ(!any("Gear").activeSelf(), c.placed);
         if (!c.placed) {
             EXPECT_NEAR(distance, c.ghostOffset.length(), 1e-3);
@@ -260,11 +245,11 @@ TEST_F(EngineStage, AFingerAlreadyOnTheToolDragsItWithoutLiftingFirst) {
     GameObject& ranch = any("Ranch");
     ranch.setActive(true);
     w->frame();
-    press(ranch.position() + Vec3{0.5f, 0, 0}); // on the handle; no handler yet
+    w->press(ranch.position() + Vec3{0.5f, 0, 0}); // on the handle; no handler yet
     ranch.addComponent<EngingeRapairingDrag>();
-    moveTo({0, 0, 0}, 2);
+    w->moveTo({0, 0, 0}, 2);
     EXPECT_NEAR(ranch.position().x, 0, 1e-4);
-    release();
+    w->release();
     EXPECT_NEAR(ranch.localPosition().x, 4.3f, 1e-5); // the home was taken before it moved
 }
 
@@ -280,7 +265,7 @@ TEST_F(EngineStage, AWrenchTurnsOnlyClockwiseOneStepPerDragAndIsDoneAtExactly250
     EXPECT_TRUE(any("Rotater").child(0).activeSelf());
     EXPECT_EQ(wrench.component<SpriteRenderer>().sortingOrder, 50);
     // Held still, at exactly the wrench's angle: nothing counts.
-    moveTo(finger, 10);
+    w->moveTo(w->finger, 10);
     EXPECT_EQ(turner.count, 0);
     // Anticlockwise (less than half a turn, beyond which the finger is nearer clockwise): the
     // wrench does not follow and nothing counts.
@@ -288,7 +273,7 @@ TEST_F(EngineStage, AWrenchTurnsOnlyClockwiseOneStepPerDragAndIsDoneAtExactly250
     EXPECT_EQ(turner.count, 0);
     EXPECT_NEAR(wrench.eulerAngles().z, 0, 1e-3);
     EXPECT_FALSE(any("ranchSound").component<SoundSource>().isPlaying());
-    release();
+    w->release();
     EXPECT_FALSE(any("Rotater").child(0).activeSelf());
 
     // Clockwise, over two grips: the wrench follows the finger, one step a frame.
@@ -298,10 +283,10 @@ TEST_F(EngineStage, AWrenchTurnsOnlyClockwiseOneStepPerDragAndIsDoneAtExactly250
     EXPECT_NEAR(DragRotation::DeltaAngle(wrench.eulerAngles().z, gripAngle), 0, 0.05f);
     EXPECT_TRUE(any("ranchSound").component<SoundSource>().isPlaying());
     // The ratchet clicks only while the wrench turns: held still, it falls silent.
-    moveTo(finger, 70);
+    w->moveTo(w->finger, 70);
     EXPECT_FALSE(any("ranchSound").component<SoundSource>().isPlaying());
     EXPECT_EQ(turner.count, 100);
-    release();
+    w->release();
     EXPECT_FALSE(any("ranchSound").component<SoundSource>().isPlaying());
     EXPECT_EQ(any("screw2").parent(), &wrench); // the bolt stays on the wrench between grips
     EXPECT_EQ(turner.count, 100);
@@ -327,7 +312,7 @@ TEST_F(EngineStage, AWrenchTurnsOnlyClockwiseOneStepPerDragAndIsDoneAtExactly250
     EXPECT_EQ(controller().c, 2);
     EXPECT_EQ(cheers(), cheersBefore + 2); // the wrench's own and Adding's
     EXPECT_EQ(played("ParSound"), celebrationsBefore + 2);
-    release();
+    w->release();
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 }
 
@@ -339,7 +324,7 @@ TEST_F(EngineStage, WrenchesHandTheirBoltsOnInTheirOwnOrder) {
     ASSERT_NO_FATAL_FAILURE(toFirstWrench());
     grip("PRanch");
     turn("PRanch", -5, 250);
-    release();
+    w->release();
     ASSERT_EQ(ScrewProbe::seen, (std::vector<std::string>{"screw2 in PRanch", "PScrew in Scene1"}));
     w->frame();
     dragTo("Ranch1", any("PRanch1").position());
@@ -348,7 +333,7 @@ TEST_F(EngineStage, WrenchesHandTheirBoltsOnInTheirOwnOrder) {
     EXPECT_EQ(any("PScrew").parent()->name(), "PRanch1");
     EXPECT_TRUE(any("Rotater").child(1).activeSelf());
     turn("PRanch1", -5, 250);
-    release();
+    w->release();
     EXPECT_EQ(ScrewProbe::seen, (std::vector<std::string>{"screw2 in PRanch", "PScrew in Scene1",
                                                           "screw2 in PGear", "PScrew in Scene1"}));
     EXPECT_TRUE(issued("OilBottel"));
@@ -363,9 +348,9 @@ TEST_F(EngineStage, AFingerHeldStillAtTheWrenchsAngleNeverCounts) {
         SCOPED_TRACE(angle);
         wrench.setEulerAngles({0, 0, angle});
         grip("PRanch");
-        moveTo(finger, 5);
+        w->moveTo(w->finger, 5);
         EXPECT_EQ(wrench.component<DragRotation>().count, 0);
-        release();
+        w->release();
     }
 }
 
@@ -390,11 +375,11 @@ TEST_F(EngineStage, TheOilPourEndsTheStageSixSecondsAfterThePlacement) {
     bottle.addComponent<EngingeRapairingDrag>();
     w->frame();
     GameObject& placed = any("POilBottel");
-    press(bottle.position());
-    moveTo(placed.position());
+    w->press(bottle.position());
+    w->moveTo(placed.position());
     ASSERT_FALSE(bottle.activeSelf());
     const double t0 = w->engine->time();
-    release();
+    w->release();
     EXPECT_TRUE(placed.child(0).activeSelf()); // the cap pops off
     EXPECT_EQ(controller().c, 0);              // no tool after the bottle
     auto at = [&](double s) { w->frames(int(std::lround((t0 + s - w->engine->time()) * 60))); };

@@ -42,7 +42,6 @@ struct PaintWorld : stagetest::StageWorld {
 
 struct PaintTest : ::testing::Test {
     std::unique_ptr<PaintWorld> w;
-    Vec3 finger;
 
     void SetUp() override {
         core::GameManager::Instance() = core::GameManager{};
@@ -85,25 +84,11 @@ struct PaintTest : ::testing::Test {
         ASSERT_TRUE(w->until([&] { return drag() != nullptr; }, 2));
         w->seconds(0.6);
     }
-    void press(Vec3 at) {
-        finger = at;
-        w->pointer(true, at);
-        w->frame();
-    }
-    void moveTo(Vec3 at, int frames = 1) {
-        finger = at;
-        w->pointer(true, at);
-        w->frames(frames);
-    }
-    void release() {
-        w->pointer(false, finger);
-        w->frame();
-    }
     // Side to side over the car, a new position on every frame.
     void sweep(int frames) {
         GameObject& g = gun();
         for (int i = 0; i < frames && g.activeSelf(); ++i)
-            moveTo(kOverCar + Vec3{(i % 2) ? 0.2f : -0.2f, 0, 0});
+            w->moveTo(kOverCar + Vec3{(i % 2) ? 0.2f : -0.2f, 0, 0});
     }
     void clearMasking() {
         GameObject& masked = w->get("Masked");
@@ -258,10 +243,10 @@ TEST_F(PaintTest, SprayShowsOverTheCarButPaintsOnlyWhenUnmaskedAndMoving) {
     ASSERT_NO_FATAL_FAILURE(readyToPaint());
     ASSERT_EQ(game().Color, 0);
     // Grabbed off-centre: the grab offset is kept, and the gun flies in front of the car.
-    press(gun().position() + Vec3{0.2f, 0.1f, 0});
+    w->press(gun().position() + Vec3{0.2f, 0.1f, 0});
     EXPECT_EQ(gun().component<SpriteRenderer>().sortingOrder, 50);
     EXPECT_FLOAT_EQ(core::Alpha(w->get("arrow")), 1);
-    moveTo(kOverCar + Vec3{0.2f, 0.1f, 0}, 2);
+    w->moveTo(kOverCar + Vec3{0.2f, 0.1f, 0}, 2);
     EXPECT_NEAR(gun().position().x, kOverCar.x, 1e-4);
     EXPECT_FLOAT_EQ(gun().position().z, stages::paint::kGunDepth);
     EXPECT_TRUE(gun().child(0).activeSelf());
@@ -270,7 +255,7 @@ TEST_F(PaintTest, SprayShowsOverTheCarButPaintsOnlyWhenUnmaskedAndMoving) {
     EXPECT_TRUE(playing("ShowerSound"));
 
     // Masking still on (the spray clears only what it reaches): moving spray changes nothing.
-    finger = kOverCar;
+    w->finger = kOverCar;
     sweep(60);
     ASSERT_GT(w->get("Masked").childCount(), 0u);
     EXPECT_FLOAT_EQ(drag()->colorsVal, 0.47f);
@@ -283,12 +268,12 @@ TEST_F(PaintTest, SprayShowsOverTheCarButPaintsOnlyWhenUnmaskedAndMoving) {
     EXPECT_NEAR(after, 0.47f + 0.06f, 0.003f);
     for (int i = 0; i < 5; ++i)
         EXPECT_FLOAT_EQ(core::Alpha(overlay(i)), after) << i;
-    moveTo(finger, 60);
+    w->moveTo(w->finger, 60);
     EXPECT_FLOAT_EQ(drag()->colorsVal, after);
 
     // Out of the box: spray off, no progress however it moves.
     for (int i = 0; i < 20; ++i)
-        moveTo({(i % 2) ? 4.5f : 4.7f, 0, 0});
+        w->moveTo({(i % 2) ? 4.5f : 4.7f, 0, 0});
     EXPECT_FALSE(gun().child(0).activeSelf());
     EXPECT_FALSE(gun().child(5).activeSelf());
     EXPECT_FALSE(playing("ShowerSound"));
@@ -296,11 +281,11 @@ TEST_F(PaintTest, SprayShowsOverTheCarButPaintsOnlyWhenUnmaskedAndMoving) {
 
     // Released it jumps home; the next drag goes on from where this one stopped.
     Vec3 home = drag()->Pos;
-    release();
+    w->release();
     EXPECT_EQ(gun().localPosition(), home);
     EXPECT_FLOAT_EQ(core::Alpha(w->get("arrow")), 0);
     EXPECT_EQ(gun().component<SpriteRenderer>().sortingOrder, 10);
-    press(gun().position());
+    w->press(gun().position());
     sweep(60);
     EXPECT_NEAR(drag()->colorsVal, after + 0.06f, 0.003f);
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
@@ -315,7 +300,7 @@ TEST_F(PaintTest, CompletionFinishesTheCarOnceAndRevealsTheNextButtonOnce) {
     ASSERT_EQ(game().Color, 4);
     clearMasking();
     GameObject& g = gun();
-    press(g.position());
+    w->press(g.position());
     int celebrations = plays("celebrate");
     // 0.53 at 0.06 a second of moving spray.
     sweep(60 * 8);
@@ -328,7 +313,7 @@ TEST_F(PaintTest, CompletionFinishesTheCarOnceAndRevealsTheNextButtonOnce) {
     EXPECT_TRUE(car.child(1).findComponent<SpriteRenderer>()->enabled()); // the wheels still draw
     EXPECT_FALSE(playing("ShowerSound"));
     EXPECT_FLOAT_EQ(core::Alpha(w->get("arrow")), 0);
-    release();
+    w->release();
 
     // One report, one reveal: the next button waits 1.5 s, then springs in.
     EXPECT_FALSE(PaintObj::next);
@@ -359,17 +344,17 @@ TEST_F(PaintTest, FingerHeldWhileTheGunArrivesDragsItFromTheStart) {
         w->until([&] { return w->get("Board").component<core::TouchButton>().enabled(); }, 5));
     w->tap("Board");
     w->seconds(0.9);
-    press(gun().position());
+    w->press(gun().position());
     ASSERT_TRUE(w->until([&] { return drag() != nullptr; }, 1));
     ASSERT_TRUE(w->engine->tweens().running(gun()));
-    moveTo(kOverCar, 30);
+    w->moveTo(kOverCar, 30);
     EXPECT_GT(drag()->Pos.x, 3.5f); // home taken before the finger moved it
     EXPECT_NEAR(gun().position().x, kOverCar.x, 1e-3);
     EXPECT_NEAR(gun().position().y, kOverCar.y, 1e-3);
     EXPECT_TRUE(gun().child(5).activeSelf());
     EXPECT_EQ(gun().component<SpriteRenderer>().sortingOrder, 50);
     EXPECT_FLOAT_EQ(core::Alpha(w->get("arrow")), 1);
-    release();
+    w->release();
     EXPECT_EQ(gun().component<SpriteRenderer>().sortingOrder, 10);
     EXPECT_FALSE(gun().child(5).activeSelf());
     w->seconds(1);

@@ -32,6 +32,22 @@ struct StageWorld : coretest::CoreWorld {
         for (auto& e : std::filesystem::directory_iterator(kRoot / "scenes" / "prefabs"))
             scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
     }
+    // The finger: down at a world point, moved there (held for `n` frames), lifted where it is.
+    eng::Vec3 finger;
+    void press(eng::Vec3 at) {
+        finger = at;
+        pointer(true, at);
+        frame();
+    }
+    void moveTo(eng::Vec3 at, int n = 1) {
+        finger = at;
+        pointer(true, at);
+        frames(n);
+    }
+    void release() {
+        pointer(false, finger);
+        frame();
+    }
     // The scene file scenes/`file` under the name the game loads it by.
     void addSceneFile(const std::string& name, const std::string& file) {
         addScene(name, readFile(kRoot / "scenes" / file));

@@ -42,7 +42,6 @@ struct WashWorld : stagetest::StageWorld {
 
 struct WashingTest : ::testing::Test {
     std::unique_ptr<WashWorld> w;
-    Vec3 finger;
 
     void SetUp() override {
         core::GameManager::Instance() = core::GameManager{};
@@ -74,21 +73,7 @@ struct WashingTest : ::testing::Test {
     }
 
     // The finger: down on the tool where it stands, moved, lifted.
-    void grab(const std::string& tool) { press(w->get(tool).position()); }
-    void press(Vec3 at) {
-        finger = at;
-        w->pointer(true, at);
-        w->frame();
-    }
-    void moveTo(Vec3 at, int frames = 1) {
-        finger = at;
-        w->pointer(true, at);
-        w->frames(frames);
-    }
-    void release() {
-        w->pointer(false, finger);
-        w->frame();
-    }
+    void grab(const std::string& tool) { w->press(w->get(tool).position()); }
 
     // A tool issued without its button: the handler put on directly, the tool at its spot.
     void issueDirectly(const std::string& tool) {
@@ -110,9 +95,9 @@ struct WashingTest : ::testing::Test {
     }
     void spray() {
         grab("Shower");
-        moveTo(kOverCar);
+        w->moveTo(kOverCar);
         ASSERT_TRUE(w->until([&] { return !has("Shower"); }, 9));
-        release();
+        w->release();
     }
     // Holds `tool` on each patch of `group` until the patch stops taking contacts.
     void soapEach(const std::string& tool, const std::string& group) {
@@ -120,16 +105,16 @@ struct WashingTest : ::testing::Test {
             GameObject& patch = child(group, int(i));
             if (!patch.component<BoxCollider>().enabled()) continue;
             grab(tool);
-            moveTo(patch.position());
+            w->moveTo(patch.position());
             ASSERT_TRUE(w->until([&] { return !patch.component<BoxCollider>().enabled(); }, 3))
                 << patch.path();
-            release();
+            w->release();
         }
     }
     // Side to side over the car, moving on every frame.
     void wipe(int frames) {
         for (int i = 0; i < frames && has("Cleaner"); ++i)
-            moveTo(kOverCar + Vec3{(i % 2) ? 0.3f : -0.3f, 0, 0});
+            w->moveTo(kOverCar + Vec3{(i % 2) ? 0.3f : -0.3f, 0, 0});
     }
 };
 
@@ -182,7 +167,7 @@ TEST_F(WashingTest, ToolsComeInOrderWithTheShowerTwiceAndTheCleanerEndsTheStage)
     grab("Cleaner");
     wipe(60 * 12);
     ASSERT_FALSE(has("Cleaner"));
-    release();
+    w->release();
     EXPECT_LE(alpha("Drops", 0), 0.0f);
     EXPECT_TRUE(parked("Cleaner"));
     ASSERT_TRUE(w->until([&] { return std::abs(w->get("NextBtn").localPosition().x - 3.83f) < 1e-3f; }, 3));
@@ -210,7 +195,7 @@ TEST_F(WashingTest, ShowerWorksOnlyInsideTheWorkAreaAndKeepsItsProgress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "at " << c.at.x << ", " << c.at.y);
-        moveTo(c.at);
+        w->moveTo(c.at);
         float before = drag.DropsVal;
         w->seconds(0.5);
         EXPECT_NEAR(drag.DropsVal - before, c.inside ? 0.07f : 0.0f, 0.004f);
@@ -221,28 +206,28 @@ TEST_F(WashingTest, ShowerWorksOnlyInsideTheWorkAreaAndKeepsItsProgress) {
 
     // Letting go sends it home and keeps what was done; the same handler goes on from there.
     float done = drag.DropsVal;
-    release();
+    w->release();
     EXPECT_EQ(w->get("Shower").localPosition(), kRest);
     EXPECT_FALSE(w->get("Shower").child(0).activeSelf());
     EXPECT_FALSE(playing("SpraySound"));
     EXPECT_FLOAT_EQ(drag.DropsVal, done);
     grab("Shower");
-    moveTo(kOverCar);
+    w->moveTo(kOverCar);
     w->seconds(1);
     EXPECT_NEAR(drag.DropsVal, done + 0.14f, 0.005f);
 }
 
 TEST_F(WashingTest, GrabbingOffCentreKeepsTheGrabOffset) {
     ASSERT_NO_FATAL_FAILURE(issueDirectly("Sponge"));
-    press(kRest + Vec3{0.2f, 0.1f, 0});
+    w->press(kRest + Vec3{0.2f, 0.1f, 0});
     EXPECT_FLOAT_EQ(core::Alpha(w->get("arrow")), 1);
     EXPECT_EQ(w->get("Sponge").component<SpriteRenderer>().sortingOrder, 50);
-    moveTo(Vec3{0.2f, 0.1f, 0}, 3);
+    w->moveTo(Vec3{0.2f, 0.1f, 0}, 3);
     Vec3 p = w->get("Sponge").position();
     EXPECT_NEAR(p.x, 0, 1e-3);
     EXPECT_NEAR(p.y, 0, 1e-3);
     EXPECT_TRUE(playing("RubSound"));
-    release();
+    w->release();
     EXPECT_EQ(w->get("Sponge").localPosition(), kRest);
     EXPECT_EQ(w->get("Sponge").component<SpriteRenderer>().sortingOrder, 10);
     EXPECT_FLOAT_EQ(core::Alpha(w->get("arrow")), 0);
@@ -257,16 +242,16 @@ TEST_F(WashingTest, FingerAlreadyOnTheToolHoldsItOnceItIsIssued) {
     w->seconds(0.8);
     ASSERT_FALSE(has("Shower"));
     GameObject& shower = w->get("Shower");
-    press(shower.position() + Vec3{0.2f, 0.1f, 0});
+    w->press(shower.position() + Vec3{0.2f, 0.1f, 0});
     ASSERT_TRUE(w->until([&] { return has("Shower"); }, 1));
-    moveTo(kOverCar, 30);
+    w->moveTo(kOverCar, 30);
     EXPECT_NEAR(shower.position().x, kOverCar.x, 1e-3);
     EXPECT_NEAR(shower.position().y, kOverCar.y, 1e-3);
     EXPECT_GT(shower.component<SaloonDrag>().DropsVal, 0);
     EXPECT_TRUE(shower.child(0).activeSelf());
     EXPECT_EQ(shower.component<SpriteRenderer>().sortingOrder, 50);
     EXPECT_FLOAT_EQ(core::Alpha(w->get("arrow")), 1);
-    release();
+    w->release();
     Vec3 home = shower.localPosition();
     EXPECT_NEAR(home.x, kRest.x, 0.02f);
     EXPECT_NEAR(home.y, kRest.y, 0.02f);
@@ -280,7 +265,7 @@ TEST_F(WashingTest, CleanerWipesOnlyWhileItMoves) {
     ASSERT_NO_FATAL_FAILURE(issueDirectly("Cleaner"));
     auto& drag = w->get("Cleaner").component<SaloonDrag>();
     grab("Cleaner");
-    moveTo(kOverCar, 2);
+    w->moveTo(kOverCar, 2);
     float still = drag.cleanerVal;
     w->seconds(1);  // held still
     EXPECT_FLOAT_EQ(drag.cleanerVal, still);
@@ -294,13 +279,13 @@ TEST_F(WashingTest, CleanerWipesOnlyWhileItMoves) {
 
     // Away from the car it wipes nothing however it moves.
     float before = drag.cleanerVal;
-    for (int i = 0; i < 30; ++i) moveTo(Vec3{-4.5f, (i % 2) ? 2.0f : 2.3f, 0});
+    for (int i = 0; i < 30; ++i) w->moveTo(Vec3{-4.5f, (i % 2) ? 2.0f : 2.3f, 0});
     EXPECT_FLOAT_EQ(drag.cleanerVal, before);
     EXPECT_FALSE(playing("RubSound"));
 
     // The last water still shows until it is gone; then every drop goes at once.
     for (int i = 0; i < 60 * 12 && has("Cleaner") && drag.cleanerVal > 0.02f; ++i)
-        moveTo(kOverCar + Vec3{(i % 2) ? 0.3f : -0.3f, 0, 0});
+        w->moveTo(kOverCar + Vec3{(i % 2) ? 0.3f : -0.3f, 0, 0});
     ASSERT_TRUE(has("Cleaner"));
     for (size_t i = 0; i < w->get("Drops").childCount(); ++i)
         EXPECT_GE(alpha("Drops", int(i)), stages::washing::kWetLook) << i;
@@ -317,7 +302,7 @@ TEST_F(WashingTest, APatchIsCountedOnceAndFoamsAtThePhysicsRate) {
     GameObject& patch = child("Soap", 0);
     ASSERT_NO_FATAL_FAILURE(issueDirectly("Sponge"));
     grab("Sponge");
-    moveTo(patch.position());
+    w->moveTo(patch.position());
     w->seconds(0.5);  // 25 physics steps of 0.02 s at 1.3 a second
     EXPECT_NEAR(core::Alpha(patch), 0.65f, 0.05f);
     EXPECT_EQ(game().SoapVal, 0);
@@ -344,9 +329,9 @@ TEST_F(WashingTest, LastBodyPatchClearsDropsAndDirtAndArmsTheBrush) {
     GameObject& soap = w->get("Soap");
     for (int i = 0; i + 1 < int(soap.childCount()); ++i) {
         grab("Sponge");
-        moveTo(soap.child(i).position());
+        w->moveTo(soap.child(i).position());
         ASSERT_TRUE(w->until([&] { return !soap.child(i).component<BoxCollider>().enabled(); }, 3));
-        release();
+        w->release();
     }
     ASSERT_EQ(game().SoapVal, int(soap.childCount()) - 1);
     EXPECT_FLOAT_EQ(alpha("Dirt", 0), 1);
@@ -354,7 +339,7 @@ TEST_F(WashingTest, LastBodyPatchClearsDropsAndDirtAndArmsTheBrush) {
     EXPECT_FALSE(armed("ShoeBtn"));
 
     grab("Sponge");
-    moveTo(soap.child(int(soap.childCount()) - 1).position());
+    w->moveTo(soap.child(int(soap.childCount()) - 1).position());
     ASSERT_TRUE(w->until([&] { return !has("Sponge"); }, 3));
     EXPECT_EQ(game().SoapVal, int(soap.childCount()));
     for (const char* group : {"Dirt", "Drops"})
@@ -363,7 +348,7 @@ TEST_F(WashingTest, LastBodyPatchClearsDropsAndDirtAndArmsTheBrush) {
     EXPECT_TRUE(armed("ShoeBtn"));
     EXPECT_TRUE(parked("Sponge"));
     EXPECT_FALSE(playing("RubSound"));
-    release();
+    w->release();
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 }
 
@@ -425,8 +410,8 @@ TEST_F(WashingTest, EachToolIsHomeAtItsWorkingSpotWhenIssued) {
     EXPECT_NEAR(p.y, kRest.y, 0.02f);
     w->seconds(1);
     grab("Shower");
-    moveTo({5, 0, 0}, 3);
-    release();
+    w->moveTo({5, 0, 0}, 3);
+    w->release();
     p = w->get("Shower").localPosition();
     EXPECT_NEAR(p.x, kRest.x, 0.02f);
     EXPECT_NEAR(p.y, kRest.y, 0.02f);
