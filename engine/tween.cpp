@@ -74,20 +74,22 @@ void TweenManager::sweepStopped() {
             if (*t.slots == kNoSlots) emptied_.push_back(t.key);
             continue;
         }
-        if (kept != i) {
-            tweens_[kept] = std::move(t);
-            args_[kept] = std::move(args_[i]);
-            Tween& m = tweens_[kept];
-            // Only the latest start of an object and kind owns its slot.
-            int32_t& slot = (*m.slots)[size_t(m.kind)];
-            if (slot == int32_t(i)) slot = int32_t(kept);
-        }
+        if (kept != i) moveDown(i, kept);
         ++kept;
     }
     tweens_.erase(tweens_.begin() + std::ptrdiff_t(kept), tweens_.end());
     args_.erase(args_.begin() + std::ptrdiff_t(kept), args_.end());
     stopped_ = 0;
     forgetEmptied();
+}
+
+void TweenManager::moveDown(size_t from, size_t to) {
+    tweens_[to] = std::move(tweens_[from]);
+    args_[to] = std::move(args_[from]);
+    Tween& m = tweens_[to];
+    // Only the latest start of an object and kind owns its slot.
+    int32_t& slot = (*m.slots)[size_t(m.kind)];
+    if (slot == int32_t(from)) slot = int32_t(to);
 }
 
 void TweenManager::forgetEmptied() {
@@ -234,13 +236,7 @@ void TweenManager::advance(double dt, long frame) {
             o = t.object.get();
         }
         if (o && !o->destroyed()) {
-            if (kept != i) {
-                tweens_[kept] = std::move(t);
-                args_[kept] = std::move(args_[i]);
-                Tween& m = tweens_[kept];
-                int32_t& slot = (*m.slots)[size_t(m.kind)];
-                if (slot == int32_t(i)) slot = int32_t(kept);
-            }
+            if (kept != i) moveDown(i, kept);
             ++kept;
             continue;
         }

@@ -77,6 +77,8 @@ private:
     void drop(Tween& t);
     void sweepStopped();
     void forgetEmptied();
+    // Compaction: tween `from` moves down to `to`, its object's slot following it.
+    void moveDown(size_t from, size_t to);
     void begin(Tween& t, const TweenArgs& args, GameObject& o);
     static Vec3 read(const GameObject& o, TweenKind k, bool local);
     std::vector<Tween> tweens_;     // what a step needs, packed
