@@ -44,8 +44,7 @@ void AccessoryStage::start() {
         find(s.parent).child(gm.*s.field).setActive(true);
     }
     if (m.carRendererOff) car.component<SpriteRenderer>().setEnabled(false);
-    moveTo(find("Cars"), {.x = -0.06f, .speed = 4, .delay = 0.4, .ease = Ease::linear, .local = true,
-                          .onComplete = "CompCar", .onCompleteTarget = gameObject()});
+    CarIn();  // the pattern's car entry; the car is already on
     if (m.colourAfterCarTween) ShowColour();
 }
 
