@@ -14,13 +14,7 @@ void FinalObj::start() {
     fadeTo = 1;
     fadeOut = 0;
     AssembleCar(); // a missing choice ends the start here: no drive-in, no lights
-    moveTo(find("Cars"), {.x = -14.64f,
-                          .speed = 6,
-                          .delay = 0.4,
-                          .ease = Ease::linear,
-                          .local = true,
-                          .onComplete = "CompCar",
-                          .onCompleteTarget = gameObject()});
+    CarIn({.x = -14.64f, .speed = 6});
     moveTo(find("Brushing"), {.x = 16.86f,
                               .time = 2.2,
                               .ease = Ease::linear,

@@ -31,13 +31,7 @@ void RideFinal::Loading() {
     LoadingOverlayFrame(true, [this] {
         core::withAds([](core::AdsService& ads) { ads.showBanner(); });
         AssembleCar();
-        moveTo(find("Cars"), {.x = -7.44f,
-                              .speed = 6,
-                              .delay = 0.4,
-                              .ease = Ease::linear,
-                              .local = true,
-                              .onComplete = "CompCar",
-                              .onCompleteTarget = gameObject()});
+        CarIn({.x = -7.44f, .speed = 6});
     });
 }
 

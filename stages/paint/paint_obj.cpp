@@ -44,13 +44,7 @@ Sequence PaintObj::OnArrowClick() {
     // A colour without an overlay ends here: nothing stored, the car stays away.
     find("CarBodyColors").child(ColorVal).setActive(true);
     GameManager::Instance().Color = ColorVal;
-    moveTo(find("Cars"), {.x = -0.06f,
-                          .speed = 4,
-                          .delay = 0.4,
-                          .ease = Ease::linear,
-                          .local = true,
-                          .onComplete = "CompCar",
-                          .onCompleteTarget = gameObject()});
+    CarIn();  // the pattern's car entry; the car waited, switched on, off screen
     PlaySound("CarSound");
 }
 
