@@ -84,11 +84,15 @@ void GrownUpGate::onDisable() {
     if (!asking_) return;
     asking_ = false;
     action_ = nullptr;
+    auto dropped = std::move(dropped_);
+    dropped_ = nullptr;
     if (GameObject* p = panel_.get(); p && !gameObject().destroyed()) p->setActive(false);
     eng::log("Grown-up gate went away: " + what_ + " dropped");
+    if (dropped) dropped();
 }
 
-bool GrownUpGate::ask(std::function<void()> action, const std::string& what) {
+bool GrownUpGate::ask(std::function<void()> action, const std::string& what,
+                      std::function<void()> dropped) {
     if (asking_) {
         eng::log("Grown-up gate is busy: " + what + " dropped");
         return false;
@@ -100,6 +104,7 @@ bool GrownUpGate::ask(std::function<void()> action, const std::string& what) {
     asking_ = true;
     what_ = what;
     action_ = std::move(action);
+    dropped_ = std::move(dropped);
     std::string digits;
     for (int d : wanted_) digits += (digits.empty() ? "" : " ") + std::to_string(d);
     eng::log("Grown-up gate asks before " + what + ": " + digits);
@@ -171,10 +176,12 @@ bool GrownUpGate::onBackKey() {
 void GrownUpGate::finish(bool passed, const std::string& how) {
     asking_ = false;
     auto action = std::move(action_);
-    action_ = nullptr;
+    auto dropped = std::move(dropped_);
+    action_ = dropped_ = nullptr;
     if (GameObject* p = panel_.get()) p->setActive(false);
     eng::log("Grown-up gate " + how + ": " + what_ + (passed ? "" : " dropped"));
     if (passed && action) action();
+    if (!passed && dropped) dropped();
 }
 
 void GrownUpGate::validate() const {

@@ -59,9 +59,10 @@ public:
     bool onBackKey() override;
     void validate() const override;
 
-    // Opens the panel; `action` runs if the right numbers are tapped. `what` names the action
-    // in the log. False (and the action dropped) when the gate is already asking.
-    bool ask(std::function<void()> action, const std::string& what);
+    // Opens the panel; `action` runs if the right numbers are tapped, `dropped` (if any) when
+    // the gate fails, closes or goes away. `what` names the action in the log. False (and
+    // nothing run) when the gate is already asking.
+    bool ask(std::function<void()> action, const std::string& what, std::function<void()> dropped = {});
     bool asking() const { return asking_; }
     // The numbers the open question wants, in order (tests and tools).
     const std::vector<int>& wanted() const { return wanted_; }
@@ -86,6 +87,7 @@ private:
     bool asking_ = false;
     std::string what_;
     std::function<void()> action_;
+    std::function<void()> dropped_;
 };
 
 }  // namespace core

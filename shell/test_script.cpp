@@ -18,12 +18,16 @@ void TestScript::start() {
     s.showDelay = popupDelay;
     s.onRate = [gate = rateGate] {
         auto rate = [] { core::withAds([](core::AdsService& a) { a.RateUs(); }); };
-        if (gate.empty())
+        // The store not opened is no rating: the popup asks again later.
+        auto dropped = [] { sdk::rate::RatePopup::rateDropped(); };
+        if (gate.empty()) {
             rate();
-        else if (core::GrownUpGate* g = gate.get())
-            g->ask(rate, "RateUs");
-        else
+        } else if (core::GrownUpGate* g = gate.get()) {
+            if (!g->ask(rate, "RateUs", dropped)) dropped();
+        } else {
             eng::current().log().error("the rate popup's grown-up gate is gone: the store stays closed");
+            dropped();
+        }
     };
     const auto& store = engine().store().file();
     sdk::rate::RatePopup::init(store.empty() ? store : store.parent_path() / kRateFile, std::move(s));

@@ -101,17 +101,21 @@ void show(std::function<void()> onClosed, double delay) {
     PopupPanel::make(delay, std::move(onClosed));
 }
 
+void askAgainLater() {
+    Record& r = pkg().record;
+    r.done = false;
+    r.launches = 0;
+    r.events = 0;
+    r.firstDay = today();
+}
+
 void answer(bool rated) {
     PopupPanel* p = PopupPanel::open();
     if (!p) return;
-    Record& r = pkg().record;
-    if (rated) {
-        r.done = true;
-    } else {  // ask again after the same wait
-        r.launches = 0;
-        r.events = 0;
-        r.firstDay = today();
-    }
+    if (rated)
+        pkg().record.done = true;
+    else
+        askAgainLater();
     save();
     if (rated && pkg().settings.onRate) pkg().settings.onRate();
     p->close();
@@ -167,5 +171,11 @@ bool RatePopup::showing() { return PopupPanel::open() != nullptr; }
 const Record& RatePopup::record() { return pkg().record; }
 void RatePopup::rate() { answer(true); }
 void RatePopup::later() { answer(false); }
+
+void RatePopup::rateDropped() {
+    if (!pkg().record.done) return;
+    askAgainLater();
+    save();
+}
 
 }  // namespace sdk::rate

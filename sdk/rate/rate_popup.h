@@ -41,6 +41,9 @@ public:
     // The two answers, as the popup's buttons give them.
     static void rate();
     static void later();
+    // Rate was answered but the store did not open (a grown-up's check failed): the popup
+    // comes again after the same wait, as after Later.
+    static void rateDropped();
 };
 
 }  // namespace sdk::rate

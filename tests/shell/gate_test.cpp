@@ -10,6 +10,7 @@
 #include "app/monkey.h"
 #include "core/grown_up_gate.h"
 #include "sdk/ads/network.h"
+#include "sdk/rate/rate_popup.h"
 #include "shell/mob_ads_network.h"
 #include "shell_world.h"
 
@@ -116,6 +117,31 @@ INSTANTIATE_TEST_SUITE_P(
                                  "https://ads.example.com/landing/test/interstitial-1",
                                  "HandleInterstitialLeftApplication event received"}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A Rate that the gate drops is no rating: the popup stays due for later; a passed gate
+// records the rating for good.
+TEST(RatePopupGate, OnlyAPassedGateCountsAsRated) {
+    ShellWorld w(kAccepted);
+    w.gameScenes();
+    w.start("1Start");
+    w.seconds(kSplash);
+    auto rateFromExitDialog = [&] {
+        w.engine->input().pressBack();
+        w.seconds(0.4);
+        w.press("Rate");
+        tapObject(w, popupRate(w));
+    };
+    for (bool right : {false, true}) {
+        rateFromExitDialog();
+        ASSERT_TRUE(w.get("GrownUpGate").component<core::GrownUpGate>().asking());
+        w.answerGate("GrownUpGate", right);
+        EXPECT_EQ(sdk::rate::RatePopup::record().done, right);
+        std::ifstream file(w.dir / "rate_popup.json");
+        std::string saved((std::istreambuf_iterator<char>(file)), {});
+        EXPECT_NE(saved.find(right ? "\"done\":true" : "\"done\":false"), std::string::npos) << saved;
+        w.seconds(0.3);
+    }
+}
 
 struct MonkeyCase {
     const char* name;
