@@ -1,8 +1,6 @@
 #include "engine/scene_loader.h"
 
-#include <fstream>
-#include <set>
-#include <sstream>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/file_io.h"
@@ -53,8 +51,13 @@ std::size_t countValues(const json& j) {
     return n;
 }
 
-const std::set<std::string> kObjectKeys = {"name",  "tag",        "active",   "position", "rotation",
-                                           "scale", "components", "children", "prefab"};
+bool isObjectKey(const std::string& k) {
+    static const std::string_view keys[] = {"name",  "tag",        "active",   "position", "rotation",
+                                            "scale", "components", "children", "prefab"};
+    for (std::string_view key : keys)
+        if (k == key) return true;
+    return false;
+}
 
 // Merges an override into a (prefab) object: plain keys replace, components merge by type,
 // children merge by name.
@@ -94,13 +97,24 @@ std::string nameForMessages(const json& j) {
                                                                           : "?";
 }
 
+// "a/b/c" as getline on '/' reads it: no parts for "", no empty last part after a last '/'.
+std::vector<std::string> pathParts(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (from < path.size()) {
+        size_t slash = path.find('/', from);
+        if (slash == std::string::npos) slash = path.size();
+        parts.emplace_back(path, from, slash - from);
+        from = slash + 1;
+    }
+    return parts;
+}
+
 class Resolver : public ReferenceResolver {
 public:
     Resolver(const std::vector<GameObject*>& scene, Engine& e) : scene_(scene), engine_(e) {}
     GameObject* resolve(const std::string& path) override {
-        std::vector<std::string> parts;
-        std::stringstream ss(path);
-        for (std::string p; std::getline(ss, p, '/');) parts.push_back(p);
+        std::vector<std::string> parts = pathParts(path);
         if (parts.empty()) return nullptr;
         auto descend = [&](GameObject* o) -> GameObject* {
             for (size_t i = 1; o && i < parts.size(); ++i) {
@@ -128,31 +142,43 @@ private:
     Engine& engine_;
 };
 
+// Error texts are put together only when something is wrong: a scene builds thousands of
+// fields, and the check at start-up builds every scene.
 struct Builder {
     Engine& engine;
     std::string label;
-    std::vector<std::pair<std::string, std::function<void(ReferenceResolver&)>>> deferred;
-    std::vector<std::pair<std::string, Component*>> built;
+    std::vector<std::pair<std::string, std::function<void(ReferenceResolver&)>>> deferred = {};
+    std::vector<std::pair<Component*, const std::string*>> built = {};  // with its type's name
+    // The field being read, for the references it defers.
+    const std::string* fieldPath = nullptr;
+    const std::string* fieldType = nullptr;
+    const std::string* fieldName = nullptr;
+    FieldContext fields{[this](std::function<void(ReferenceResolver&)> fn) {
+        deferred.emplace_back(*fieldPath + ": " + *fieldType + "." + *fieldName, std::move(fn));
+    }};
 
     [[noreturn]] void fail(const std::string& where, const std::string& what) const {
         throw SceneError(label + ": " + where + ": " + what);
     }
 
     GameObject& object(const json& j, GameObject* parent, const std::string& parentPath) {
-        std::string unnamed = parentPath.empty() ? "(root)" : parentPath + "/?";
-        if (!j.is_object()) fail(unnamed, "an object must be a JSON object");
-        if (j.contains("name") && !j["name"].is_string()) fail(unnamed, "\"name\" must be a string");
-        std::string name = j.value("name", "");
+        auto unnamed = [&] { return parentPath.empty() ? std::string("(root)") : parentPath + "/?"; };
+        if (!j.is_object()) fail(unnamed(), "an object must be a JSON object");
+        auto nameAt = j.find("name");
+        if (nameAt != j.end() && !nameAt->is_string()) fail(unnamed(), "\"name\" must be a string");
+        if (nameAt == j.end() || nameAt->get_ref<const std::string&>().empty())
+            fail(unnamed(), "every object needs a \"name\"");
+        const std::string& name = nameAt->get_ref<const std::string&>();
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        if (name.empty()) fail(unnamed, "every object needs a \"name\"");
         for (auto& [k, v] : j.items())
-            if (!kObjectKeys.count(k)) fail(path, "unknown key \"" + k + "\"");
+            if (!isObjectKey(k)) fail(path, "unknown key \"" + k + "\"");
         GameObject& o = engine.createObject(name, parent);
         FieldContext none{[](auto) {}};
         auto read = [&](const char* key, auto& out) {
-            if (!j.contains(key)) return false;
+            auto at = j.find(key);
+            if (at == j.end()) return false;
             try {
-                readField(j[key], out, none);
+                readField(*at, out, none);
             } catch (const FieldError& e) {
                 fail(path, std::string(key) + ": " + e.what());  // name the field, as for components
             }
@@ -166,21 +192,22 @@ struct Builder {
         if (read("position", v)) o.setLocalPosition(v);
         if (read("rotation", v)) o.setLocalEuler(v);
         if (read("scale", v)) o.setLocalScale(v);
-        if (j.contains("components")) {
-            if (!j["components"].is_array()) fail(path, "\"components\" must be a list");
-            for (auto& c : j["components"]) component(c, o, path);
+        if (auto at = j.find("components"); at != j.end()) {
+            if (!at->is_array()) fail(path, "\"components\" must be a list");
+            for (auto& c : *at) component(c, o, path);
         }
-        if (j.contains("children")) {
-            if (!j["children"].is_array()) fail(path, "\"children\" must be a list");
-            for (auto& c : j["children"]) object(c, &o, path);
+        if (auto at = j.find("children"); at != j.end()) {
+            if (!at->is_array()) fail(path, "\"children\" must be a list");
+            for (auto& c : *at) object(c, &o, path);
         }
         return o;
     }
 
     void component(const json& c, GameObject& o, const std::string& path) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-            fail(path, "a component needs a \"type\"");
-        std::string typeName = c["type"];
+        if (!c.is_object()) fail(path, "a component needs a \"type\"");
+        auto typeAt = c.find("type");
+        if (typeAt == c.end() || !typeAt->is_string()) fail(path, "a component needs a \"type\"");
+        const std::string& typeName = typeAt->get_ref<const std::string&>();
         const ComponentType* t = engine.registry().byName(typeName);
         if (!t) fail(path, "unknown component type \"" + typeName + "\"");
         std::unique_ptr<Component> comp = t->make();
@@ -197,18 +224,17 @@ struct Builder {
                 for (auto& [fk, _] : t->fields) known += (known.empty() ? "" : ", ") + fk;
                 fail(path, typeName + ": unknown field \"" + k + "\" (fields: " + (known.empty() ? "none" : known) + ")");
             }
-            std::string where = path + ": " + typeName + "." + k;
-            FieldContext ctx{[this, where](std::function<void(ReferenceResolver&)> fn) {
-                deferred.emplace_back(where, std::move(fn));
-            }};
+            fieldPath = &path;
+            fieldType = &t->name;
+            fieldName = &f->first;
             try {
-                f->second(*comp, v, ctx);
+                f->second(*comp, v, fields);
             } catch (const FieldError& e) {
-                throw SceneError(label + ": " + where + ": " + e.what());
+                throw SceneError(label + ": " + path + ": " + typeName + "." + k + ": " + e.what());
             }
         }
         Component& ref = o.addComponent(std::move(comp), t->type);
-        built.emplace_back(path + ": " + typeName, &ref);
+        built.emplace_back(&ref, &t->name);
     }
 };
 
@@ -351,11 +377,12 @@ std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& en
             throw SceneError(entry.label + ": " + where + ": " + e.what());
         }
     }
-    for (auto& [where, c] : b.built) {
+    for (auto& [c, typeName] : b.built) {
         try {
             c->validate();
-        } catch (const std::exception& e) {
-            throw SceneError(entry.label + ": " + where + ": " + e.what());
+        } catch (const std::exception& e) {  // the object's path is the one the builder gave it
+            throw SceneError(entry.label + ": " + c->gameObject().path() + ": " + *typeName + ": " +
+                             e.what());
         }
     }
     return roots;
