@@ -65,10 +65,11 @@ void mergeInto(json& base, const json& over) {
     for (auto& [k, v] : over.items()) {
         if (k == "prefab") continue;
         if (k == "components" && v.is_array() && base.contains(k)) {
+            // Only the prefab's own components take merges: an added one is never a target.
             std::vector<bool> used(base[k].size(), false);
             for (auto& c : v) {
                 bool merged = false;
-                for (size_t i = 0; i < base[k].size() && !merged; ++i) {
+                for (size_t i = 0; i < used.size() && !merged; ++i) {
                     if (used[i] || !c.contains("type") || base[k][i].value("type", "") != c["type"]) continue;
                     for (auto& [fk, fv] : c.items()) base[k][i][fk] = fv;
                     used[i] = merged = true;

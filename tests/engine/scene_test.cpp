@@ -237,6 +237,27 @@ TEST(SceneFiles, ABadSceneIsRefusedWithFileObjectPathAndFieldAndNothingOfItRuns)
     }
 }
 
+// An override's components merge into the prefab's own ones only: two of a type the prefab
+// lacks are both added, the second never merged into the first.
+TEST(SceneFiles, AnOverrideAddsComponentsThePrefabLacksOneByOne) {
+    World w;
+    auto lib = std::make_shared<eng::SceneLibrary>();
+    lib->addPrefab("plain", R"({"name": "Plain", "components": [{"type": "Scripted"}]})");
+    lib->addScene("S", R"({"objects": [{"prefab": "plain", "components": [
+        {"type": "Recorder", "number": 1}, {"type": "Recorder", "label": "b"},
+        {"type": "Scripted"}, {"type": "Scripted"}]}]})");
+    w.e().setScenes(lib);
+    w.e().startScene("S");
+    std::vector<std::pair<int, std::string>> recorders;
+    int scripted = 0;
+    for (auto& c : w.e().roots().at(0)->components()) {
+        if (auto* r = dynamic_cast<Recorder*>(c.get())) recorders.emplace_back(r->number, r->label);
+        scripted += c->typeName() == "Scripted";
+    }
+    EXPECT_EQ(recorders, (std::vector<std::pair<int, std::string>>{{1, ""}, {0, "b"}}));
+    EXPECT_EQ(scripted, 2);  // one merged into the prefab's, one added
+}
+
 // The start-up check builds nothing that stays and says what a load would say, word for word:
 // these are the texts players' bug reports and the tests of the game quote.
 TEST(SceneFiles, TheStartCheckAndALoadRefuseABadSceneInTheSameWords) {
