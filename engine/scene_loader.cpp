@@ -302,42 +302,64 @@ struct SceneLibrary::Budget {
     std::size_t objects = 0, prefabValues = 0;
 };
 
+// Where an object being expanded sits, for messages: put into words only when one is thrown,
+// as "FILE: Root/Child (prefab NAME)/Grandchild".
+struct SceneLibrary::Where {
+    enum class Kind { Top, Child, Prefab };
+    Kind kind;
+    const Where* up = nullptr;
+    const std::string* text = nullptr;  // Top: all of it; Prefab: the prefab's name
+    const json* self = nullptr;         // Child: the object, whose name it adds
+    std::string str() const {
+        switch (kind) {
+            case Kind::Top: return *text;
+            case Kind::Child: return up->str() + "/" + nameForMessages(*self);
+            case Kind::Prefab: return up->str() + " (prefab " + *text + ")";
+        }
+        return {};
+    }
+};
+
 // Each node is visited once: an override's children are expanded before it is merged into its
 // prefab, which is expanded on its own, so loading stays linear in what the scene builds.
-json SceneLibrary::expand(json obj, const std::string& where, std::vector<std::string>& chain,
-                          int level, Budget& budget) const {
+json SceneLibrary::expand(json obj, const Where& at, std::vector<std::string>& chain, int level,
+                          Budget& budget) const {
+    Where here = at;
+    if (here.kind == Where::Kind::Child) here.self = &obj;  // the name it came with
     if (level >= kMaxObjectDepth)
-        throw SceneError(where + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
-                         " levels");
-    if (obj.is_object() && obj.contains("children") && obj["children"].is_array())
-        for (auto& c : obj["children"]) {
-            std::string at = where + "/" + nameForMessages(c);
-            c = expand(std::move(c), at, chain, level + 1, budget);
-        }
-    if (!obj.is_object() || !obj.contains("prefab")) {
+        throw SceneError(here.str() + ": objects nest deeper than " +
+                         std::to_string(kMaxObjectDepth) + " levels");
+    if (obj.is_object()) {
+        auto children = obj.find("children");
+        if (children != obj.end() && children->is_array())
+            for (auto& c : *children)
+                c = expand(std::move(c), Where{Where::Kind::Child, &here}, chain, level + 1, budget);
+    }
+    auto prefab = obj.is_object() ? obj.find("prefab") : obj.end();
+    if (prefab == obj.end()) {
         if (++budget.objects > kMaxObjects)
-            throw SceneError(where + ": the scene has more than " + std::to_string(kMaxObjects) +
-                             " objects once its prefabs are expanded");
+            throw SceneError(here.str() + ": the scene has more than " +
+                             std::to_string(kMaxObjects) + " objects once its prefabs are expanded");
         return obj;
     }
-    if (!obj["prefab"].is_string()) throw SceneError(where + ": \"prefab\" must be a name");
-    std::string p = obj["prefab"];
+    if (!prefab->is_string()) throw SceneError(here.str() + ": \"prefab\" must be a name");
+    const std::string p = prefab->get<std::string>();
     auto it = prefabs_.find(p);
-    if (it == prefabs_.end()) throw SceneError(where + ": unknown prefab \"" + p + "\"");
+    if (it == prefabs_.end()) throw SceneError(here.str() + ": unknown prefab \"" + p + "\"");
     if (std::find(chain.begin(), chain.end(), p) != chain.end()) {
         std::string loop;
         for (auto& c : chain) loop += c + " -> ";
-        throw SceneError(where + ": prefabs include each other in a loop (" + loop + p + ")");
+        throw SceneError(here.str() + ": prefabs include each other in a loop (" + loop + p + ")");
     }
     if (int(chain.size()) >= kMaxPrefabNesting)
-        throw SceneError(where + ": prefabs nest deeper than " +
+        throw SceneError(here.str() + ": prefabs nest deeper than " +
                          std::to_string(kMaxPrefabNesting) + " levels");
     budget.prefabValues += prefabValues_.at(p);
     if (budget.prefabValues > kMaxPrefabValues)
-        throw SceneError(where + ": prefabs expand to more than " +
+        throw SceneError(here.str() + ": prefabs expand to more than " +
                          std::to_string(kMaxPrefabValues) + " values in one scene");
     chain.push_back(p);
-    json out = expand(it->second, where + " (prefab " + p + ")", chain, level, budget);
+    json out = expand(it->second, Where{Where::Kind::Prefab, &here, &p}, chain, level, budget);
     chain.pop_back();
     mergeInto(out, obj);
     return out;
@@ -359,7 +381,7 @@ std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& en
             std::string where = entry.label + ": " + nameForMessages(o);
             try {
                 std::vector<std::string> chain;
-                entry.expanded.push_back(expand(o, where, chain, 0, budget));
+                entry.expanded.push_back(expand(o, Where{Where::Kind::Top, nullptr, &where}, chain, 0, budget));
             } catch (const json::exception& e) {  // a prefab or override of the wrong shape
                 entry.expanded.clear();  // a later load meets the same error, budget and all
                 throw SceneError(where + ": " + e.what());

@@ -68,8 +68,9 @@ private:
         mutable std::vector<nlohmann::json> expanded = {};
     };
     struct Budget;
-    nlohmann::json expand(nlohmann::json obj, const std::string& where,
-                          std::vector<std::string>& chain, int level, Budget& budget) const;
+    struct Where;
+    nlohmann::json expand(nlohmann::json obj, const Where& at, std::vector<std::string>& chain,
+                          int level, Budget& budget) const;
     std::map<std::string, Entry> scenes_;
     std::map<std::string, nlohmann::json> prefabs_;
     std::map<std::string, std::size_t> prefabValues_;  // JSON values in each prefab

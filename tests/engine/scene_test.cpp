@@ -214,6 +214,8 @@ TEST(SceneFiles, ABadSceneIsRefusedWithFileObjectPathAndFieldAndNothingOfItRuns)
                       R"({"objects": [{"name": "Alive", "components": [{"type": "Recorder"}]}]})",
                       "start.json");
         lib->addPrefab("wheel", R"({"name": "Wheel", "components": [{"type": "Recorder"}]})");
+        lib->addPrefab("hub", R"({"name": "Hub", "children": [{"name": "Spoke", "prefab": "ghost"}]})");
+        lib->addPrefab("loop", R"({"name": "Loop", "children": [{"name": "Again", "prefab": "loop"}]})");
         lib->addScene("Bad", withKid(c.kid), "bad.json");
         w.e().setScenes(lib);
         w.e().startScene("Start");
@@ -294,6 +296,9 @@ TEST(SceneFiles, TheStartCheckAndALoadRefuseABadSceneInTheSameWords) {
          R"(Root/Kid/Deep: TextLabel: align must be left, center or right, not "up")"},
         {R"({"name": "Kid", "prefab": "ghost"})", R"(Root/Kid: unknown prefab "ghost")"},
         {R"({"name": "Kid", "prefab": 3})", R"(Root/Kid: "prefab" must be a name)"},
+        {R"({"name": "Kid", "prefab": "hub"})", R"(Root/Kid (prefab hub)/Spoke: unknown prefab "ghost")"},
+        {R"({"name": "Kid", "children": [{"prefab": "loop"}]})",
+         "Root/Kid/? (prefab loop)/Again: prefabs include each other in a loop (loop -> loop)"},
         {R"({"name": "Kid", "prefab": "wheel", "components": [{"type": "Recorder", "size": 2}]})",
          R"(Root/Kid: Recorder: unknown field "size" (fields: camera, label, number, numbers, target))"},
         {R"({"name": "Kid", "prefab": "wheel", "tag": 4})", "Root/Kid: tag: expected a string"},
@@ -312,6 +317,8 @@ TEST(SceneFiles, TheStartCheckAndALoadRefuseABadSceneInTheSameWords) {
         auto lib = std::make_shared<eng::SceneLibrary>();
         lib->addScene("Start", R"({"objects": [{"name": "Alive"}]})", "start.json");
         lib->addPrefab("wheel", R"({"name": "Wheel", "components": [{"type": "Recorder"}]})");
+        lib->addPrefab("hub", R"({"name": "Hub", "children": [{"name": "Spoke", "prefab": "ghost"}]})");
+        lib->addPrefab("loop", R"({"name": "Loop", "children": [{"name": "Again", "prefab": "loop"}]})");
         lib->addScene("Bad",
                       R"({"objects": [{"name": "Root", "components": [{"type": "Recorder"}], "children": [)" +
                           kid + "]}]}",
