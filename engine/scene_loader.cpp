@@ -320,6 +320,20 @@ struct SceneLibrary::Where {
     }
 };
 
+namespace {
+
+bool usesPrefabs(const json& obj) {
+    if (!obj.is_object()) return false;
+    if (obj.contains("prefab")) return true;
+    auto children = obj.find("children");
+    if (children != obj.end() && children->is_array())
+        for (auto& c : *children)
+            if (usesPrefabs(c)) return true;
+    return false;
+}
+
+}  // namespace
+
 // Each node is visited once: an override's children are expanded before it is merged into its
 // prefab, which is expanded on its own, so loading stays linear in what the scene builds.
 json SceneLibrary::expand(json obj, const Where& at, std::vector<std::string>& chain, int level,
@@ -365,6 +379,23 @@ json SceneLibrary::expand(json obj, const Where& at, std::vector<std::string>& c
     return out;
 }
 
+// What expand checks of an object that uses no prefab, in the same order, without the copy.
+void SceneLibrary::count(const json& obj, const Where& at, int level, Budget& budget) const {
+    Where here = at;
+    if (here.kind == Where::Kind::Child) here.self = &obj;
+    if (level >= kMaxObjectDepth)
+        throw SceneError(here.str() + ": objects nest deeper than " +
+                         std::to_string(kMaxObjectDepth) + " levels");
+    if (obj.is_object()) {
+        auto children = obj.find("children");
+        if (children != obj.end() && children->is_array())
+            for (auto& c : *children) count(c, Where{Where::Kind::Child, &here}, level + 1, budget);
+    }
+    if (++budget.objects > kMaxObjects)
+        throw SceneError(here.str() + ": the scene has more than " + std::to_string(kMaxObjects) +
+                         " objects once its prefabs are expanded");
+}
+
 std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& engine) const {
     auto it = scenes_.find(name);
     if (it == scenes_.end()) throw SceneError("scene \"" + name + "\" is not in the build list");
@@ -381,7 +412,13 @@ std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& en
             std::string where = entry.label + ": " + nameForMessages(o);
             try {
                 std::vector<std::string> chain;
-                entry.expanded.push_back(expand(o, Where{Where::Kind::Top, nullptr, &where}, chain, 0, budget));
+                const Where top{Where::Kind::Top, nullptr, &where};
+                if (usesPrefabs(o)) {
+                    entry.expanded.emplace_back(expand(o, top, chain, 0, budget));
+                } else {
+                    count(o, top, 0, budget);
+                    entry.expanded.emplace_back(std::nullopt);
+                }
             } catch (const json::exception& e) {  // a prefab or override of the wrong shape
                 entry.expanded.clear();  // a later load meets the same error, budget and all
                 throw SceneError(where + ": " + e.what());
@@ -390,7 +427,8 @@ std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& en
                 throw;
             }
         }
-        roots.push_back(&b.object(entry.expanded[index++], nullptr, ""));
+        const std::optional<json>& expanded = entry.expanded[index++];
+        roots.push_back(&b.object(expanded ? *expanded : o, nullptr, ""));
     }
     Resolver resolver(roots, engine);
     for (auto& [where, fn] : b.deferred) {

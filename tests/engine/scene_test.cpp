@@ -311,6 +311,12 @@ TEST(SceneFiles, TheStartCheckAndALoadRefuseABadSceneInTheSameWords) {
         {R"({"name": ""})", R"(Root/?: every object needs a "name")"},
         {R"({"tag": "x"})", R"(Root/?: every object needs a "name")"},
         {R"(3)", "Root/?: an object must be a JSON object"},
+        {[] {
+             std::string kids = R"({"name": "a"})";
+             for (int i = 0; i < 20000; ++i) kids += R"(, {"name": "a"})";
+             return R"({"name": "Kid", "children": [)" + kids + "]}";
+         }(),
+         "Root/Kid/a: the scene has more than 20000 objects once its prefabs are expanded"},
     };
     auto refusal = [](const std::string& kid, bool check) -> std::string {
         World w;
