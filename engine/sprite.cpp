@@ -1,7 +1,9 @@
 #include "engine/sprite.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -74,7 +76,7 @@ void SpriteCatalog::scanDirectory(const std::string& dir) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return;
     // Names sorted as plain strings (the same order as paths in one folder, for less); each
-    // head read with one C read, which costs a fraction of a file stream.
+    // head read with plain system reads, which cost a fraction of a file stream.
     std::vector<std::pair<std::string, fs::path>> files;
     for (auto& e : fs::directory_iterator(dir, ec))
         if (e.path().extension() == ".svg" && e.is_regular_file(ec))
@@ -85,9 +87,14 @@ void SpriteCatalog::scanDirectory(const std::string& dir) {
     for (auto& [file, path] : files) {
         head.resize(2048);
         size_t got = 0;
-        if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
-            got = std::fread(head.data(), 1, head.size(), in);
-            std::fclose(in);
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0) {
+            while (got < head.size()) {
+                ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+                if (n <= 0) break;
+                got += size_t(n);
+            }
+            ::close(fd);
         }
         head.resize(got);
         Vec2 size{1, 1};
