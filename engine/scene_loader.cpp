@@ -1,5 +1,6 @@
 #include "engine/scene_loader.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/engine.h"
@@ -14,10 +15,43 @@ namespace {
 
 struct TooDeep {};
 
+// The deepest nesting of lists and objects outside strings. Up to its first error the parser
+// meets the same brackets, so a text that nests less cannot reach the bound while parsing.
+int nesting(const std::string& text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char ch : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (ch == ']' || ch == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 json parseText(const std::string& text, const std::string& label) {
     if (text.size() > SceneLibrary::kMaxFileBytes)
         throw SceneError(label + ": larger than " + std::to_string(SceneLibrary::kMaxFileBytes) +
                          " bytes");
+    // Without the depth callback when the text cannot reach the bound (the callback is a call
+    // per value, every scene file at every start).
+    if (nesting(text) < SceneLibrary::kMaxJsonDepth) {
+        try {
+            return json::parse(text);
+        } catch (const json::exception& e) {
+            throw SceneError(label + ": not valid JSON: " + e.what());
+        }
+    }
     // The nesting is bounded while parsing: everything after (copies, prefabs, building) recurses.
     json::parser_callback_t depthCheck = [](int depth, json::parse_event_t event, json&) {
         using E = json::parse_event_t;

@@ -239,6 +239,31 @@ TEST(SceneFiles, ABadSceneIsRefusedWithFileObjectPathAndFieldAndNothingOfItRuns)
     }
 }
 
+// Nesting is bounded at 200 levels of lists and objects, wherever the brackets stand; brackets
+// and escaped quotes inside texts are no nesting.
+TEST(SceneFiles, NestingIsBoundedAtTwoHundredLevelsOutsideTexts) {
+    auto nested = [](int levels) {
+        return R"({"objects": [], "deep": )" + std::string(size_t(levels - 1), '[') +
+               std::string(size_t(levels - 1), ']') + "}";
+    };
+    auto refusal = [](const std::string& text) -> std::string {
+        eng::SceneLibrary lib;
+        try {
+            lib.addScene("S", text, "s.json");
+        } catch (const eng::SceneError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    EXPECT_EQ(refusal(nested(199)), "");
+    EXPECT_EQ(refusal(nested(200)), "");
+    EXPECT_EQ(refusal(nested(201)), "s.json: nests lists and objects deeper than 200 levels");
+    const std::string brackets = std::string(300, '[') + R"(\" {{{ \\)";
+    EXPECT_EQ(refusal(R"({"objects": [], "text": ")" + brackets + R"("})"), "");
+    EXPECT_NE(refusal(R"({"objects": [], "text": ")" + brackets + R"(})").find("s.json: not valid JSON"),
+              std::string::npos);
+}
+
 // An override's components merge into the prefab's own ones only: two of a type the prefab
 // lacks are both added, the second never merged into the first.
 TEST(SceneFiles, AnOverrideAddsComponentsThePrefabLacksOneByOne) {
