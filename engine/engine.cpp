@@ -249,13 +249,37 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
     return ref;
 }
 
-void Engine::indexName(GameObject& o) { names_[o.name()].push_back(&o); }
+void Engine::indexName(GameObject& o) {
+    NameList& list = names_[o.name()];
+    o.nameSlot_ = list.objects.size();
+    list.objects.push_back(&o);
+}
 
 void Engine::unindexName(GameObject& o) {
+    size_t slot = o.nameSlot_;
+    if (slot == GameObject::kNoSlot) return;
+    o.nameSlot_ = GameObject::kNoSlot;
     auto it = names_.find(o.name());
     if (it == names_.end()) return;
-    std::erase(it->second, &o);
-    if (it->second.empty()) names_.erase(it);
+    NameList& list = it->second;
+    if (slot >= list.objects.size() || list.objects[slot] != &o) {  // never, but stay exact
+        auto at = std::find(list.objects.begin(), list.objects.end(), &o);
+        if (at == list.objects.end()) return;
+        slot = size_t(at - list.objects.begin());
+    }
+    list.objects[slot] = nullptr;
+    ++list.holes;
+    while (!list.objects.empty() && !list.objects.back()) {
+        list.objects.pop_back();
+        --list.holes;
+    }
+    if (list.objects.empty()) {
+        names_.erase(it);
+    } else if (list.holes * 2 > list.objects.size()) {
+        std::erase(list.objects, nullptr);
+        list.holes = 0;
+        for (size_t i = 0; i < list.objects.size(); ++i) list.objects[i]->nameSlot_ = i;
+    }
 }
 
 bool Engine::isBefore(const GameObject& a, const GameObject& b) const {
@@ -282,8 +306,8 @@ GameObject* Engine::find(const std::string& name) const {
     auto it = names_.find(name);
     if (it == names_.end()) return nullptr;
     GameObject* best = nullptr;
-    for (GameObject* o : it->second)
-        if (o->activeInHierarchy() && (!best || isBefore(*o, *best))) best = o;
+    for (GameObject* o : it->second.objects)
+        if (o && o->activeInHierarchy() && (!best || isBefore(*o, *best))) best = o;
     return best;
 }
 

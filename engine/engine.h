@@ -164,7 +164,14 @@ private:
     const ComponentRegistry& registry_;
     EngineConfig config_;
     std::vector<std::unique_ptr<GameObject>> roots_;
-    std::unordered_map<std::string, std::vector<GameObject*>> names_;
+    // Objects of each name in creation order; a removal leaves a hole (found through the
+    // object's slot), and holes are squeezed out once they are half the list, so that removing
+    // many objects of one name stays linear.
+    struct NameList {
+        std::vector<GameObject*> objects;
+        std::size_t holes = 0;
+    };
+    std::unordered_map<std::string, NameList> names_;
     std::vector<Camera*> cameras_;
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Component*> updateList_;

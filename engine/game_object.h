@@ -111,6 +111,8 @@ private:
     std::shared_ptr<detail::Anchor> anchor_;
     Vec3 localPosition_, localEuler_, localScale_{1, 1, 1};
     long serial_ = 0;
+    std::size_t nameSlot_ = kNoSlot;  // in the engine's list of objects of this name
+    static constexpr std::size_t kNoSlot = std::size_t(-1);
     bool active_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;

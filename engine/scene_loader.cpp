@@ -1,8 +1,7 @@
 #include "engine/scene_loader.h"
 
-#include <fstream>
-#include <set>
-#include <sstream>
+#include <algorithm>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/file_io.h"
@@ -16,10 +15,43 @@ namespace {
 
 struct TooDeep {};
 
+// The deepest nesting of lists and objects outside strings. Up to its first error the parser
+// meets the same brackets, so a text that nests less cannot reach the bound while parsing.
+int nesting(const std::string& text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char ch : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (ch == ']' || ch == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 json parseText(const std::string& text, const std::string& label) {
     if (text.size() > SceneLibrary::kMaxFileBytes)
         throw SceneError(label + ": larger than " + std::to_string(SceneLibrary::kMaxFileBytes) +
                          " bytes");
+    // Without the depth callback when the text cannot reach the bound (the callback is a call
+    // per value, every scene file at every start).
+    if (nesting(text) < SceneLibrary::kMaxJsonDepth) {
+        try {
+            return json::parse(text);
+        } catch (const json::exception& e) {
+            throw SceneError(label + ": not valid JSON: " + e.what());
+        }
+    }
     // The nesting is bounded while parsing: everything after (copies, prefabs, building) recurses.
     json::parser_callback_t depthCheck = [](int depth, json::parse_event_t event, json&) {
         using E = json::parse_event_t;
@@ -53,8 +85,13 @@ std::size_t countValues(const json& j) {
     return n;
 }
 
-const std::set<std::string> kObjectKeys = {"name",  "tag",        "active",   "position", "rotation",
-                                           "scale", "components", "children", "prefab"};
+bool isObjectKey(const std::string& k) {
+    static const std::string_view keys[] = {"name",  "tag",        "active",   "position", "rotation",
+                                            "scale", "components", "children", "prefab"};
+    for (std::string_view key : keys)
+        if (k == key) return true;
+    return false;
+}
 
 // Merges an override into a (prefab) object: plain keys replace, components merge by type,
 // children merge by name.
@@ -62,10 +99,11 @@ void mergeInto(json& base, const json& over) {
     for (auto& [k, v] : over.items()) {
         if (k == "prefab") continue;
         if (k == "components" && v.is_array() && base.contains(k)) {
+            // Only the prefab's own components take merges: an added one is never a target.
             std::vector<bool> used(base[k].size(), false);
             for (auto& c : v) {
                 bool merged = false;
-                for (size_t i = 0; i < base[k].size() && !merged; ++i) {
+                for (size_t i = 0; i < used.size() && !merged; ++i) {
                     if (used[i] || !c.contains("type") || base[k][i].value("type", "") != c["type"]) continue;
                     for (auto& [fk, fv] : c.items()) base[k][i][fk] = fv;
                     used[i] = merged = true;
@@ -94,13 +132,24 @@ std::string nameForMessages(const json& j) {
                                                                           : "?";
 }
 
+// "a/b/c" as getline on '/' reads it: no parts for "", no empty last part after a last '/'.
+std::vector<std::string> pathParts(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (from < path.size()) {
+        size_t slash = path.find('/', from);
+        if (slash == std::string::npos) slash = path.size();
+        parts.emplace_back(path, from, slash - from);
+        from = slash + 1;
+    }
+    return parts;
+}
+
 class Resolver : public ReferenceResolver {
 public:
     Resolver(const std::vector<GameObject*>& scene, Engine& e) : scene_(scene), engine_(e) {}
     GameObject* resolve(const std::string& path) override {
-        std::vector<std::string> parts;
-        std::stringstream ss(path);
-        for (std::string p; std::getline(ss, p, '/');) parts.push_back(p);
+        std::vector<std::string> parts = pathParts(path);
         if (parts.empty()) return nullptr;
         auto descend = [&](GameObject* o) -> GameObject* {
             for (size_t i = 1; o && i < parts.size(); ++i) {
@@ -128,31 +177,43 @@ private:
     Engine& engine_;
 };
 
+// Error texts are put together only when something is wrong: a scene builds thousands of
+// fields, and the check at start-up builds every scene.
 struct Builder {
     Engine& engine;
     std::string label;
-    std::vector<std::pair<std::string, std::function<void(ReferenceResolver&)>>> deferred;
-    std::vector<std::pair<std::string, Component*>> built;
+    std::vector<std::pair<std::string, std::function<void(ReferenceResolver&)>>> deferred = {};
+    std::vector<std::pair<Component*, const std::string*>> built = {};  // with its type's name
+    // The field being read, for the references it defers.
+    const std::string* fieldPath = nullptr;
+    const std::string* fieldType = nullptr;
+    const std::string* fieldName = nullptr;
+    FieldContext fields{[this](std::function<void(ReferenceResolver&)> fn) {
+        deferred.emplace_back(*fieldPath + ": " + *fieldType + "." + *fieldName, std::move(fn));
+    }};
 
     [[noreturn]] void fail(const std::string& where, const std::string& what) const {
         throw SceneError(label + ": " + where + ": " + what);
     }
 
     GameObject& object(const json& j, GameObject* parent, const std::string& parentPath) {
-        std::string unnamed = parentPath.empty() ? "(root)" : parentPath + "/?";
-        if (!j.is_object()) fail(unnamed, "an object must be a JSON object");
-        if (j.contains("name") && !j["name"].is_string()) fail(unnamed, "\"name\" must be a string");
-        std::string name = j.value("name", "");
+        auto unnamed = [&] { return parentPath.empty() ? std::string("(root)") : parentPath + "/?"; };
+        if (!j.is_object()) fail(unnamed(), "an object must be a JSON object");
+        auto nameAt = j.find("name");
+        if (nameAt != j.end() && !nameAt->is_string()) fail(unnamed(), "\"name\" must be a string");
+        if (nameAt == j.end() || nameAt->get_ref<const std::string&>().empty())
+            fail(unnamed(), "every object needs a \"name\"");
+        const std::string& name = nameAt->get_ref<const std::string&>();
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        if (name.empty()) fail(unnamed, "every object needs a \"name\"");
         for (auto& [k, v] : j.items())
-            if (!kObjectKeys.count(k)) fail(path, "unknown key \"" + k + "\"");
+            if (!isObjectKey(k)) fail(path, "unknown key \"" + k + "\"");
         GameObject& o = engine.createObject(name, parent);
         FieldContext none{[](auto) {}};
         auto read = [&](const char* key, auto& out) {
-            if (!j.contains(key)) return false;
+            auto at = j.find(key);
+            if (at == j.end()) return false;
             try {
-                readField(j[key], out, none);
+                readField(*at, out, none);
             } catch (const FieldError& e) {
                 fail(path, std::string(key) + ": " + e.what());  // name the field, as for components
             }
@@ -166,21 +227,22 @@ struct Builder {
         if (read("position", v)) o.setLocalPosition(v);
         if (read("rotation", v)) o.setLocalEuler(v);
         if (read("scale", v)) o.setLocalScale(v);
-        if (j.contains("components")) {
-            if (!j["components"].is_array()) fail(path, "\"components\" must be a list");
-            for (auto& c : j["components"]) component(c, o, path);
+        if (auto at = j.find("components"); at != j.end()) {
+            if (!at->is_array()) fail(path, "\"components\" must be a list");
+            for (auto& c : *at) component(c, o, path);
         }
-        if (j.contains("children")) {
-            if (!j["children"].is_array()) fail(path, "\"children\" must be a list");
-            for (auto& c : j["children"]) object(c, &o, path);
+        if (auto at = j.find("children"); at != j.end()) {
+            if (!at->is_array()) fail(path, "\"children\" must be a list");
+            for (auto& c : *at) object(c, &o, path);
         }
         return o;
     }
 
     void component(const json& c, GameObject& o, const std::string& path) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-            fail(path, "a component needs a \"type\"");
-        std::string typeName = c["type"];
+        if (!c.is_object()) fail(path, "a component needs a \"type\"");
+        auto typeAt = c.find("type");
+        if (typeAt == c.end() || !typeAt->is_string()) fail(path, "a component needs a \"type\"");
+        const std::string& typeName = typeAt->get_ref<const std::string&>();
         const ComponentType* t = engine.registry().byName(typeName);
         if (!t) fail(path, "unknown component type \"" + typeName + "\"");
         std::unique_ptr<Component> comp = t->make();
@@ -197,18 +259,17 @@ struct Builder {
                 for (auto& [fk, _] : t->fields) known += (known.empty() ? "" : ", ") + fk;
                 fail(path, typeName + ": unknown field \"" + k + "\" (fields: " + (known.empty() ? "none" : known) + ")");
             }
-            std::string where = path + ": " + typeName + "." + k;
-            FieldContext ctx{[this, where](std::function<void(ReferenceResolver&)> fn) {
-                deferred.emplace_back(where, std::move(fn));
-            }};
+            fieldPath = &path;
+            fieldType = &t->name;
+            fieldName = &f->first;
             try {
-                f->second(*comp, v, ctx);
+                f->second(*comp, v, fields);
             } catch (const FieldError& e) {
-                throw SceneError(label + ": " + where + ": " + e.what());
+                throw SceneError(label + ": " + path + ": " + typeName + "." + k + ": " + e.what());
             }
         }
         Component& ref = o.addComponent(std::move(comp), t->type);
-        built.emplace_back(path + ": " + typeName, &ref);
+        built.emplace_back(&ref, &t->name);
     }
 };
 
@@ -275,45 +336,98 @@ struct SceneLibrary::Budget {
     std::size_t objects = 0, prefabValues = 0;
 };
 
+// Where an object being expanded sits, for messages: put into words only when one is thrown,
+// as "FILE: Root/Child (prefab NAME)/Grandchild".
+struct SceneLibrary::Where {
+    enum class Kind { Top, Child, Prefab };
+    Kind kind;
+    const Where* up = nullptr;
+    const std::string* text = nullptr;  // Top: all of it; Prefab: the prefab's name
+    const json* self = nullptr;         // Child: the object, whose name it adds
+    std::string str() const {
+        switch (kind) {
+            case Kind::Top: return *text;
+            case Kind::Child: return up->str() + "/" + nameForMessages(*self);
+            case Kind::Prefab: return up->str() + " (prefab " + *text + ")";
+        }
+        return {};
+    }
+};
+
+namespace {
+
+bool usesPrefabs(const json& obj) {
+    if (!obj.is_object()) return false;
+    if (obj.contains("prefab")) return true;
+    auto children = obj.find("children");
+    if (children != obj.end() && children->is_array())
+        for (auto& c : *children)
+            if (usesPrefabs(c)) return true;
+    return false;
+}
+
+}  // namespace
+
 // Each node is visited once: an override's children are expanded before it is merged into its
 // prefab, which is expanded on its own, so loading stays linear in what the scene builds.
-json SceneLibrary::expand(json obj, const std::string& where, std::vector<std::string>& chain,
-                          int level, Budget& budget) const {
+json SceneLibrary::expand(json obj, const Where& at, std::vector<std::string>& chain, int level,
+                          Budget& budget) const {
+    Where here = at;
+    if (here.kind == Where::Kind::Child) here.self = &obj;  // the name it came with
     if (level >= kMaxObjectDepth)
-        throw SceneError(where + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
-                         " levels");
-    if (obj.is_object() && obj.contains("children") && obj["children"].is_array())
-        for (auto& c : obj["children"]) {
-            std::string at = where + "/" + nameForMessages(c);
-            c = expand(std::move(c), at, chain, level + 1, budget);
-        }
-    if (!obj.is_object() || !obj.contains("prefab")) {
+        throw SceneError(here.str() + ": objects nest deeper than " +
+                         std::to_string(kMaxObjectDepth) + " levels");
+    if (obj.is_object()) {
+        auto children = obj.find("children");
+        if (children != obj.end() && children->is_array())
+            for (auto& c : *children)
+                c = expand(std::move(c), Where{Where::Kind::Child, &here}, chain, level + 1, budget);
+    }
+    auto prefab = obj.is_object() ? obj.find("prefab") : obj.end();
+    if (prefab == obj.end()) {
         if (++budget.objects > kMaxObjects)
-            throw SceneError(where + ": the scene has more than " + std::to_string(kMaxObjects) +
-                             " objects once its prefabs are expanded");
+            throw SceneError(here.str() + ": the scene has more than " +
+                             std::to_string(kMaxObjects) + " objects once its prefabs are expanded");
         return obj;
     }
-    if (!obj["prefab"].is_string()) throw SceneError(where + ": \"prefab\" must be a name");
-    std::string p = obj["prefab"];
+    if (!prefab->is_string()) throw SceneError(here.str() + ": \"prefab\" must be a name");
+    const std::string p = prefab->get<std::string>();
     auto it = prefabs_.find(p);
-    if (it == prefabs_.end()) throw SceneError(where + ": unknown prefab \"" + p + "\"");
+    if (it == prefabs_.end()) throw SceneError(here.str() + ": unknown prefab \"" + p + "\"");
     if (std::find(chain.begin(), chain.end(), p) != chain.end()) {
         std::string loop;
         for (auto& c : chain) loop += c + " -> ";
-        throw SceneError(where + ": prefabs include each other in a loop (" + loop + p + ")");
+        throw SceneError(here.str() + ": prefabs include each other in a loop (" + loop + p + ")");
     }
     if (int(chain.size()) >= kMaxPrefabNesting)
-        throw SceneError(where + ": prefabs nest deeper than " +
+        throw SceneError(here.str() + ": prefabs nest deeper than " +
                          std::to_string(kMaxPrefabNesting) + " levels");
     budget.prefabValues += prefabValues_.at(p);
     if (budget.prefabValues > kMaxPrefabValues)
-        throw SceneError(where + ": prefabs expand to more than " +
+        throw SceneError(here.str() + ": prefabs expand to more than " +
                          std::to_string(kMaxPrefabValues) + " values in one scene");
     chain.push_back(p);
-    json out = expand(it->second, where + " (prefab " + p + ")", chain, level, budget);
+    json out = expand(it->second, Where{Where::Kind::Prefab, &here, &p}, chain, level, budget);
     chain.pop_back();
     mergeInto(out, obj);
     return out;
+}
+
+// What expand checks of an object that uses no prefab, in the same order, without the copy.
+void SceneLibrary::count(const json& obj, const Where& at, int level, Budget& budget) const {
+    Where here = at;
+    if (here.kind == Where::Kind::Child) here.self = &obj;
+    if (level >= kMaxObjectDepth)
+        throw SceneError(here.str() + ": objects nest deeper than " +
+                         std::to_string(kMaxObjectDepth) + " levels");
+    if (obj.is_object()) {
+        auto children = obj.find("children");
+        if (children != obj.end() && children->is_array())
+            for (auto& c : *children) count(c, Where{Where::Kind::Child, &here}, level + 1, budget);
+    }
+    if (++budget.objects > kMaxObjects)
+        throw SceneError(here.str() + ": the scene has more than " + std::to_string(kMaxObjects) +
+                         " objects once its prefabs are expanded");
 }
 
 std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& engine) const {
@@ -332,7 +446,13 @@ std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& en
             std::string where = entry.label + ": " + nameForMessages(o);
             try {
                 std::vector<std::string> chain;
-                entry.expanded.push_back(expand(o, where, chain, 0, budget));
+                const Where top{Where::Kind::Top, nullptr, &where};
+                if (usesPrefabs(o)) {
+                    entry.expanded.emplace_back(expand(o, top, chain, 0, budget));
+                } else {
+                    count(o, top, 0, budget);
+                    entry.expanded.emplace_back(std::nullopt);
+                }
             } catch (const json::exception& e) {  // a prefab or override of the wrong shape
                 entry.expanded.clear();  // a later load meets the same error, budget and all
                 throw SceneError(where + ": " + e.what());
@@ -341,7 +461,8 @@ std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& en
                 throw;
             }
         }
-        roots.push_back(&b.object(entry.expanded[index++], nullptr, ""));
+        const std::optional<json>& expanded = entry.expanded[index++];
+        roots.push_back(&b.object(expanded ? *expanded : o, nullptr, ""));
     }
     Resolver resolver(roots, engine);
     for (auto& [where, fn] : b.deferred) {
@@ -351,11 +472,12 @@ std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& en
             throw SceneError(entry.label + ": " + where + ": " + e.what());
         }
     }
-    for (auto& [where, c] : b.built) {
+    for (auto& [c, typeName] : b.built) {
         try {
             c->validate();
-        } catch (const std::exception& e) {
-            throw SceneError(entry.label + ": " + where + ": " + e.what());
+        } catch (const std::exception& e) {  // the object's path is the one the builder gave it
+            throw SceneError(entry.label + ": " + c->gameObject().path() + ": " + *typeName + ": " +
+                             e.what());
         }
     }
     return roots;

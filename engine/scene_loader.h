@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -64,12 +65,15 @@ private:
         std::string label;  // file name for messages
         nlohmann::json doc;
         // The objects with their prefabs expanded, in order, as far as a build got: the start
-        // check builds every scene and the game builds them again.
-        mutable std::vector<nlohmann::json> expanded = {};
+        // check builds every scene and the game builds them again. Nothing for an object that
+        // uses no prefab: the file's own object is built.
+        mutable std::vector<std::optional<nlohmann::json>> expanded = {};
     };
     struct Budget;
-    nlohmann::json expand(nlohmann::json obj, const std::string& where,
-                          std::vector<std::string>& chain, int level, Budget& budget) const;
+    struct Where;
+    nlohmann::json expand(nlohmann::json obj, const Where& at, std::vector<std::string>& chain,
+                          int level, Budget& budget) const;
+    void count(const nlohmann::json& obj, const Where& at, int level, Budget& budget) const;
     std::map<std::string, Entry> scenes_;
     std::map<std::string, nlohmann::json> prefabs_;
     std::map<std::string, std::size_t> prefabValues_;  // JSON values in each prefab

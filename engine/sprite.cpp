@@ -1,7 +1,10 @@
 #include "engine/sprite.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -72,19 +75,32 @@ void SpriteCatalog::scanDirectory(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return;
-    std::vector<fs::path> files;
+    // Names sorted as plain strings (the same order as paths in one folder, for less); each
+    // head read with plain system reads, which cost a fraction of a file stream.
+    std::vector<std::pair<std::string, fs::path>> files;
     for (auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().extension() == ".svg" && e.is_regular_file(ec)) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (auto& f : files) {
-        std::ifstream in(f);
-        std::string head(2048, '\0');
-        in.read(head.data(), std::streamsize(head.size()));
-        head.resize(size_t(in.gcount()));
+        if (e.path().extension() == ".svg" && e.is_regular_file(ec))
+            files.emplace_back(e.path().filename().string(), e.path());
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string head;
+    for (auto& [file, path] : files) {
+        head.resize(2048);
+        size_t got = 0;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0) {
+            while (got < head.size()) {
+                ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+                if (n <= 0) break;
+                got += size_t(n);
+            }
+            ::close(fd);
+        }
+        head.resize(got);
         Vec2 size{1, 1};
         if (auto wh = viewBoxSize(head))
             size = {std::stof(wh->first) / 100.0f, std::stof(wh->second) / 100.0f};
-        add(f.stem().string(), size);
+        add(file.substr(0, file.size() - 4), size);
     }
 }
 

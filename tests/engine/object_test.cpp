@@ -141,6 +141,57 @@ TEST(Lookups, FindReturnsTheFirstActiveObjectInSceneOrder) {
     EXPECT_EQ(w.e().find("Car"), nullptr);
 }
 
+// The name index drops many objects of one name at a time; whatever goes, in whatever order,
+// a lookup gives what a walk of the scene in order gives.
+TEST(Lookups, FindAgreesWithTheSceneOrderWhileManyObjectsOfOneNameGo) {
+    World w;
+    GameObject& holder = w.add("Holder");
+    std::vector<GameObject*> dots;
+    for (int i = 0; i < 60; ++i) dots.push_back(&w.add("Dot", i % 3 == 0 ? &holder : nullptr));
+    auto firstInOrder = [&w](const std::string& name) {
+        GameObject* first = nullptr;
+        w.e().forEachObject([&](GameObject& o) {
+            if (!first && o.name() == name && o.activeInHierarchy()) first = &o;
+        });
+        return first;
+    };
+    // From the front, from the back, from the middle, renamed away and back, switched off.
+    std::vector<std::vector<int>> rounds = {{0, 1, 2}, {59, 58, 57, 56}, {30, 31, 10, 40, 20}};
+    for (int i = 3; i < 50; i += 2) rounds.push_back({i});
+    size_t step = 0;
+    for (auto& round : rounds) {
+        for (int i : round)
+            if (dots[size_t(i)]) {
+                dots[size_t(i)]->destroy();
+                dots[size_t(i)] = nullptr;
+            }
+        if (step % 4 == 1)
+            for (GameObject* d : dots)
+                if (d) {
+                    d->setName("Spot");
+                    EXPECT_EQ(w.e().find("Spot"), firstInOrder("Spot"));
+                    d->setName("Dot");
+                    break;
+                }
+        if (step % 5 == 2)
+            for (GameObject* d : dots)
+                if (d) {
+                    d->setActive(!d->activeSelf());
+                    break;
+                }
+        w.frames(1);
+        ++step;
+        ASSERT_EQ(w.e().find("Dot"), firstInOrder("Dot")) << "after round " << step;
+    }
+    for (GameObject*& d : dots)
+        if (d) d->destroy();
+    w.frames(1);
+    EXPECT_EQ(w.e().find("Dot"), nullptr);
+    w.add("Dot");
+    EXPECT_EQ(w.e().find("Dot"), firstInOrder("Dot"));
+    EXPECT_NE(w.e().find("Dot"), nullptr);
+}
+
 TEST(Lookups, AFailedLookupEndsTheOperationLogsOneLineAndIsTriedAgainNextFrame) {
     struct Case {
         const char* what;

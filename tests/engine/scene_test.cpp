@@ -214,6 +214,8 @@ TEST(SceneFiles, ABadSceneIsRefusedWithFileObjectPathAndFieldAndNothingOfItRuns)
                       R"({"objects": [{"name": "Alive", "components": [{"type": "Recorder"}]}]})",
                       "start.json");
         lib->addPrefab("wheel", R"({"name": "Wheel", "components": [{"type": "Recorder"}]})");
+        lib->addPrefab("hub", R"({"name": "Hub", "children": [{"name": "Spoke", "prefab": "ghost"}]})");
+        lib->addPrefab("loop", R"({"name": "Loop", "children": [{"name": "Again", "prefab": "loop"}]})");
         lib->addScene("Bad", withKid(c.kid), "bad.json");
         w.e().setScenes(lib);
         w.e().startScene("Start");
@@ -234,6 +236,139 @@ TEST(SceneFiles, ABadSceneIsRefusedWithFileObjectPathAndFieldAndNothingOfItRuns)
         EXPECT_NE(w.e().find("Alive"), nullptr) << c.what;
         EXPECT_EQ(w.e().find("Root"), nullptr) << c.what;
         EXPECT_TRUE(enginetest::journal.empty()) << c.what << ": " << enginetest::journal.front();
+    }
+}
+
+// Nesting is bounded at 200 levels of lists and objects, wherever the brackets stand; brackets
+// and escaped quotes inside texts are no nesting.
+TEST(SceneFiles, NestingIsBoundedAtTwoHundredLevelsOutsideTexts) {
+    auto nested = [](int levels) {
+        return R"({"objects": [], "deep": )" + std::string(size_t(levels - 1), '[') +
+               std::string(size_t(levels - 1), ']') + "}";
+    };
+    auto refusal = [](const std::string& text) -> std::string {
+        eng::SceneLibrary lib;
+        try {
+            lib.addScene("S", text, "s.json");
+        } catch (const eng::SceneError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    EXPECT_EQ(refusal(nested(199)), "");
+    EXPECT_EQ(refusal(nested(200)), "");
+    EXPECT_EQ(refusal(nested(201)), "s.json: nests lists and objects deeper than 200 levels");
+    const std::string brackets = std::string(300, '[') + R"(\" {{{ \\)";
+    EXPECT_EQ(refusal(R"({"objects": [], "text": ")" + brackets + R"("})"), "");
+    EXPECT_NE(refusal(R"({"objects": [], "text": ")" + brackets + R"(})").find("s.json: not valid JSON"),
+              std::string::npos);
+}
+
+// An override's components merge into the prefab's own ones only: two of a type the prefab
+// lacks are both added, the second never merged into the first.
+TEST(SceneFiles, AnOverrideAddsComponentsThePrefabLacksOneByOne) {
+    World w;
+    auto lib = std::make_shared<eng::SceneLibrary>();
+    lib->addPrefab("plain", R"({"name": "Plain", "components": [{"type": "Scripted"}]})");
+    lib->addScene("S", R"({"objects": [{"prefab": "plain", "components": [
+        {"type": "Recorder", "number": 1}, {"type": "Recorder", "label": "b"},
+        {"type": "Scripted"}, {"type": "Scripted"}]}]})");
+    w.e().setScenes(lib);
+    w.e().startScene("S");
+    std::vector<std::pair<int, std::string>> recorders;
+    int scripted = 0;
+    for (auto& c : w.e().roots().at(0)->components()) {
+        if (auto* r = dynamic_cast<Recorder*>(c.get())) recorders.emplace_back(r->number, r->label);
+        scripted += c->typeName() == "Scripted";
+    }
+    EXPECT_EQ(recorders, (std::vector<std::pair<int, std::string>>{{1, ""}, {0, "b"}}));
+    EXPECT_EQ(scripted, 2);  // one merged into the prefab's, one added
+}
+
+// The start-up check builds nothing that stays and says what a load would say, word for word:
+// these are the texts players' bug reports and the tests of the game quote.
+TEST(SceneFiles, TheStartCheckAndALoadRefuseABadSceneInTheSameWords) {
+    struct Case {
+        std::string kid;  // Root's child, as in the table above
+        std::string said; // after "bad.json: "
+    };
+    const Case kCases[] = {
+        {R"({"name": "Kid", "components": [{"type": "Sponge"}]})",
+         R"(Root/Kid: unknown component type "Sponge")"},
+        {R"({"name": "Kid", "components": [{"enabled": true}]})", R"(Root/Kid: a component needs a "type")"},
+        {R"({"name": "Kid", "components": [7]})", R"(Root/Kid: a component needs a "type")"},
+        {R"({"name": "Kid", "components": [{"type": "Recorder", "enabled": 1}]})",
+         "Root/Kid: Recorder.enabled: expected true or false"},
+        {R"({"name": "Kid", "components": [{"type": "Recorder", "colour": 1}]})",
+         R"(Root/Kid: Recorder: unknown field "colour" (fields: camera, label, number, numbers, target))"},
+        {R"({"name": "Kid", "components": [{"type": "Scripted", "colour": 1}]})",
+         R"(Root/Kid: Scripted: unknown field "colour" (fields: none))"},
+        {R"({"name": "Kid", "components": [{"type": "Recorder", "number": "five"}]})",
+         "Root/Kid: Recorder.number: expected an integer"},
+        {R"({"name": "Kid", "components": [{"type": "Recorder", "numbers": [1, "two"]}]})",
+         "Root/Kid: Recorder.numbers: entry 1: expected an integer"},
+        {R"({"name": "Kid", "components": [{"type": "Recorder", "target": 5}]})",
+         "Root/Kid: Recorder.target: expected an object path (a string)"},
+        {R"({"name": "Kid", "components": [{"type": "Recorder", "target": "Root/Nobody"}]})",
+         R"(Root/Kid: Recorder.target: no object at path "Root/Nobody")"},
+        {R"({"name": "Kid", "components": [{"type": "Recorder", "target": "Root//Kid"}]})",
+         R"(Root/Kid: Recorder.target: no object at path "Root//Kid")"},
+        {R"({"name": "Kid", "components": [{"type": "Recorder", "camera": "Root/Kid/"}]})",
+         R"(Root/Kid: Recorder.camera: object "Root/Kid/" has no component of the needed type)"},
+        {R"({"name": "Kid", "components": [{"type": "TextLabel", "align": "middle"}]})",
+         R"(Root/Kid: TextLabel: align must be left, center or right, not "middle")"},
+        {R"({"name": "Kid", "children": [{"name": "Deep", "components": [{"type": "TextLabel", "align": "up"}]}]})",
+         R"(Root/Kid/Deep: TextLabel: align must be left, center or right, not "up")"},
+        {R"({"name": "Kid", "prefab": "ghost"})", R"(Root/Kid: unknown prefab "ghost")"},
+        {R"({"name": "Kid", "prefab": 3})", R"(Root/Kid: "prefab" must be a name)"},
+        {R"({"name": "Kid", "prefab": "hub"})", R"(Root/Kid (prefab hub)/Spoke: unknown prefab "ghost")"},
+        {R"({"name": "Kid", "children": [{"prefab": "loop"}]})",
+         "Root/Kid/? (prefab loop)/Again: prefabs include each other in a loop (loop -> loop)"},
+        {R"({"name": "Kid", "prefab": "wheel", "components": [{"type": "Recorder", "size": 2}]})",
+         R"(Root/Kid: Recorder: unknown field "size" (fields: camera, label, number, numbers, target))"},
+        {R"({"name": "Kid", "prefab": "wheel", "tag": 4})", "Root/Kid: tag: expected a string"},
+        {R"({"name": "Kid", "position": "here"})", "Root/Kid: position: expected [x, y, z]"},
+        {R"({"name": "Kid", "active": 1})", "Root/Kid: active: expected true or false"},
+        {R"({"name": "Kid", "colour": "red"})", R"(Root/Kid: unknown key "colour")"},
+        {R"({"name": "Kid", "components": {}})", R"(Root/Kid: "components" must be a list)"},
+        {R"({"name": "Kid", "children": 1})", R"(Root/Kid: "children" must be a list)"},
+        {R"({"name": 5})", R"(Root/?: "name" must be a string)"},
+        {R"({"name": ""})", R"(Root/?: every object needs a "name")"},
+        {R"({"tag": "x"})", R"(Root/?: every object needs a "name")"},
+        {R"(3)", "Root/?: an object must be a JSON object"},
+        {[] {
+             std::string kids = R"({"name": "a"})";
+             for (int i = 0; i < 20000; ++i) kids += R"(, {"name": "a"})";
+             return R"({"name": "Kid", "children": [)" + kids + "]}";
+         }(),
+         "Root/Kid/a: the scene has more than 20000 objects once its prefabs are expanded"},
+    };
+    auto refusal = [](const std::string& kid, bool check) -> std::string {
+        World w;
+        auto lib = std::make_shared<eng::SceneLibrary>();
+        lib->addScene("Start", R"({"objects": [{"name": "Alive"}]})", "start.json");
+        lib->addPrefab("wheel", R"({"name": "Wheel", "components": [{"type": "Recorder"}]})");
+        lib->addPrefab("hub", R"({"name": "Hub", "children": [{"name": "Spoke", "prefab": "ghost"}]})");
+        lib->addPrefab("loop", R"({"name": "Loop", "children": [{"name": "Again", "prefab": "loop"}]})");
+        lib->addScene("Bad",
+                      R"({"objects": [{"name": "Root", "components": [{"type": "Recorder"}], "children": [)" +
+                          kid + "]}]}",
+                      "bad.json");
+        w.e().setScenes(lib);
+        w.e().startScene("Start");
+        std::string said;
+        try {
+            check ? w.e().checkScene("Bad") : w.e().startScene("Bad");
+        } catch (const eng::SceneError& e) {
+            said = e.what();
+        }
+        EXPECT_EQ(w.e().roots().size(), 1u) << kid;
+        EXPECT_EQ(w.e().find("Root"), nullptr) << kid;
+        return said;
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(refusal(c.kid, true), "bad.json: " + c.said) << c.kid;
+        EXPECT_EQ(refusal(c.kid, false), "bad.json: " + c.said) << c.kid;
     }
 }
 
