@@ -35,6 +35,7 @@ struct Window::Impl {
     int quickPresents = 0; // drawn frames that came back much sooner than the display's rate
     double interval = 1.0 / 60;
     Uint64 lastReturn = 0, lastDrawn = 0;
+    Uint64 due = 0; // when the next frame is due, while the loop paces itself
     bool drewLast = false;
     uint64_t lastDigest = 0;
     bool redraw = true;
@@ -237,8 +238,13 @@ double Window::present(Engine& engine) {
     const bool pace = !drawn || !w.vsync;
 #endif
     if (pace) {
-        double wait = w.interval - Impl::seconds(w.lastReturn, now);
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        // A steady beat rather than a fixed wait after each frame, so that waking late now
+        // and then does not add up to a slower rate; a loop that fell behind starts anew.
+        const Uint64 step = Uint64(w.interval * double(SDL_GetPerformanceFrequency()));
+        if (w.due == 0 || now > w.due + step) w.due = w.lastReturn;
+        w.due += step;
+        if (w.due > now)
+            std::this_thread::sleep_for(std::chrono::duration<double>(Impl::seconds(now, w.due)));
         now = SDL_GetPerformanceCounter();
     }
     double dt = Impl::seconds(w.lastReturn, now);
