@@ -4,6 +4,7 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -96,8 +97,14 @@ bool Window::open(std::string& error) {
     // The sound device opens on a helper thread while the renderer is made.
     w.startAudio();
     w.link->window = w.window;
-    w.renderer =
-        SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // CARCARE_RENDERER=software draws with SDL's own renderer straight into the window, no
+    // OpenGL at all: to compare with a software OpenGL driver where there is no GPU.
+    const char* choice = std::getenv("CARCARE_RENDERER");
+    bool software = choice && std::string(choice) == "software";
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!software)
+        w.renderer = SDL_CreateRenderer(w.window, -1,
+                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     if (!w.renderer) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
