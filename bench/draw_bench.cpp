@@ -25,7 +25,8 @@ void drawScene(benchmark::State& state, const std::string& scene, int warmFrames
     app::setUpGame(e, {root + "/scenes", root + "/assets", data});
     e.setScreenSize({1280, 720});
     e.startScene(scene);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         sdl::SceneRenderer draw(renderer, root + "/assets");

@@ -578,8 +578,8 @@ void SceneRenderer::render() {
         stats_.textures += list.size();
 }
 
-void SceneRenderer::quad(Texture& t, const Placement& p, float u0, float u1, float v0,
-                         float v1, float x0, float x1, float y0, float y1, bool flipX) {
+void SceneRenderer::quad(Texture& t, const Placement& p, float u0, float u1, float v0, float v1,
+                         float x0, float x1, float y0, float y1, bool flipX) {
     if (u1 <= u0 || v1 <= v0) return;
     // Whole texels only: move the rectangle's edges with the rounding so nothing stretches.
     int c0 = int(std::lround(u0 * float(t.w))), c1 = int(std::lround(u1 * float(t.w)));
@@ -622,9 +622,8 @@ void SceneRenderer::quad(Texture& t, const Placement& p, float u0, float u1, flo
 bool SceneRenderer::covers(const Item& item, const SDL_Rect& clip) {
     if (item.kind != Kind::Sprite) return false;
     auto* s = static_cast<const SpriteRenderer*>(item.component);
-    if (byte(s->color.a) != 255 || s->flipX || s->textureOffset.x != 0 ||
-        s->textureOffset.y != 0 || s->clip.x > 0 || s->clip.y > 0 || s->clip.x + s->clip.w < 1 ||
-        s->clip.y + s->clip.h < 1)
+    if (byte(s->color.a) != 255 || s->flipX || s->textureOffset.x != 0 || s->textureOffset.y != 0 ||
+        s->clip.x > 0 || s->clip.y > 0 || s->clip.x + s->clip.w < 1 || s->clip.y + s->clip.h < 1)
         return false;
     auto it = sprites_.find(packKey(item.image, item.w, item.h));
     if (it == sprites_.end() || !it->second.texture || !it->second.opaque) return false;

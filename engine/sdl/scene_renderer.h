@@ -117,8 +117,8 @@ class SceneRenderer {
     void drawJoystick(const Item& item);
     // One textured rectangle: texture part [u0,u1] x [v0,v1] (v from the bottom) onto the
     // local rectangle [x0,x1] x [y0,y1], placed by the object's matrix.
-    void quad(Texture& t, const Placement& p, float u0, float u1, float v0, float v1,
-              float x0, float x1, float y0, float y1, bool flipX);
+    void quad(Texture& t, const Placement& p, float u0, float u1, float v0, float v1, float x0,
+              float x1, float y0, float y1, bool flipX);
     void disc(float cx, float cy, float radius, Color color);
     void evict();
 

@@ -111,8 +111,8 @@ bool Window::open(std::string& error) {
     setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
 #endif
     if (!software)
-        w.renderer = SDL_CreateRenderer(w.window, -1,
-                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        w.renderer =
+            SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     if (!w.renderer) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
