@@ -82,6 +82,20 @@ int wrappedSpans(float a, float len, float offset, Span out[2]) {
     return 2;
 }
 
+// True when no pixel of the picture lets anything behind it show through.
+bool opaque(SDL_Surface* s) {
+    const Uint32 amask = s->format->Amask;
+    if (amask == 0) return true;
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                    ptrdiff_t(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & amask) != amask) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string assetDir)
@@ -429,6 +443,7 @@ void SceneRenderer::rasterizeMisses() {
         Texture t;
         t.used = frame_;
         if (surface) {
+            t.opaque = opaque(surface);
             t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             t.w = surface->w, t.h = surface->h;
             SDL_FreeSurface(surface);
@@ -520,16 +535,27 @@ void SceneRenderer::render() {
         SDL_RenderClear(renderer_);
     }
     stats_.drawn = 0;
+    stats_.hidden = 0;
     if (hasCamera_) {
-        SDL_SetRenderDrawColor(renderer_, byte(background_.r), byte(background_.g),
-                               byte(background_.b), 255);
-        SDL_RenderFillRect(renderer_, &clip);
+        // A software GPU pays for every pixel of every layer: what lies under an opaque
+        // picture that fills the view (a background) is not drawn at all.
+        size_t first = items_.size();
+        while (first > 0 && !covers(items_[first - 1], clip))
+            --first;
+        size_t cover = first > 0 ? first - 1 : items_.size();
+        if (cover == items_.size()) {
+            SDL_SetRenderDrawColor(renderer_, byte(background_.r), byte(background_.g),
+                                   byte(background_.b), 255);
+            SDL_RenderFillRect(renderer_, &clip);
+        }
+        stats_.hidden = cover == items_.size() ? 0 : int(cover);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_RenderSetClipRect(renderer_, &clip);
-        for (const Item& item : items_) {
+        for (size_t i = cover == items_.size() ? 0 : cover; i < items_.size(); ++i) {
+            const Item& item = items_[i];
             switch (item.kind) {
             case Kind::Sprite:
-                drawSprite(item);
+                drawSprite(item, i == cover);
                 break;
             case Kind::Text:
                 drawText(item);
@@ -552,8 +578,8 @@ void SceneRenderer::render() {
         stats_.textures += list.size();
 }
 
-void SceneRenderer::quad(const Texture& t, const Placement& p, float u0, float u1, float v0,
-                         float v1, float x0, float x1, float y0, float y1, bool flipX) {
+void SceneRenderer::quad(Texture& t, const Placement& p, float u0, float u1, float v0, float v1,
+                         float x0, float x1, float y0, float y1, bool flipX) {
     if (u1 <= u0 || v1 <= v0) return;
     // Whole texels only: move the rectangle's edges with the rounding so nothing stretches.
     int c0 = int(std::lround(u0 * float(t.w))), c1 = int(std::lround(u1 * float(t.w)));
@@ -572,6 +598,16 @@ void SceneRenderer::quad(const Texture& t, const Placement& p, float u0, float u
     SDL_FRect dst{p.ox + k_ * X0, p.oy - k_ * Yhi, k_ * (X1 - X0), k_ * (Yhi - Ylo)};
     SDL_Rect src{c0, r0, c1 - c0, r1 - r0};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.sy < 0 ? SDL_FLIP_VERTICAL : 0);
+    // Texels that land on pixels one to one look the same either way, but a software GPU
+    // samples them far sooner without filtering. The filter belongs to the texture, not to
+    // the queued copy: what is queued goes out before it changes.
+    bool nearest = p.angle == 0 && dst.w == float(src.w) && dst.h == float(src.h) &&
+                   dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y);
+    if (nearest != t.nearest) {
+        SDL_RenderFlush(renderer_);
+        SDL_SetTextureScaleMode(t.texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        t.nearest = nearest;
+    }
     if (p.angle == 0 && flip == 0) {
         SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
     } else {
@@ -581,13 +617,40 @@ void SceneRenderer::quad(const Texture& t, const Placement& p, float u0, float u
     }
 }
 
-void SceneRenderer::drawSprite(const Item& item) {
+// An opaque sprite, whole, unturned and unmirrored, whose rectangle covers every pixel of
+// the clip: nothing drawn before it can show.
+bool SceneRenderer::covers(const Item& item, const SDL_Rect& clip) {
+    if (item.kind != Kind::Sprite) return false;
+    auto* s = static_cast<const SpriteRenderer*>(item.component);
+    if (byte(s->color.a) != 255 || s->flipX || s->textureOffset.x != 0 || s->textureOffset.y != 0 ||
+        s->clip.x > 0 || s->clip.y > 0 || s->clip.x + s->clip.w < 1 || s->clip.y + s->clip.h < 1)
+        return false;
+    auto it = sprites_.find(packKey(item.image, item.w, item.h));
+    if (it == sprites_.end() || !it->second.texture || !it->second.opaque) return false;
+    Placement p;
+    if (!placement(item.matrix, p) || p.angle != 0 || p.sy < 0) return false;
+    Vec2 size = s->drawnSize();
+    if (size.x <= 0 || size.y <= 0) return false;
+    float left = p.ox + k_ * p.sx * (-s->pivot.x * size.x);
+    float right = p.ox + k_ * p.sx * ((1 - s->pivot.x) * size.x);
+    float top = p.oy - k_ * p.sy * ((1 - s->pivot.y) * size.y);
+    float bottom = p.oy - k_ * p.sy * (-s->pivot.y * size.y);
+    // A renderer may cut a rectangle to whole pixels (origin and size each towards zero):
+    // past the left or top edge it still reaches the far edge; inside, two pixels may go.
+    float slackX = left > 0 ? 2 : 0, slackY = top > 0 ? 2 : 0;
+    return left <= float(clip.x) && top <= float(clip.y) &&
+           right >= float(clip.x + clip.w) + slackX && bottom >= float(clip.y + clip.h) + slackY;
+}
+
+void SceneRenderer::drawSprite(const Item& item, bool cover) {
     auto* s = static_cast<const SpriteRenderer*>(item.component);
     Texture* t = sprite(item.image, item.w, item.h);
     Placement p;
     if (!t || !placement(item.matrix, p)) return;
     SDL_SetTextureColorMod(t->texture, byte(s->color.r), byte(s->color.g), byte(s->color.b));
     SDL_SetTextureAlphaMod(t->texture, byte(s->color.a));
+    // Opaque over whatever lies behind: blending would give the same pixels, dearer.
+    if (cover) SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_NONE);
     Vec2 size = s->drawnSize();
     Rect c = s->clip;
     float cx0 = std::clamp(c.x, 0.0f, 1.0f), cx1 = std::clamp(c.x + c.w, 0.0f, 1.0f);
@@ -603,6 +666,7 @@ void SceneRenderer::drawSprite(const Item& item) {
                  (u.b - s->pivot.x) * size.x, (v.a - s->pivot.y) * size.y,
                  (v.b - s->pivot.y) * size.y, s->flipX);
         }
+    if (cover) SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
 }
 
 void SceneRenderer::drawText(const Item& item) {

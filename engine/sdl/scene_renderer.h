@@ -16,6 +16,7 @@
 #include "engine/sdl/particle_motion.h"
 
 struct SDL_Renderer;
+struct SDL_Rect;
 struct SDL_Texture;
 
 namespace eng::sdl {
@@ -24,6 +25,7 @@ struct DrawStats {
     long rasterized = 0; // SVG rasterisations since the renderer was made
     long texts = 0;      // label renderings since the renderer was made
     int drawn = 0;       // items drawn by the last render()
+    int hidden = 0;      // items under an opaque picture, not drawn by the last render()
     size_t textures = 0; // textures held now
 };
 
@@ -70,6 +72,8 @@ class SceneRenderer {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         long used = 0;
+        bool opaque = false;  // every texel fully opaque
+        bool nearest = false; // sampled texel by texel, not blended between texels
     };
     struct TextTexture {
         int point, outline;
@@ -106,14 +110,15 @@ class SceneRenderer {
     void rasterizeMisses();
     Texture* sprite(int image, int w, int h);
     TextTexture* text(const TextLabel& label, int point, int outline);
-    void drawSprite(const Item& item);
+    bool covers(const Item& item, const SDL_Rect& clip);
+    void drawSprite(const Item& item, bool cover = false);
     void drawText(const Item& item);
     void drawParticles(const Item& item);
     void drawJoystick(const Item& item);
     // One textured rectangle: texture part [u0,u1] x [v0,v1] (v from the bottom) onto the
     // local rectangle [x0,x1] x [y0,y1], placed by the object's matrix.
-    void quad(const Texture& t, const Placement& p, float u0, float u1, float v0, float v1,
-              float x0, float x1, float y0, float y1, bool flipX);
+    void quad(Texture& t, const Placement& p, float u0, float u1, float v0, float v1, float x0,
+              float x1, float y0, float y1, bool flipX);
     void disc(float cx, float cy, float radius, Color color);
     void evict();
 

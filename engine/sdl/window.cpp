@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -35,6 +37,7 @@ struct Window::Impl {
     int quickPresents = 0; // drawn frames that came back much sooner than the display's rate
     double interval = 1.0 / 60;
     Uint64 lastReturn = 0, lastDrawn = 0;
+    Uint64 due = 0; // when the next frame is due, while the loop paces itself
     bool drewLast = false;
     uint64_t lastDigest = 0;
     bool redraw = true;
@@ -95,8 +98,21 @@ bool Window::open(std::string& error) {
     // The sound device opens on a helper thread while the renderer is made.
     w.startAudio();
     w.link->window = w.window;
-    w.renderer =
-        SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // CARCARE_RENDERER=software draws with SDL's own renderer straight into the window, no
+    // OpenGL at all: to compare with a software OpenGL driver where there is no GPU.
+    const char* choice = std::getenv("CARCARE_RENDERER");
+    bool software = choice && std::string(choice) == "software";
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifndef __EMSCRIPTEN__
+    // Mesa's software OpenGL driver (where there is no GPU) starts a thread a core; for a
+    // window's worth of 2D layers their hand-offs cost more than they bring past a few. Other
+    // drivers ignore it, and a value the player set stays.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
+#endif
+    if (!software)
+        w.renderer =
+            SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     if (!w.renderer) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -237,8 +253,13 @@ double Window::present(Engine& engine) {
     const bool pace = !drawn || !w.vsync;
 #endif
     if (pace) {
-        double wait = w.interval - Impl::seconds(w.lastReturn, now);
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        // A steady beat rather than a fixed wait after each frame, so that waking late now
+        // and then does not add up to a slower rate; a loop that fell behind starts anew.
+        const Uint64 step = Uint64(w.interval * double(SDL_GetPerformanceFrequency()));
+        if (w.due == 0 || now > w.due + step) w.due = w.lastReturn;
+        w.due += step;
+        if (w.due > now)
+            std::this_thread::sleep_for(std::chrono::duration<double>(Impl::seconds(now, w.due)));
         now = SDL_GetPerformanceCounter();
     }
     double dt = Impl::seconds(w.lastReturn, now);

@@ -13,6 +13,7 @@
 #include "engine/particles.h"
 #include "engine/scene_loader.h"
 #include "engine/sdl/particle_motion.h"
+#include "engine/sdl/scene_renderer.h"
 #include "engine/sdl/window.h"
 
 namespace {
@@ -226,6 +227,61 @@ TEST_F(DrawTest, BarsFillWhatTheCameraDoesNotShow) {
         // The picture keeps its proportions: the tinted sprite is where the camera puts it.
         EXPECT_TRUE(near(p.at(-5, 2.5f), {255, 0, 0})) << p.at(-5, 2.5f);
     }
+}
+
+// Under an opaque picture that fills the view nothing is drawn; anything less than that (see
+// through, a strip of the view left bare, turned) and what lies under it still shows.
+TEST_F(DrawTest, OnlyAnOpaquePictureOverTheWholeViewHidesWhatIsUnder) {
+    camera();
+    auto sprite = [&](const char* name, Vec3 at, Color color, Vec2 size,
+                      int order) -> eng::SpriteRenderer& {
+        auto& o = engine->createObject(name);
+        o.setPosition(at);
+        auto& s = o.addComponent<eng::SpriteRenderer>();
+        s.image = "white", s.color = color, s.size = size, s.sortingOrder = order;
+        return s;
+    };
+    sprite("Under", {-3, 0, 0}, {1, 0, 0, 1}, {1, 1}, 0);
+    auto& coverSprite = sprite("Cover", {0, 0, 0}, {0, 1, 0, 1}, {12.8f, 7.2f}, 1);
+    auto& cover = coverSprite.gameObject();
+    sprite("Over", {3, 0, 0}, {0, 0, 1, 1}, {1, 1}, 2);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    auto pixel = [&](int x, int y) {
+        auto* q = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+        return Rgb{q[0], q[1], q[2]};
+    };
+    struct Case {
+        const char* what;
+        Vec3 position;
+        float turn, alpha;
+        int hidden;
+        Rgb under, corner; // at the red square; at the view's top left pixel
+    } cases[] = {
+        {"opaque over the whole view", {0, 0, 0}, 0, 1, 1, {0, 255, 0}, {0, 255, 0}},
+        {"see through", {0, 0, 0}, 0, 0.5f, 0, {128, 128, 0}, {0x1a, 0xb3, 0x4c}},
+        {"a strip of the view left bare", {0.1f, 0, 0}, 0, 1, 0, {0, 255, 0}, kBackground},
+        {"turned", {0, 0, 0}, 1, 1, 0, {0, 255, 0}, kBackground},
+    };
+    {
+        eng::sdl::SceneRenderer draw(renderer, kFixtures);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            cover.setPosition(c.position);
+            cover.setLocalEuler({0, 0, c.turn});
+            coverSprite.color.a = c.alpha;
+            frame(1.0 / 60);
+            draw.draw(*engine, {640, 360});
+            EXPECT_EQ(draw.stats().hidden, c.hidden);
+            EXPECT_TRUE(near(pixel(160, 180), c.under, 2)) << pixel(160, 180);
+            EXPECT_TRUE(near(pixel(0, 0), c.corner, 2)) << pixel(0, 0);
+            EXPECT_TRUE(near(pixel(480, 180), {0, 0, 255})) << "drawn over it: " << pixel(480, 180);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(DrawTest, SpriteWithAMissingImageIsReportedOnceAndTheRestDraws) {
