@@ -18,8 +18,8 @@ if [ ${#need[@]} -gt 0 ]; then
     echo "missing packages; run: sudo apt-get install -y ${need[*]}"; exit 1
   fi
   echo "installing: ${need[*]}"
-  DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
+  "$root/tools/apt.sh" update -qq
+  "$root/tools/apt.sh" install -y -qq --no-install-recommends "${need[@]}"
 fi
 
 deps=$out/deps
@@ -69,7 +69,8 @@ SRC
   touch "$deps/.done"
 fi
 mkdir -p "$deps/include"
-cp -r /usr/include/nlohmann "$deps/include/" # header-only: the game's JSON reader
+# header-only, the game's JSON reader (its own times: a copy does not rebuild the game)
+cp -r --preserve=timestamps /usr/include/nlohmann "$deps/include/"
 echo "web: dependencies ready in $deps"
 
 echo "web: building the game for the browser"
