@@ -33,7 +33,8 @@ Suites: bookworm
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC
-  A=(-o "Dir::Etc::SourceList=$apt/src.sources" -o Dir::Etc::SourceParts=/nonexistent
+  # Root fetches the sources itself (no sandbox user for a private folder), quietly.
+  A=(-o APT::Sandbox::User=root -o "Dir::Etc::SourceList=$apt/src.sources" -o Dir::Etc::SourceParts=/nonexistent
      -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
   cd "$out/src"
   if ! ls libsdl2_*.orig.tar.gz >/dev/null 2>&1; then
