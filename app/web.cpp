@@ -40,8 +40,9 @@ const script::Command* parseCheck(const char* check) {
         gAnswer = "bad check: expected one line";
         return nullptr;
     }
-    if (!gProbe) gProbe = std::make_unique<ScriptRunner>(*gEngine, std::vector<script::Command>{},
-                                                         RunnerOptions{});
+    if (!gProbe)
+        gProbe = std::make_unique<ScriptRunner>(*gEngine, std::vector<script::Command>{},
+                                                RunnerOptions{});
     return &parsed[0];
 }
 
