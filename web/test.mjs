@@ -284,6 +284,7 @@ try {
   // A reload keeps the store: the menu comes without the privacy panel.
   await page.reload({ waitUntil: 'load' });
   await page.waitForFunction(() => window.carcare.firstFrameMs !== null, { timeout: WAIT_MS });
+  console.log(`first frame ${(await page.evaluate(() => window.carcare.firstFrameMs)).toFixed(0)} ms after the reload began`);
   const kept = await page.evaluate(() => { try { return FS.readFile('/store/store.json', { encoding: 'utf8' }); } catch (e) { return ''; } });
   check(/"PolicyOff"\s*:\s*100/.test(kept) && /"ConsentSet"\s*:\s*1/.test(kept), 'the store survived the reload');
   await after('scene 1Start');
