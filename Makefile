@@ -31,11 +31,12 @@ play: build
 	./tools/play.sh $(BUILD)
 
 # Every test, then every test again built with the address and undefined-behaviour sanitizers,
-# then each fuzzer for 30 seconds.
+# then each fuzzer for 30 seconds, then the browser page played in chromium (test-web).
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
 	@$(MAKE) --no-print-directory test-sanitized
 	@$(MAKE) --no-print-directory test-fuzz
+	@$(MAKE) --no-print-directory test-web
 
 # Leak checking is off: the system's graphics and sound drivers that SDL loads keep memory
 # until exit, which is not ours to free.
@@ -62,7 +63,8 @@ soak: build
 	./tools/soak.sh $(BUILD)/carcare $(SEEDS) $(ACTIONS)
 
 # The browser page (web/README.md): built into build-web/page, served on port 8000, tested in
-# the system's chromium. The browser test is not part of `make test`.
+# the system's chromium (the last part of `make test`; skipped in one line only where chromium
+# or npm's puppeteer-core cannot be had).
 web:
 	./web/build.sh
 

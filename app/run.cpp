@@ -175,6 +175,9 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
         err << "carcare: --assets: no folder at '" << paths.assets.string() << "'\n";
         return 2;
     }
+#ifdef __EMSCRIPTEN__
+    web::setFileMask();
+#endif
     try {
         setUpGame(engine, paths);
         if (traceFile.is_open()) trace.attachStore(engine.store());
@@ -208,6 +211,7 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
         wo.assetDir = o.assetsDir;
 #ifdef __EMSCRIPTEN__
         web::pageSize(wo.width, wo.height);
+        wo.allowInvisibleDriver = true; // SDL knows no window system here, but the canvas shows
 #endif
         window = std::make_unique<eng::sdl::Window>(wo);
         std::string why;
@@ -273,6 +277,7 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
 #ifdef __EMSCRIPTEN__
     if (window) {
         web::keepStore(engine);
+        web::answerQueries(engine);
         web::runFrames(frame); // the browser's animation frame runs the loop; never returns
     }
 #endif

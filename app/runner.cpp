@@ -137,6 +137,18 @@ void ScriptRunner::fail(const Command& c, const std::string& expected, const std
                "\n  expected: " + expected + "\n  seen:     " + seen + "\n";
 }
 
+std::string ScriptRunner::probe(const Command& check) {
+    Check r = evaluate(check);
+    active_.logScanned = 0;
+    return r.ok ? std::string() : "expected " + r.expected + "; seen " + r.seen;
+}
+
+std::optional<eng::Vec2> ScriptRunner::locate(const ObjectRef& ref) const {
+    GameObject* o = find(ref);
+    if (!o) return std::nullopt;
+    return engine_.worldToScreen(o->position());
+}
+
 // ------------------------------------------------------------------------------- commands
 
 ScriptRunner::Step ScriptRunner::step(const Command& c) {

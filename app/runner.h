@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -61,6 +62,12 @@ class ScriptRunner {
     // The run ended from outside. The game quitting during the last command is a pass; any
     // other early end fails at the command that was running.
     void stop(const std::string& why, bool passOnLastCommand);
+
+    // One `expect` check against the state the last frame left, outside any script (the
+    // browser page asks these): empty when it holds, else what was expected and what was seen.
+    std::string probe(const script::Command& check);
+    // Where a script name's object is on the screen (pixels, origin bottom left).
+    std::optional<eng::Vec2> locate(const script::ObjectRef& ref) const;
 
   private:
     struct Check {

@@ -2,10 +2,16 @@
 #include "app/web.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <deque>
 #include <exception>
+#include <memory>
+#include <string>
 
+#include "app/runner.h"
+#include "app/script.h"
 #include "engine/engine.h"
 #include "engine/hooks.h"
 
@@ -15,6 +21,30 @@ namespace {
 
 std::function<bool()> gFrame;
 bool gFirst = true;
+eng::Engine* gEngine = nullptr;
+std::unique_ptr<ScriptRunner> gProbe; // made at the first question: it keeps the log from then
+std::string gAnswer;                  // what the last query returned, alive until the next
+std::deque<std::string> gLog;         // the game's last log lines
+constexpr std::size_t kLogLines = 200;
+
+// CHECK as a script's `expect CHECK`; null after setting gAnswer to why it is not one.
+const script::Command* parseCheck(const char* check) {
+    static std::vector<script::Command> parsed;
+    try {
+        parsed = script::parse(std::string("expect ") + check, "query");
+    } catch (const std::exception& e) {
+        gAnswer = std::string("bad check: ") + e.what();
+        return nullptr;
+    }
+    if (parsed.size() != 1) {
+        gAnswer = "bad check: expected one line";
+        return nullptr;
+    }
+    if (!gProbe)
+        gProbe = std::make_unique<ScriptRunner>(*gEngine, std::vector<script::Command>{},
+                                                RunnerOptions{});
+    return &parsed[0];
+}
 
 void tick() {
     bool more = false;
@@ -39,6 +69,10 @@ void tick() {
 
 } // namespace
 
+void setFileMask() {
+    ::umask(022);
+}
+
 void pageSize(int& width, int& height) {
     width = EM_ASM_INT({ return window.innerWidth; });
     height = EM_ASM_INT({ return window.innerHeight; });
@@ -46,10 +80,19 @@ void pageSize(int& width, int& height) {
 }
 
 void keepStore(eng::Engine& engine) {
-    eng::chainHook(engine.store().onWrite, [](const std::string&, int) {
+    // After the file is written (the engine writes once at the end of a frame), deletes too.
+    eng::chainHook(engine.store().onSaved, [] {
         EM_ASM({
             if (Module.syncStore) Module.syncStore();
         });
+    });
+}
+
+void answerQueries(eng::Engine& engine) {
+    gEngine = &engine;
+    engine.log().addListener([](eng::Log::Level, const std::string& line) {
+        gLog.push_back(line);
+        if (gLog.size() > kLogLines) gLog.pop_front();
     });
 }
 
@@ -60,4 +103,48 @@ void runFrames(std::function<bool()> frame) {
 }
 
 } // namespace app::web
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* carcare_state() {
+    using namespace app::web;
+    if (!gEngine) return "{}";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "\",\"time\":%.4f,\"frame\":%lld}", gEngine->time(),
+                  static_cast<long long>(gEngine->frame()));
+    gAnswer = "{\"scene\":\"" + gEngine->sceneName() + buf; // scene names are plain words
+    return gAnswer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* carcare_expect(const char* check) {
+    using namespace app::web;
+    if (!gEngine) return "the game has not started";
+    if (const app::script::Command* c = parseCheck(check)) gAnswer = gProbe->probe(*c);
+    return gAnswer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* carcare_log() {
+    using namespace app::web;
+    gAnswer.clear();
+    for (const std::string& line : gLog)
+        gAnswer += line + "\n";
+    return gAnswer.c_str();
+}
+
+// "x,y" in screen pixels (origin bottom left), or empty when no such object is there.
+EMSCRIPTEN_KEEPALIVE const char* carcare_where(const char* name) {
+    using namespace app::web;
+    if (!gEngine) return "";
+    const app::script::Command* c = parseCheck((std::string("active ") + name).c_str());
+    if (!c) return "";
+    gAnswer.clear();
+    if (std::optional<eng::Vec2> p = gProbe->locate(c->object)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.1f,%.1f", p->x, p->y);
+        gAnswer = buf;
+    }
+    return gAnswer.c_str();
+}
+
+} // extern "C"
 #endif

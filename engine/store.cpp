@@ -123,6 +123,7 @@ void Store::save() {
     std::string problem;
     if (writeFileAtomically(file_, j.dump(1) + "\n", problem)) {
         writeFailureSaid_ = false;
+        if (onSaved) onSaved();
         return;
     }
     if (report_ && !writeFailureSaid_)

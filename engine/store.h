@@ -27,6 +27,9 @@ public:
     const std::map<std::string, int>& values() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
     std::function<void(const std::string&, int)> onWrite;  // for the trace
+    // After each successful write of the file, deletes included (the browser copies the file
+    // to its own storage then).
+    std::function<void()> onSaved;
 
     // Batched, changes wait for flush() (the engine flushes once at the end of every frame),
     // so that the writes of one frame reach the disk as one file write and a kill cannot

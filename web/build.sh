@@ -18,8 +18,8 @@ if [ ${#need[@]} -gt 0 ]; then
     echo "missing packages; run: sudo apt-get install -y ${need[*]}"; exit 1
   fi
   echo "installing: ${need[*]}"
-  DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
+  "$root/tools/apt.sh" update -qq
+  "$root/tools/apt.sh" install -y -qq --no-install-recommends "${need[@]}"
 fi
 
 deps=$out/deps
@@ -33,7 +33,8 @@ Suites: bookworm
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC
-  A=(-o "Dir::Etc::SourceList=$apt/src.sources" -o Dir::Etc::SourceParts=/nonexistent
+  # Root fetches the sources itself (no sandbox user for a private folder), quietly.
+  A=(-o APT::Sandbox::User=root -o "Dir::Etc::SourceList=$apt/src.sources" -o Dir::Etc::SourceParts=/nonexistent
      -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
   cd "$out/src"
   if ! ls libsdl2_*.orig.tar.gz >/dev/null 2>&1; then
@@ -69,7 +70,8 @@ SRC
   touch "$deps/.done"
 fi
 mkdir -p "$deps/include"
-cp -r /usr/include/nlohmann "$deps/include/" # header-only: the game's JSON reader
+# header-only, the game's JSON reader (its own times: a copy does not rebuild the game)
+cp -r --preserve=timestamps /usr/include/nlohmann "$deps/include/"
 echo "web: dependencies ready in $deps"
 
 echo "web: building the game for the browser"

@@ -1,6 +1,9 @@
 // The browser test: the system's chromium, headless, opens the page from a local server and
 // plays as a child would: accepts the privacy panel, picks a car, showers it; then reloads and
 // finds the store kept. Screenshots of each step go to the output folder and are checked.
+// Every step waits on what the game says it shows (window.carcare: the scene, the game time, a
+// script's `expect` checks), never on the clock: a loaded machine draws late, and the game's
+// clock, clamped per frame, falls behind the wall's. Each wait gives up after a minute.
 // usage: node test.mjs PAGE_DIR OUT_DIR
 import http from 'node:http';
 import fs from 'node:fs';
@@ -16,7 +19,7 @@ fs.mkdirSync(outDir, { recursive: true });
 const W = 1280, H = 720;
 // World units to page pixels: the camera shows 7.2 units of height around (0, 0).
 const at = (x, y) => ({ x: W / 2 + x * (H / 7.2), y: H / 2 - y * (H / 7.2) });
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const WAIT_MS = 60000;
 
 // A minimal static server (wasm needs its MIME type to stream-compile).
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -112,109 +115,193 @@ try {
     await page.screenshot({ path: file });
     return decodePng(fs.readFileSync(file));
   };
-  const untilLog = async (text, seconds) => {
-    for (let t = 0; t < seconds * 10; t++) {
-      if ((await log()).includes(text)) return true;
-      await sleep(100);
-    }
-    return false;
+  const state = () => page.evaluate(() => window.carcare.state && window.carcare.state());
+  // Until each of the game's checks holds (a script's `expect` forms): '' then, else what the
+  // game said last when a minute was not enough.
+  const until = async (...checks) => {
+    const ok = await page.waitForFunction((cs) => window.carcare.state && window.carcare.state() &&
+                                          cs.every((c) => window.carcare.expect(c) === ''),
+                                          { timeout: WAIT_MS, polling: 50 }, checks).then(() => true, () => false);
+    if (ok) return '';
+    const seen = await page.evaluate((cs) => cs.map((c) => window.carcare.expect(c)).filter((s) => s), checks)
+      .catch((e) => [String(e)]);
+    return `waited a minute for ${checks.join(', ')}: ${seen.join(' / ')}`;
+  };
+  // A step the rest depends on: checked, and the test stops when it fails.
+  const need = async (what, ...checks) => {
+    const seen = await until(...checks);
+    check(seen === '', what + (seen ? ': ' + seen : ''));
+    if (seen) throw new Error('stopped at: ' + what);
+  };
+  // A wait on the game without a check of its own: the test stops when the game never gets there.
+  const after = async (...checks) => {
+    const seen = await until(...checks);
+    if (seen) throw new Error(seen);
+  };
+  const holds = (c) => page.evaluate((c) => window.carcare.expect(c) === '', c);
+  // Until the game's clock has run S more seconds (a script's `wait`), or reached AT.
+  const wait = async ({ s = 0, at = null }) => {
+    const target = at !== null ? at : (await state()).time + s;
+    await page.waitForFunction((t) => { const st = window.carcare.state(); return st && st.time >= t; },
+                               { timeout: WAIT_MS, polling: 50 }, target)
+      .catch(() => { throw new Error(`waited a minute for the game's clock to reach ${target.toFixed(2)} s`); });
+  };
+  // Where the game has an object, in page pixels.
+  const where = async (name) => {
+    const p = await page.evaluate((n) => window.carcare.where(n), name);
+    if (!p) throw new Error(`the game has no ${name}`);
+    return p;
   };
   const tap = async (p) => { await page.touchscreen.tap(p.x, p.y); };
 
   const t0 = Date.now();
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.carcare.firstFrameMs !== null, { timeout: 60000 });
+  await page.waitForFunction(() => window.carcare.firstFrameMs !== null, { timeout: WAIT_MS });
   const first = await page.evaluate(() => window.carcare.firstFrameMs);
   console.log(`first frame ${first.toFixed(0)} ms after the page began (${Date.now() - t0} ms wall)`);
-  check(await untilLog('scene 1Start', 5), 'the start scene runs');
+  await need('the start scene runs', 'scene 1Start');
 
   // The splash, then the menu under the privacy panel (the store is empty on a first visit).
-  await sleep(4500);
+  await wait({ at: 4.3 });
+  await need('the game shows the privacy panel over the menu', 'active MainMenu/PolicyPanel', 'disabled Play');
   const menu = await shot('1-menu');
-  const panel = region(menu, at(0, 0), 150), accept = region(menu, at(-1.5, -1.3), 20);
+  const panel = region(menu, at(0, 0), 150), accept = region(menu, await where('MainMenu/PolicyPanel/Accept'), 20);
   check(panel.spread > 20, `the menu and its privacy panel are drawn (spread ${panel.spread.toFixed(0)})`);
-  // "Read it" opens the policy's address in a new tab.
-  const opened = browser.waitForTarget((t) => t.url().startsWith('https://example.org'), { timeout: 4000 })
+  // "Read it" asks a grown-up first (the sum's three numbers, from the game's log), then opens
+  // the policy's address in a new tab.
+  const opened = browser.waitForTarget((t) => t.url().startsWith('https://example.org'), { timeout: WAIT_MS })
     .then((t) => t, () => null);
-  await tap(at(1.5, -1.3));
+  await tap(await where('MainMenu/PolicyPanel/Policy'));
+  await need('the grown-up gate asks first', 'active GrownUpGate/Panel', 'log "Grown-up gate asks before VisitPolicy: "');
+  const asked = (await page.evaluate(() => window.carcare.gameLog())).match(/Grown-up gate asks before VisitPolicy: (\d) (\d) (\d)/);
+  for (const [i, digit] of asked.slice(1).entries()) {
+    if (i > 0) await wait({ s: 0.1 }); // the key bounces back before the next finger
+    await tap(await where('@GateDigit#' + digit));
+  }
+  // The new tab hides the game's page, whose frames stop until it is in front again.
   const tab = await opened;
   check(tab !== null, 'the policy opens in a new tab');
   if (tab) { const p = await tab.page(); if (p) await p.close(); }
   await page.bringToFront();
-  await sleep(500);
-  await tap(at(-1.5, -1.3)); // Accept
-  await sleep(1500);
+  await after('inactive GrownUpGate/Panel');
+  const acceptAt = await where('MainMenu/PolicyPanel/Accept');
+  await tap(acceptAt);
+  await need('Accept closes the panel and frees the menu', 'inactive MainMenu/PolicyPanel', 'enabled Play',
+             'store PolicyOff 100', 'store ConsentSet 1');
   const accepted = await shot('2-accepted');
-  check(distance(region(accepted, at(-1.5, -1.3), 20).mean, accept.mean) > 30, 'the privacy panel has gone');
+  check(distance(region(accepted, acceptAt, 20).mean, accept.mean) > 30, 'the privacy panel has gone');
   const stored = await page.evaluate(() => { try { return FS.readFile('/store/store.json', { encoding: 'utf8' }); } catch (e) { return ''; } });
   check(/"PolicyOff"\s*:\s*100/.test(stored) && /"ConsentSet"\s*:\s*1/.test(stored), `the store holds the consent: ${stored.replace(/\s+/g, ' ')}`);
-  check(await page.evaluate(() => window.carcare.syncs) > 0, 'the store was synced to IndexedDB');
+  // What IndexedDB itself holds, once the page's sync has written it.
+  const inDb = await page.waitForFunction(() => new Promise((resolve) => {
+    const req = indexedDB.open('/store');
+    req.onerror = () => resolve('');
+    req.onsuccess = () => {
+      const db = req.result;
+      try {
+        const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/store/store.json');
+        get.onsuccess = () => {
+          const text = get.result ? new TextDecoder().decode(get.result.contents) : '';
+          db.close();
+          resolve(/"PolicyOff"\s*:\s*100/.test(text) && /"ConsentSet"\s*:\s*1/.test(text) ? text : '');
+        };
+        get.onerror = () => { db.close(); resolve(''); };
+      } catch (e) { db.close(); resolve(''); }
+    };
+  }), { timeout: WAIT_MS, polling: 200 }).then(() => true, () => false);
+  check(inDb && await page.evaluate(() => window.carcare.syncs) > 0, 'the store was synced to IndexedDB');
 
   // Play (by mouse), then car 2 (by touch).
-  await page.mouse.click(at(-0.468, -1.902).x, at(-0.468, -1.902).y);
-  check(await untilLog('scene 2Selection', 3), 'play leads to the car selection');
-  await sleep(1500);
+  const play = await where('Play');
+  await page.mouse.click(play.x, play.y);
+  await need('play leads to the car selection', 'scene 2Selection');
+  await after('active AdLayer/AdBanner', 'active CarButtons/Car2');
+  await wait({ s: 0.5 });
+  const car2 = await where('CarButtons/Car2');
   const selection = await shot('3-selection');
-  check(region(selection, at(0, -0.95), 60).spread > 20, 'the cars are drawn');
-  await tap(at(0, -0.95));
-  check(await untilLog('scene 3Washing', 3), 'the car leads to the washing stage');
+  check(region(selection, car2, 60).spread > 20, 'the cars are drawn');
+  await tap(car2);
+  await need('the car leads to the washing stage', 'scene 3Washing', 'game carNmbr 1');
 
-  // The washing stage ends its loading with a full-screen advert; its red close button is
-  // tapped as soon as it shows.
-  const close = at(5.8, 3.0);
-  let advert = false;
-  for (let t = 0; t < 30 && !advert; t++) {
-    await sleep(500);
-    advert = redShare(await shot('4-advert'), close, 30) > 0.25;
+  // The washing stage ends its loading with a full-screen advert when the simulated network
+  // filled one, in the frame the overlay goes; its red close button is tapped.
+  await after('enabled WaterBtn', 'inactive LoadingOverlay');
+  const advert = await holds('active AdLayer/AdFull');
+  console.log(`  ${advert ? 'an advert came' : 'no advert came'}`);
+  if (advert) {
+    const close = await where('AdLayer/AdFull/AdClose');
+    check(redShare(await shot('4-advert'), close, 30) > 0.25, 'the advert and its close button are drawn');
+    await tap(close);
+    await need('the advert is closed', 'inactive AdLayer/AdFull');
   }
-  // The simulated ad network does not always fill: close the advert only when it came.
-  console.log(`  ${advert ? 'an advert came and is closed' : 'no advert came'}`);
-  if (advert) await tap(close);
-  await sleep(1500);
+  await after('position Cars -0.06,-0.65 tolerance 0.01');
+  await wait({ s: 0.5 });
   const bay = await shot('5-washing');
   const car = region(bay, at(0, -0.65), 120);
   check(car.spread > 20, `the car is in the wash bay (spread ${car.spread.toFixed(0)})`);
-  await tap(at(-5.35, 2.15)); // WaterBtn, top of the tool board
-  await sleep(2500);
-  const from = at(3.9, -2.2), to = at(0.8, 0.9);
-  // The shower is dragged by a finger. Touches sent through the DevTools protocol cannot be
-  // cancelled, so the browser takes a dragging one for a scroll; the page's own touch events
-  // (what a phone sends the canvas) go through the same handlers as a real finger.
-  await page.evaluate(async (from, to) => {
+  await tap(await where('WaterBtn'));
+  await wait({ s: 1.5 }); // the shower comes in
+  const from = await where('Shower'), to = at(0.8, 0.9);
+  // The shower is dragged by a finger and held over the car until the game arms the next tool.
+  // Touches sent through the DevTools protocol cannot be cancelled, so the browser takes a
+  // dragging one for a scroll; the page's own touch events (what a phone sends the canvas) go
+  // through the same handlers as a real finger. Each step waits for a frame of the game.
+  const held = await page.evaluate(async (from, to, limit) => {
     const c = document.getElementById('canvas');
     const mk = (x, y) => new Touch({ identifier: 7, target: c, clientX: x, clientY: y, pageX: x, pageY: y, screenX: x, screenY: y });
     const fire = (type, x, y) => { const t = mk(x, y); c.dispatchEvent(new TouchEvent(type, { touches: type === 'touchend' ? [] : [t], targetTouches: type === 'touchend' ? [] : [t], changedTouches: [t], bubbles: true, cancelable: true })); };
-    const sl = (ms) => new Promise((r) => setTimeout(r, ms));
-    fire('touchstart', from.x, from.y); await sl(200);
-    for (let i = 1; i <= 30; i++) { fire('touchmove', from.x + (to.x - from.x) * i / 30, from.y + (to.y - from.y) * i / 30); await sl(30); }
-    for (let t = 0; t < 80; t++) { fire('touchmove', to.x + (t % 2), to.y); await sl(100); }
     window.__end = () => fire('touchend', to.x, to.y);
-  }, from, to);
+    const end = performance.now() + limit;
+    const frames = async (n) => {
+      const f = window.carcare.state().frame + n;
+      while (window.carcare.state().frame < f) {
+        if (performance.now() > end) return false;
+        await new Promise((r) => setTimeout(r, 5));
+      }
+      return true;
+    };
+    fire('touchstart', from.x, from.y);
+    if (!(await frames(2))) return 'no frames';
+    for (let i = 1; i <= 30; i++) {
+      fire('touchmove', from.x + (to.x - from.x) * i / 30, from.y + (to.y - from.y) * i / 30);
+      if (!(await frames(1))) return 'no frames';
+    }
+    for (let t = 0; window.carcare.expect('enabled SpongeBtn') !== ''; t++) {
+      fire('touchmove', to.x + (t % 2), to.y);
+      if (!(await frames(1))) return window.carcare.expect('enabled SpongeBtn');
+    }
+    return '';
+  }, from, to, WAIT_MS);
+  check(held === '', `the shower did its work while held${held ? ': ' + held : ''}`);
   await shot('6-shower');
   await page.evaluate(() => window.__end());
-  await sleep(1500);
+  check(await holds('alpha Drops/#0 1') && await holds('alpha Drops/#5 1'), 'the game put the drops on the car');
+  await wait({ s: 1.5 }); // the shower goes home
   const wet = await shot('7-wet');
   const wetCar = region(wet, at(0, -0.65), 120);
   check(distance(wetCar.mean, car.mean) > 3, `the shower left drops on the car (colour moved ${distance(wetCar.mean, car.mean).toFixed(1)})`);
 
   // A reload keeps the store: the menu comes without the privacy panel.
   await page.reload({ waitUntil: 'load' });
-  await page.waitForFunction(() => window.carcare.firstFrameMs !== null, { timeout: 60000 });
+  await page.waitForFunction(() => window.carcare.firstFrameMs !== null, { timeout: WAIT_MS });
+  console.log(`first frame ${(await page.evaluate(() => window.carcare.firstFrameMs)).toFixed(0)} ms after the reload began`);
   const kept = await page.evaluate(() => { try { return FS.readFile('/store/store.json', { encoding: 'utf8' }); } catch (e) { return ''; } });
   check(/"PolicyOff"\s*:\s*100/.test(kept) && /"ConsentSet"\s*:\s*1/.test(kept), 'the store survived the reload');
-  await sleep(4500);
+  await after('scene 1Start');
+  await wait({ at: 4.3 });
+  await need('the game shows the menu without the panel', 'inactive MainMenu/PolicyPanel', 'enabled Play');
   const again = await shot('9-reloaded');
-  check(distance(region(again, at(-1.5, -1.3), 20).mean, accept.mean) > 30, 'no privacy panel after the reload');
+  check(distance(region(again, acceptAt, 20).mean, accept.mean) > 30, 'no privacy panel after the reload');
   check(!(await page.evaluate(() => window.carcare.ended)), 'the game is still running');
   // The on-screen back control is the back key: the exit dialog comes, and its Yes ends the
   // game, which the page answers with its goodbye cover.
   await page.click('#back');
-  await sleep(1200);
+  await need('the game slides the exit dialog in', 'position ExitBox 0,0 tolerance 0.01');
   const exit = await shot('10-exit-dialog');
   check(distance(region(exit, at(0, 0), 100).mean, region(again, at(0, 0), 100).mean) > 20,
         'the back control brings the exit dialog');
-  await tap(at(-2.05, -0.8)); // Yes
-  await page.waitForFunction(() => window.carcare.ended, { timeout: 5000 }).catch(() => {});
+  await tap(await where('ExitBox/Box/Yes'));
+  await page.waitForFunction(() => window.carcare.ended, { timeout: WAIT_MS }).catch(() => {});
   check(await page.evaluate(() => window.carcare.ended), 'Yes ends the game');
   await shot('11-goodbye');
   const errors = (await log()).split('\n').filter((l) => l.startsWith('error:'));

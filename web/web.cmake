@@ -39,7 +39,7 @@ function(carcare_web_page)
   set(fonts /usr/share/fonts/truetype/dejavu)
   target_link_options(carcare PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -lidbfs.js
-    "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS]"
+    "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall]"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/carcare/scenes"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/carcare/assets"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"

@@ -185,6 +185,28 @@ TEST_F(StoreFile, TheEngineWritesItsStoreOnceAtTheEndOfEveryFrame) {
     EXPECT_EQ(Store(file).values(), (std::map<std::string, int>{{"ConsentSet", 1}, {"PolicyOff", 100}}));
 }
 
+// The browser copies the file to its storage on onSaved: it must come after every change that
+// reached the file, a delete too, with the new file already in place, and never for nothing.
+TEST_F(StoreFile, EverySavedChangeIsAnnouncedOnceTheFileIsInPlace) {
+    Store s(file, reporter);
+    std::vector<std::string> seen;
+    s.onSaved = [&] { seen.push_back(read(file)); };
+    s.setInt("PolicyOff", 100);
+    s.deleteKey("Missing");  // no change, no write
+    s.deleteKey("PolicyOff");
+    EXPECT_EQ(seen, (std::vector<std::string>{"{\n \"PolicyOff\": 100\n}\n", "{}\n"}));
+
+    seen.clear();
+    s.setBatched(true);
+    s.setInt("Stars", 2);
+    s.deleteKey("Stars");
+    s.setInt("ConsentSet", 1);
+    EXPECT_TRUE(seen.empty());  // not before the frame's one write
+    s.flush();
+    s.flush();
+    EXPECT_EQ(seen, (std::vector<std::string>{"{\n \"ConsentSet\": 1\n}\n"}));
+}
+
 TEST_F(StoreFile, ValuesOutsideThirtyTwoBitsAreNotTheKeysValue) {
     struct Case {
         const char* value;
