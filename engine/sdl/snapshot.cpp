@@ -228,17 +228,25 @@ bool Snapshotter::write(Engine& engine, const std::string& pngPath, std::string&
         drop();
         return false;
     }
+    // Copied in the byte order of the PNG's pixels, so that the writer need not convert them.
     SDL_Surface* s = impl_->surface;
-    j.pixels = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format);
+    j.pixels = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ABGR8888);
     if (!j.pixels) {
         error = "cannot write " + pngPath + ": " + SDL_GetError();
         std::fclose(j.file);
         drop();
         return false;
     }
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(static_cast<char*>(j.pixels->pixels) + y * j.pixels->pitch,
-                    static_cast<const char*>(s->pixels) + y * s->pitch, size_t(s->w) * 4);
+    for (int y = 0; y < s->h; ++y) {
+        auto* from = reinterpret_cast<const Uint32*>(static_cast<const char*>(s->pixels) +
+                                                     y * s->pitch);
+        auto* to = reinterpret_cast<Uint32*>(static_cast<char*>(j.pixels->pixels) +
+                                             y * j.pixels->pitch);
+        for (int x = 0; x < s->w; ++x) { // red and blue change places
+            Uint32 p = from[x];
+            to[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        }
+    }
     impl_->enqueue(std::move(j));
     return true;
 }
