@@ -19,9 +19,12 @@ struct Scene {
         std::string root = CARCARE_SOURCE_DIR;
         app::setUpGame(engine, {root + "/scenes", assets, dir / "data"});
         engine.startScene(name);
-        for (int i = 0; i < 120; ++i) engine.runFrame(1.0 / 60, 1.0 / 60);
+        for (int i = 0; i < 120; ++i)
+            engine.runFrame(1.0 / 60, 1.0 / 60);
     }
-    std::string file(long i) const { return (dir / ("shot" + std::to_string(i % 8) + ".png")).string(); }
+    std::string file(long i) const {
+        return (dir / ("shot" + std::to_string(i % 8) + ".png")).string();
+    }
 };
 
 void check(benchmark::State& state, bool ok, const std::string& error) {
@@ -34,7 +37,8 @@ void BM_SnapshotFirst(benchmark::State& state) {
     std::string error;
     for (auto _ : state) {
         eng::sdl::Snapshotter pictures(s.assets);
-        check(state, pictures.write(s.engine, s.file(0), error) && pictures.report(true, &error), error);
+        check(state, pictures.write(s.engine, s.file(0), error) && pictures.report(true, &error),
+              error);
     }
     state.SetLabel(kScenes[state.range(0)]);
 }
@@ -46,7 +50,8 @@ void BM_SnapshotLater(benchmark::State& state) {
     Scene s(kScenes[state.range(0)]);
     eng::sdl::Snapshotter pictures(s.assets);
     std::string error;
-    check(state, pictures.write(s.engine, s.file(0), error) && pictures.report(true, &error), error);
+    check(state, pictures.write(s.engine, s.file(0), error) && pictures.report(true, &error),
+          error);
     long i = 0;
     for (auto _ : state) {
         check(state, pictures.write(s.engine, s.file(++i), error), error);
@@ -63,7 +68,8 @@ void BM_SnapshotLaterWritten(benchmark::State& state) {
     Scene s(kScenes[state.range(0)]);
     eng::sdl::Snapshotter pictures(s.assets);
     std::string error;
-    check(state, pictures.write(s.engine, s.file(0), error) && pictures.report(true, &error), error);
+    check(state, pictures.write(s.engine, s.file(0), error) && pictures.report(true, &error),
+          error);
     long i = 0;
     for (auto _ : state)
         check(state, pictures.write(s.engine, s.file(++i), error) && pictures.report(true, &error),

@@ -42,7 +42,8 @@ size_t memRead(SDL_RWops*, void*, size_t, size_t) {
 }
 size_t memWrite(SDL_RWops* rw, const void* p, size_t size, size_t n) {
     auto* bytes = static_cast<std::vector<char>*>(rw->hidden.unknown.data1);
-    bytes->insert(bytes->end(), static_cast<const char*>(p), static_cast<const char*>(p) + size * n);
+    bytes->insert(bytes->end(), static_cast<const char*>(p),
+                  static_cast<const char*>(p) + size * n);
     return n;
 }
 int memClose(SDL_RWops* rw) {
@@ -238,10 +239,10 @@ bool Snapshotter::write(Engine& engine, const std::string& pngPath, std::string&
         return false;
     }
     for (int y = 0; y < s->h; ++y) {
-        auto* from = reinterpret_cast<const Uint32*>(static_cast<const char*>(s->pixels) +
-                                                     y * s->pitch);
-        auto* to = reinterpret_cast<Uint32*>(static_cast<char*>(j.pixels->pixels) +
-                                             y * j.pixels->pitch);
+        auto* from =
+            reinterpret_cast<const Uint32*>(static_cast<const char*>(s->pixels) + y * s->pitch);
+        auto* to =
+            reinterpret_cast<Uint32*>(static_cast<char*>(j.pixels->pixels) + y * j.pixels->pitch);
         for (int x = 0; x < s->w; ++x) { // red and blue change places
             Uint32 p = from[x];
             to[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
