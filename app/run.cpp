@@ -51,13 +51,18 @@ class SceneShots {
         std::filesystem::create_directories(dir_, ec);
         std::string error;
         eng::Vec2 screen = engine.screenSize();
-        if (!pictures_.write(engine, file, error, int(screen.x), int(screen.y))) {
-            err_ << "carcare: no scene snapshots: " << file << ": " << error << "\n";
-            broken_ = true; // one line is enough; the run goes on
-        }
+        if (!pictures_.write(engine, file, error, int(screen.x), int(screen.y),
+                             [this, file](const std::string& e) { broken(file, e); }))
+            broken(file, error);
+        pictures_.report();
     }
 
   private:
+    void broken(const std::string& file, const std::string& error) {
+        if (broken_) return;
+        err_ << "carcare: no scene snapshots: " << file << ": " << error << "\n";
+        broken_ = true; // one line is enough; the run goes on
+    }
     static std::string fileSafe(std::string s) {
         for (char& c : s)
             if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
@@ -289,6 +294,7 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
         return 1;
     }
     traceFile.flush();
+    pictures.report(true); // every file written, and its failure told
 
     if (monkey) {
         out << "monkey: " << monkey->actionsDone() << " of " << o.monkey << " touches in "

@@ -90,6 +90,7 @@ ScriptRunner::ScriptRunner(eng::Engine& engine, std::vector<Command> commands,
 
 ScriptRunner::~ScriptRunner() {
     engine_.log().removeListener(logListener_);
+    if (options_.pictures) options_.pictures->report(true); // no failure told to a runner gone
 }
 
 void ScriptRunner::check(const std::vector<Command>& commands, const std::string& file) {
@@ -109,6 +110,7 @@ void ScriptRunner::attach() {
 }
 
 void ScriptRunner::tick() {
+    if (options_.pictures) options_.pictures->report(); // a picture that could not be written
     if (tracksNames_) noteNames();
     while (!finished_ && index_ < commands_.size()) {
         Step s = step(commands_[index_]);
@@ -544,8 +546,11 @@ void ScriptRunner::snapshot(const Command& c) {
         own_ = std::make_unique<eng::sdl::Snapshotter>(options_.assetsDir);
         options_.pictures = own_.get();
     }
-    if (!options_.pictures->write(engine_, file.string(), error, int(screen.x), int(screen.y)))
-        fail(c, "a picture written to " + file.string(), error);
+    std::string expected = "a picture written to " + file.string();
+    auto failed = [this, &c, expected](const std::string& e) { fail(c, expected, e); };
+    if (!options_.pictures->write(engine_, file.string(), error, int(screen.x), int(screen.y),
+                                  failed))
+        failed(error);
 }
 
 // ------------------------------------------------------------------------------- lookups

@@ -1,6 +1,7 @@
 #pragma once
 // The window backend: an SDL2 window that shows the running engine's scene, feeds it input,
 // plays its sounds; and the offscreen renderer behind snapshots (no display needed).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,16 +42,23 @@ private:
 
 // The offscreen renderer behind snapshots, kept for a whole run so that its images are
 // rasterised once, not once per picture. Every picture is what a fresh renderer would draw.
+// A picture is drawn on the caller's thread and written to its file by worker threads.
 class Snapshotter {
 public:
+    using Failed = std::function<void(const std::string& error)>;
     explicit Snapshotter(std::string assetDir);
-    ~Snapshotter();
+    ~Snapshotter(); // waits for every file
     Snapshotter(const Snapshotter&) = delete;
     Snapshotter& operator=(const Snapshotter&) = delete;
-    // Draws the engine's current scene at width x height into a PNG file, without a display.
-    // False with `error` set when it fails.
+    // Draws the engine's current scene at width x height, without a display, and opens the
+    // file; false with `error` set when that fails. The PNG is written later: if that fails,
+    // report() calls onFailure.
     bool write(Engine& engine, const std::string& pngPath, std::string& error, int width = 1280,
-               int height = 720);
+               int height = 720, Failed onFailure = {});
+    // Calls onFailure, on this thread and in the order they were asked for, for the writes
+    // that failed since the last report; with `wait`, after every file is written. False (with
+    // the first one's error) when a write with no onFailure failed.
+    bool report(bool wait = false, std::string* error = nullptr);
 
 private:
     struct Impl;

@@ -587,6 +587,29 @@ TEST_F(CarcareRun, PrintScenesAndSceneSnapshots) {
     }
 }
 
+// Pictures are written beside the run; one that cannot be written still fails the script at
+// its command, and scene pictures still say so in one line while the run goes on.
+TEST_F(CarcareRun, APictureThatCannotBeWrittenIsReported) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    fs::create_directories(dir / "shots");
+    fs::create_symlink("/dev/full", dir / "shots" / "pic.png"); // opens, then the disk is full
+    fs::create_symlink("/dev/full", dir / "shots" / "001-Pad.png");
+    Result r = script("tap @Go\nuntil scene Second\nwait 0.1\nsnapshot pic.png\n",
+                      {"--snapshot-dir", (dir / "shots").string()});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("script.txt:4: snapshot pic.png"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("carcare: no scene snapshots: " + (dir / "shots" / "001-Pad.png").string()),
+              std::string::npos)
+        << r.err;
+
+    fs::create_directories(dir / "file");
+    std::ofstream(dir / "file" / "shots") << "not a folder";
+    r = script("snapshot pic.png\n", {"--snapshot-dir", (dir / "file" / "shots").string()});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("script.txt:1: snapshot pic.png"), std::string::npos) << r.err;
+}
+
 TEST_F(CarcareRun, MonkeyTouchesWithoutCrashing) {
     std::vector<std::string> args = base();
     // The second scene has no quit button for the monkey to find.

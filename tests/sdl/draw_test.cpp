@@ -326,14 +326,90 @@ TEST_F(DrawTest, ARunsSnapshotsAreThoseOfAFreshRenderer) {
         o.setLocalScale({1 + 0.37f * float(i), 1 + 0.21f * float(i), 1});
         frame(1.0 / 60);
         ASSERT_TRUE(run.write(*engine, dir + "run.png", error, 640, 360)) << error;
+        ASSERT_TRUE(run.report(true, &error)) << error;
         ASSERT_TRUE(eng::sdl::snapshot(*engine, kFixtures, dir + "fresh.png", error, 640, 360))
             << error;
         EXPECT_EQ(readFile(dir + "run.png"), readFile(dir + "fresh.png")) << "picture " << i;
     }
     ASSERT_TRUE(run.write(*engine, dir + "small.png", error, 320, 180)) << error;  // a new size
+    ASSERT_TRUE(run.report(true, &error)) << error;
     ASSERT_TRUE(eng::sdl::snapshot(*engine, kFixtures, dir + "fresh.png", error, 320, 180));
     EXPECT_EQ(readFile(dir + "small.png"), readFile(dir + "fresh.png"));
     EXPECT_TRUE(errors.empty());
+}
+
+// Pictures asked for in quick succession are written side by side; each file is the one a
+// picture written alone would be, and a file asked for twice holds the later picture.
+TEST_F(DrawTest, PicturesWrittenSideBySideAreThoseWrittenOneByOne) {
+    loadScene("draw_scene.json");
+    auto& o = engine->createObject("Mover");
+    auto& s = o.addComponent<eng::SpriteRenderer>();
+    s.image = "round";
+    eng::sdl::Snapshotter run(kFixtures);
+    std::string dir = ::testing::TempDir() + "side_by_side_" + std::to_string(::getpid()) + "/";
+    std::string error;
+    constexpr int kPictures = 12; // more than wait at once: the later ones wait their turn
+    auto pose = [&](int i) {
+        o.setPosition({-4 + 0.7f * float(i), 0.3f * float(i % 3), 0});
+        s.color = {float(i) / kPictures, 1 - float(i) / kPictures, 0.5f, 1};
+        frame(1.0 / 60);
+    };
+    // run1.png is asked for twice, first big (slow to write): the second waits for the first,
+    // then holds its picture.
+    pose(0);
+    ASSERT_TRUE(run.write(*engine, dir + "run1.png", error, 1920, 1080)) << error;
+    for (int i = 0; i < kPictures; ++i) {
+        pose(i);
+        ASSERT_TRUE(run.write(*engine, dir + "run" + std::to_string(i) + ".png", error, 640, 360))
+            << error;
+    }
+    for (int i = 0; i < kPictures; ++i) {
+        pose(i);
+        ASSERT_TRUE(eng::sdl::snapshot(*engine, kFixtures,
+                                       dir + "alone" + std::to_string(i) + ".png", error, 640, 360))
+            << error;
+    }
+    ASSERT_TRUE(run.report(true, &error)) << error;
+    for (int i = 0; i < kPictures; ++i) {
+        std::string n = std::to_string(i), png = readFile(dir + "run" + n + ".png");
+        EXPECT_EQ(png.substr(0, 4), "\x89PNG") << "picture " << i;
+        EXPECT_EQ(png, readFile(dir + "alone" + n + ".png")) << "picture " << i;
+    }
+    EXPECT_NE(readFile(dir + "run0.png"), readFile(dir + "run2.png"));
+    EXPECT_TRUE(errors.empty());
+    std::filesystem::remove_all(dir);
+}
+
+// A file that opens but cannot take the picture (a full disk) is a failure too, told once to
+// the one who asked for it; the pictures around it are written.
+TEST_F(DrawTest, APictureThatCannotBeWrittenIsReported) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    camera();
+    eng::sdl::Snapshotter run(kFixtures);
+    std::string dir = ::testing::TempDir(), error;
+    ASSERT_TRUE(run.write(*engine, "/dev/full", error, 640, 360)) << error; // it opens
+    EXPECT_FALSE(run.report(true, &error));
+    EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+    EXPECT_NE(error.find("No space left"), std::string::npos) << error;
+    EXPECT_TRUE(run.report(true)); // told once
+
+    std::vector<std::string> told;
+    auto tell = [&](const std::string& e) { told.push_back(e); };
+    std::filesystem::remove(dir + "before.png");
+    ASSERT_TRUE(run.write(*engine, dir + "before.png", error, 640, 360, tell)) << error;
+    ASSERT_TRUE(run.write(*engine, "/dev/full", error, 640, 360, tell)) << error;
+    ASSERT_TRUE(run.write(*engine, dir + "after.png", error, 640, 360, tell)) << error;
+    EXPECT_TRUE(run.report(true)); // a failure with someone to tell is theirs
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("/dev/full"), std::string::npos) << told[0];
+    EXPECT_EQ(readFile(dir + "before.png").substr(0, 4), "\x89PNG");
+    EXPECT_EQ(readFile(dir + "before.png"), readFile(dir + "after.png"));
+
+    // A file that cannot be opened fails at once, and no one is told later.
+    EXPECT_FALSE(run.write(*engine, "/proc/no/such/dir/x.png", error, 640, 360, tell));
+    EXPECT_NE(error.find("x.png"), std::string::npos) << error;
+    EXPECT_TRUE(run.report(true));
+    EXPECT_EQ(told.size(), 1u);
 }
 
 bool fontInstalled() {

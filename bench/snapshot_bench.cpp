@@ -1,0 +1,81 @@
+// Snapshots of real scenes at 1280x720: the first picture of a run (its images rasterised) and
+// a later one of the same scene, on the game thread and until the file is written.
+#include <benchmark/benchmark.h>
+#include <filesystem>
+
+#include "app/game.h"
+#include "engine/engine.h"
+#include "engine/sdl/window.h"
+
+namespace {
+
+const char* const kScenes[] = {"3Washing", "14Final"};
+
+struct Scene {
+    eng::Engine engine{app::gameRegistry()};
+    std::string assets = std::string(CARCARE_SOURCE_DIR) + "/assets";
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "carcare-snapshot-bench";
+    explicit Scene(const char* name) {
+        std::string root = CARCARE_SOURCE_DIR;
+        app::setUpGame(engine, {root + "/scenes", assets, dir / "data"});
+        engine.startScene(name);
+        for (int i = 0; i < 120; ++i)
+            engine.runFrame(1.0 / 60, 1.0 / 60);
+    }
+    std::string file(long i) const {
+        return (dir / ("shot" + std::to_string(i % 8) + ".png")).string();
+    }
+};
+
+void check(benchmark::State& state, bool ok, const std::string& error) {
+    if (!ok) state.SkipWithError(error.c_str());
+}
+
+// A new snapshot renderer each time: drawn, rasterised and written to the file.
+void BM_SnapshotFirst(benchmark::State& state) {
+    Scene s(kScenes[state.range(0)]);
+    std::string error;
+    for (auto _ : state) {
+        eng::sdl::Snapshotter pictures(s.assets);
+        check(state, pictures.write(s.engine, s.file(0), error) && pictures.report(true, &error),
+              error);
+    }
+    state.SetLabel(kScenes[state.range(0)]);
+}
+BENCHMARK(BM_SnapshotFirst)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// A later picture: what the game thread pays (drawing, the copy of the pixels); the files of
+// earlier pictures are written before each, as when pictures are frames apart.
+void BM_SnapshotLater(benchmark::State& state) {
+    Scene s(kScenes[state.range(0)]);
+    eng::sdl::Snapshotter pictures(s.assets);
+    std::string error;
+    check(state, pictures.write(s.engine, s.file(0), error) && pictures.report(true, &error),
+          error);
+    long i = 0;
+    for (auto _ : state) {
+        check(state, pictures.write(s.engine, s.file(++i), error), error);
+        state.PauseTiming();
+        check(state, pictures.report(true, &error), error);
+        state.ResumeTiming();
+    }
+    state.SetLabel(kScenes[state.range(0)]);
+}
+BENCHMARK(BM_SnapshotLater)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// A later picture until its file is written: drawing plus the PNG.
+void BM_SnapshotLaterWritten(benchmark::State& state) {
+    Scene s(kScenes[state.range(0)]);
+    eng::sdl::Snapshotter pictures(s.assets);
+    std::string error;
+    check(state, pictures.write(s.engine, s.file(0), error) && pictures.report(true, &error),
+          error);
+    long i = 0;
+    for (auto _ : state)
+        check(state, pictures.write(s.engine, s.file(++i), error) && pictures.report(true, &error),
+              error);
+    state.SetLabel(kScenes[state.range(0)]);
+}
+BENCHMARK(BM_SnapshotLaterWritten)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+} // namespace
