@@ -31,6 +31,12 @@ void check(benchmark::State& state, bool ok, const std::string& error) {
     if (!ok) state.SkipWithError(error.c_str());
 }
 
+// The first picture of a renderer, written out: what the later ones find in its cache.
+void firstPicture(benchmark::State& state, Scene& s, eng::sdl::Snapshotter& pictures, std::string& error) {
+    check(state, pictures.write(s.engine, s.file(0), error) && pictures.report(true, &error),
+          error);
+}
+
 // A new snapshot renderer each time: drawn, rasterised and written to the file.
 void BM_SnapshotFirst(benchmark::State& state) {
     Scene s(kScenes[state.range(0)]);
@@ -50,8 +56,7 @@ void BM_SnapshotLater(benchmark::State& state) {
     Scene s(kScenes[state.range(0)]);
     eng::sdl::Snapshotter pictures(s.assets);
     std::string error;
-    check(state, pictures.write(s.engine, s.file(0), error) && pictures.report(true, &error),
-          error);
+    firstPicture(state, s, pictures, error);
     long i = 0;
     for (auto _ : state) {
         check(state, pictures.write(s.engine, s.file(++i), error), error);
@@ -68,8 +73,7 @@ void BM_SnapshotLaterWritten(benchmark::State& state) {
     Scene s(kScenes[state.range(0)]);
     eng::sdl::Snapshotter pictures(s.assets);
     std::string error;
-    check(state, pictures.write(s.engine, s.file(0), error) && pictures.report(true, &error),
-          error);
+    firstPicture(state, s, pictures, error);
     long i = 0;
     for (auto _ : state)
         check(state, pictures.write(s.engine, s.file(++i), error) && pictures.report(true, &error),

@@ -368,15 +368,25 @@ bool usesPrefabs(const json& obj) {
 
 }  // namespace
 
+void SceneLibrary::checkDepth(const Where& here, int level) {
+    if (level >= kMaxObjectDepth)
+        throw SceneError(here.str() + ": objects nest deeper than " +
+                         std::to_string(kMaxObjectDepth) + " levels");
+}
+
+void SceneLibrary::countObject(const Where& here, Budget& budget) {
+    if (++budget.objects > kMaxObjects)
+        throw SceneError(here.str() + ": the scene has more than " + std::to_string(kMaxObjects) +
+                         " objects once its prefabs are expanded");
+}
+
 // Each node is visited once: an override's children are expanded before it is merged into its
 // prefab, which is expanded on its own, so loading stays linear in what the scene builds.
 json SceneLibrary::expand(json obj, const Where& at, std::vector<std::string>& chain, int level,
                           Budget& budget) const {
     Where here = at;
     if (here.kind == Where::Kind::Child) here.self = &obj;  // the name it came with
-    if (level >= kMaxObjectDepth)
-        throw SceneError(here.str() + ": objects nest deeper than " +
-                         std::to_string(kMaxObjectDepth) + " levels");
+    checkDepth(here, level);
     if (obj.is_object()) {
         auto children = obj.find("children");
         if (children != obj.end() && children->is_array())
@@ -385,9 +395,7 @@ json SceneLibrary::expand(json obj, const Where& at, std::vector<std::string>& c
     }
     auto prefab = obj.is_object() ? obj.find("prefab") : obj.end();
     if (prefab == obj.end()) {
-        if (++budget.objects > kMaxObjects)
-            throw SceneError(here.str() + ": the scene has more than " +
-                             std::to_string(kMaxObjects) + " objects once its prefabs are expanded");
+        countObject(here, budget);
         return obj;
     }
     if (!prefab->is_string()) throw SceneError(here.str() + ": \"prefab\" must be a name");
@@ -417,17 +425,13 @@ json SceneLibrary::expand(json obj, const Where& at, std::vector<std::string>& c
 void SceneLibrary::count(const json& obj, const Where& at, int level, Budget& budget) const {
     Where here = at;
     if (here.kind == Where::Kind::Child) here.self = &obj;
-    if (level >= kMaxObjectDepth)
-        throw SceneError(here.str() + ": objects nest deeper than " +
-                         std::to_string(kMaxObjectDepth) + " levels");
+    checkDepth(here, level);
     if (obj.is_object()) {
         auto children = obj.find("children");
         if (children != obj.end() && children->is_array())
             for (auto& c : *children) count(c, Where{Where::Kind::Child, &here}, level + 1, budget);
     }
-    if (++budget.objects > kMaxObjects)
-        throw SceneError(here.str() + ": the scene has more than " + std::to_string(kMaxObjects) +
-                         " objects once its prefabs are expanded");
+    countObject(here, budget);
 }
 
 std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& engine) const {

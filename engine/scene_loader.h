@@ -74,6 +74,8 @@ private:
     nlohmann::json expand(nlohmann::json obj, const Where& at, std::vector<std::string>& chain,
                           int level, Budget& budget) const;
     void count(const nlohmann::json& obj, const Where& at, int level, Budget& budget) const;
+    static void checkDepth(const Where& here, int level);
+    static void countObject(const Where& here, Budget& budget);
     std::map<std::string, Entry> scenes_;
     std::map<std::string, nlohmann::json> prefabs_;
     std::map<std::string, std::size_t> prefabValues_;  // JSON values in each prefab
