@@ -66,6 +66,16 @@ Window::~Window() {
     if (w.video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void Window::prepareEnvironment() {
+#ifndef __EMSCRIPTEN__
+    // Mesa's software OpenGL driver (where there is no GPU) starts a thread a core; for a
+    // window's worth of 2D layers their hand-offs cost more than they bring past a few. Other
+    // drivers ignore it, and a value the player set stays.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
+#endif
+}
+
 bool Window::open(std::string& error) {
     Impl& w = *impl_;
     if (w.window) return true;
@@ -103,13 +113,7 @@ bool Window::open(std::string& error) {
     const char* choice = std::getenv("CARCARE_RENDERER");
     bool software = choice && std::string(choice) == "software";
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-#ifndef __EMSCRIPTEN__
-    // Mesa's software OpenGL driver (where there is no GPU) starts a thread a core; for a
-    // window's worth of 2D layers their hand-offs cost more than they bring past a few. Other
-    // drivers ignore it, and a value the player set stays.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
-#endif
+    prepareEnvironment();
     if (!software)
         w.renderer =
             SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

@@ -26,6 +26,9 @@ public:
     // Opens the window, the renderer and the audio device; false with `error` set when there
     // is no display (the caller then runs headless).
     bool open(std::string& error);
+    // Sets what the drivers read from the environment; open() does it too, but a caller that
+    // starts other threads first calls it before them (setenv is not thread-safe).
+    static void prepareEnvironment();
     // Installs the window's platform (full screen, cursor, opening addresses) and sound device
     // into the engine. Call once after open().
     void attach(Engine& engine);
