@@ -468,8 +468,8 @@ void SceneRenderer::upload(int image, SDL_Surface* surface, const std::string& e
     if (!t.texture && engine_) {
         Image& im = images_[size_t(image)];
         if (!im.missing)
-            engine_->log().error("image \"" + im.name + "\" cannot be drawn: " +
-                                 (error.empty() ? SDL_GetError() : error));
+            engine_->log().error("image \"" + im.name +
+                                 "\" cannot be drawn: " + (error.empty() ? SDL_GetError() : error));
         im.missing = true; // one line, not one a frame
     }
 }

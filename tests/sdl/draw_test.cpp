@@ -301,8 +301,8 @@ TEST_F(DrawTest, ARendererGivenAfterTheFirstLookDrawsTheSamePicture) {
     sprite("Over", {3, 0, 0}, {0, 0, 1, 0.5f}, {1, 2}, 2);
     frame(1.0 / 60);
     struct Target {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32,
-                                                              SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
         ~Target() {
             SDL_DestroyRenderer(renderer);
