@@ -199,17 +199,16 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
     };
     std::string noDisplay;
 #ifdef __EMSCRIPTEN__
-    const bool overlap = false; // no threads in the browser
+    setUp(); // no threads in the browser
 #else
-    const bool overlap = !o.headless;
-#endif
     std::jthread setUpThread; // joined on every way out
-    if (overlap) {
+    if (o.headless) {
+        setUp();
+    } else {
         eng::sdl::Window::prepareEnvironment(); // before a second thread can read it
         setUpThread = std::jthread(setUp);
-    } else {
-        setUp();
     }
+#endif
     if (!o.headless) {
         eng::sdl::WindowOptions wo;
         wo.assetDir = o.assetsDir;
@@ -223,7 +222,9 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
             window.reset();
         }
     }
+#ifndef __EMSCRIPTEN__
     if (setUpThread.joinable()) setUpThread.join();
+#endif
     if (setUpFailed) {
         try {
             std::rethrow_exception(setUpFailed);
