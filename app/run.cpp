@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/game.h"
 #include "app/monkey.h"
@@ -183,15 +184,55 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
 #ifdef __EMSCRIPTEN__
     web::setFileMask();
 #endif
-    try {
-        setUpGame(engine, paths);
-        if (traceFile.is_open()) trace.attachStore(engine.store());
-        checkScenes(engine);
-    } catch (const eng::SceneError& e) {
-        err << "carcare: bad scene file: " << e.what() << "\n";
-        return 2;
-    } catch (const std::exception& e) {
-        err << "carcare: " << e.what() << "\n";
+    // The window and its renderer (SDL's video calls stay on this thread) are made while the
+    // scene files are read and checked on a helper: the two are most of a cold start. A bad
+    // scene still stops the game with its message, the window then closed.
+    std::exception_ptr setUpFailed;
+    auto setUp = [&] {
+        try {
+            setUpGame(engine, paths);
+            if (traceFile.is_open()) trace.attachStore(engine.store());
+            checkScenes(engine);
+        } catch (...) {
+            setUpFailed = std::current_exception();
+        }
+    };
+    std::string noDisplay;
+#ifdef __EMSCRIPTEN__
+    setUp(); // no threads in the browser
+#else
+    std::jthread setUpThread; // joined on every way out
+    if (o.headless) {
+        setUp();
+    } else {
+        eng::sdl::Window::prepareEnvironment(); // before a second thread can read it
+        setUpThread = std::jthread(setUp);
+    }
+#endif
+    if (!o.headless) {
+        eng::sdl::WindowOptions wo;
+        wo.assetDir = o.assetsDir;
+#ifdef __EMSCRIPTEN__
+        web::pageSize(wo.width, wo.height);
+        wo.allowInvisibleDriver = true; // SDL knows no window system here, but the canvas shows
+#endif
+        window = std::make_unique<eng::sdl::Window>(wo);
+        if (!window->open(noDisplay)) {
+            if (noDisplay.rfind("no display", 0) != 0) noDisplay = "no display (" + noDisplay + ")";
+            window.reset();
+        }
+    }
+#ifndef __EMSCRIPTEN__
+    if (setUpThread.joinable()) setUpThread.join();
+#endif
+    if (setUpFailed) {
+        try {
+            std::rethrow_exception(setUpFailed);
+        } catch (const eng::SceneError& e) {
+            err << "carcare: bad scene file: " << e.what() << "\n";
+        } catch (const std::exception& e) {
+            err << "carcare: " << e.what() << "\n";
+        }
         return 2;
     }
 
@@ -211,25 +252,13 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
         return 2;
     }
 
-    if (!o.headless) {
-        eng::sdl::WindowOptions wo;
-        wo.assetDir = o.assetsDir;
-#ifdef __EMSCRIPTEN__
-        web::pageSize(wo.width, wo.height);
-        wo.allowInvisibleDriver = true; // SDL knows no window system here, but the canvas shows
-#endif
-        window = std::make_unique<eng::sdl::Window>(wo);
-        std::string why;
-        if (window->open(why)) {
-            window->attach(engine);
-            if (!o.seed) // a child should not meet the same "random" game every time
-                engine.random().reseed(
-                    std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
-        } else {
-            if (why.rfind("no display", 0) != 0) why = "no display (" + why + ")";
-            out << "carcare: " << why << "; running headless instead\n";
-            window.reset();
-        }
+    if (window) {
+        window->attach(engine);
+        if (!o.seed) // a child should not meet the same "random" game every time
+            engine.random().reseed(
+                std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+    } else if (!o.headless) {
+        out << "carcare: " << noDisplay << "; running headless instead\n";
     }
 
     eng::chainHook(engine.onSceneStarted, [&](const std::string& name) {

@@ -102,8 +102,10 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string assetDir)
     : renderer_(renderer), assetDir_(std::move(assetDir)) {}
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [k, t] : sprites_)
+    for (auto& [k, t] : sprites_) {
         SDL_DestroyTexture(t.texture);
+        SDL_FreeSurface(t.waiting);
+    }
     for (auto& [k, list] : texts_)
         for (auto& t : list) {
             SDL_DestroyTexture(t.main.texture);
@@ -442,27 +444,44 @@ void SceneRenderer::rasterizeMisses() {
         }
         Texture t;
         t.used = frame_;
-        if (surface) {
-            t.opaque = opaque(surface);
-            t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-            t.w = surface->w, t.h = surface->h;
-            SDL_FreeSurface(surface);
-            if (t.texture) {
-                SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-            }
-        }
-        if (!t.texture && engine_) {
-            Image& im = images_[size_t(m.image)];
-            if (!im.missing)
-                engine_->log().error("image \"" + im.name + "\" cannot be drawn: " +
-                                     (error.empty() ? SDL_GetError() : error));
-            im.missing = true; // one line, not one a frame
+        if (surface) t.opaque = opaque(surface), t.w = surface->w, t.h = surface->h;
+        if (renderer_ || !surface) {
+            upload(m.image, surface, error, t);
+        } else {
+            t.waiting = surface;
         }
         ++stats_.rasterized;
         sprites_[m.key] = t;
     }
     misses_.clear();
+}
+
+void SceneRenderer::upload(int image, SDL_Surface* surface, const std::string& error, Texture& t) {
+    if (surface) {
+        t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+        if (t.texture) {
+            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+        }
+    }
+    if (!t.texture && engine_) {
+        Image& im = images_[size_t(image)];
+        if (!im.missing)
+            engine_->log().error("image \"" + im.name +
+                                 "\" cannot be drawn: " + (error.empty() ? SDL_GetError() : error));
+        im.missing = true; // one line, not one a frame
+    }
+}
+
+void SceneRenderer::setRenderer(SDL_Renderer* renderer) {
+    renderer_ = renderer;
+    for (auto& [key, t] : sprites_)
+        if (t.waiting) {
+            SDL_Surface* s = t.waiting;
+            t.waiting = nullptr;
+            upload(int(key >> 32), s, {}, t);
+        }
 }
 
 SceneRenderer::Texture* SceneRenderer::sprite(int image, int w, int h) {
@@ -506,6 +525,7 @@ void SceneRenderer::evict() {
     std::erase_if(sprites_, [&](auto& kv) {
         if (kv.second.used >= before) return false;
         SDL_DestroyTexture(kv.second.texture);
+        SDL_FreeSurface(kv.second.waiting);
         return true;
     });
     for (auto it = texts_.begin(); it != texts_.end();) {

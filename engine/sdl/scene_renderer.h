@@ -18,6 +18,7 @@
 struct SDL_Renderer;
 struct SDL_Rect;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace eng::sdl {
 
@@ -31,6 +32,8 @@ struct DrawStats {
 
 class SceneRenderer {
   public:
+    // Without a renderer yet, prepare() rasterises and keeps the pictures for setRenderer()
+    // (a window can then make its renderer while the first scene's images are rasterised).
     SceneRenderer(SDL_Renderer* renderer, std::string assetDir);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -40,6 +43,8 @@ class SceneRenderer {
     // rasterises the images it needs. Returns a digest: two looks with the same digest draw
     // the same picture, so an unchanged frame need not be drawn again.
     uint64_t prepare(Engine& engine, Vec2 screen);
+    // Uploads what prepare() rasterised before there was a renderer; once, before render().
+    void setRenderer(SDL_Renderer* renderer);
     // Draws what the last prepare() saw; the scene must not have changed in between.
     void render();
     void draw(Engine& engine, Vec2 screen) {
@@ -70,6 +75,7 @@ class SceneRenderer {
     };
     struct Texture {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* waiting = nullptr; // rasterised before there was a renderer
         int w = 0, h = 0;
         long used = 0;
         bool opaque = false;  // every texel fully opaque
@@ -123,6 +129,7 @@ class SceneRenderer {
     void evict();
 
     SDL_Renderer* renderer_;
+    void upload(int image, SDL_Surface* surface, const std::string& error, Texture& t);
     std::string assetDir_;
     Engine* engine_ = nullptr;
     Fonts fonts_;

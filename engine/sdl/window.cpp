@@ -33,6 +33,7 @@ struct Window::Impl {
     std::string audioProblem;
     InputFeed feed;
     bool video = false;
+    bool closed = false; // no renderer could be made
     bool vsync = false;
     int quickPresents = 0; // drawn frames that came back much sooner than the display's rate
     double interval = 1.0 / 60;
@@ -44,6 +45,7 @@ struct Window::Impl {
     Vec2 drawable{1280, 720};
 
     void startAudio();
+    bool makeRenderer(std::string& error);
     void finishAudio();
     void refreshGeometry(Engine* engine);
     static double seconds(Uint64 from, Uint64 to) {
@@ -64,6 +66,16 @@ Window::~Window() {
     if (w.window) SDL_DestroyWindow(w.window);
     w.audio.reset(); // the engine's sound device may keep it going a little longer
     if (w.video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::prepareEnvironment() {
+#ifndef __EMSCRIPTEN__
+    // Mesa's software OpenGL driver (where there is no GPU) starts a thread a core; for a
+    // window's worth of 2D layers their hand-offs cost more than they bring past a few. Other
+    // drivers ignore it, and a value the player set stays.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
+#endif
 }
 
 bool Window::open(std::string& error) {
@@ -95,41 +107,38 @@ bool Window::open(std::string& error) {
         w.window = nullptr;
         return false;
     }
-    // The sound device opens on a helper thread while the renderer is made.
+    // The sound device opens on a helper thread until attach().
     w.startAudio();
     w.link->window = w.window;
+    prepareEnvironment();
+    // The renderer is made at the first picture, while its images are rasterised.
+    w.scene = std::make_unique<SceneRenderer>(nullptr, w.options.assetDir);
+    w.refreshGeometry(nullptr);
+    w.lastReturn = SDL_GetPerformanceCounter();
+    return true;
+}
+
+bool Window::Impl::makeRenderer(std::string& error) {
     // CARCARE_RENDERER=software draws with SDL's own renderer straight into the window, no
     // OpenGL at all: to compare with a software OpenGL driver where there is no GPU.
     const char* choice = std::getenv("CARCARE_RENDERER");
     bool software = choice && std::string(choice) == "software";
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-#ifndef __EMSCRIPTEN__
-    // Mesa's software OpenGL driver (where there is no GPU) starts a thread a core; for a
-    // window's worth of 2D layers their hand-offs cost more than they bring past a few. Other
-    // drivers ignore it, and a value the player set stays.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
-#endif
     if (!software)
-        w.renderer =
-            SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!w.renderer) {
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
-        w.finishAudio();
         return false;
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(w.renderer, &info) == 0)
-        w.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(renderer, &info) == 0)
+        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_DisplayMode mode{};
-    if (SDL_GetWindowDisplayMode(w.window, &mode) == 0 && mode.refresh_rate >= 30 &&
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate >= 30 &&
         mode.refresh_rate <= 240)
-        w.interval = 1.0 / mode.refresh_rate;
-    w.scene = std::make_unique<SceneRenderer>(w.renderer, w.options.assetDir);
-    w.refreshGeometry(nullptr);
-    w.finishAudio();
-    w.lastReturn = SDL_GetPerformanceCounter();
+        interval = 1.0 / mode.refresh_rate;
     return true;
 }
 
@@ -176,6 +185,7 @@ void Window::Impl::refreshGeometry(Engine* engine) {
 
 void Window::attach(Engine& engine) {
     Impl& w = *impl_;
+    w.finishAudio();
     if (engine.sprites().size() == 0) engine.sprites().scanDirectory(w.options.assetDir);
     bool full = w.window && (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) != 0;
     engine.setPlatform(std::make_unique<SdlPlatform>(w.link, engine.log(), full));
@@ -190,7 +200,7 @@ void Window::attach(Engine& engine) {
 
 bool Window::pumpEvents(Engine& engine) {
     Impl& w = *impl_;
-    bool open = true;
+    bool open = !w.closed;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
@@ -223,6 +233,30 @@ bool Window::pumpEvents(Engine& engine) {
 double Window::present(Engine& engine) {
     Impl& w = *impl_;
     bool drawn = false;
+    if (w.scene && !w.renderer) {
+        // The first picture: its images are rasterised on a helper while the renderer is made
+        // here (SDL's video calls stay on this thread). The helper reads the scene only.
+        Vec2 drawable = w.drawable;
+#ifdef __EMSCRIPTEN__
+        w.scene->prepare(engine, drawable);
+#else
+        std::jthread looking([&] { w.scene->prepare(engine, drawable); });
+#endif
+        std::string error;
+        bool made = w.makeRenderer(error);
+#ifndef __EMSCRIPTEN__
+        looking.join();
+#endif
+        if (!made) {
+            // Without any way to draw, the window is no use: the game ends as if closed.
+            engine.log().error(error);
+            w.scene.reset();
+            w.closed = true;
+            return 0;
+        }
+        w.scene->setRenderer(w.renderer);
+        w.refreshGeometry(&engine); // the renderer may count more pixels than the window
+    }
     if (w.scene) {
         uint64_t digest = w.scene->prepare(engine, w.drawable);
         // A picture that has not changed is not drawn again: a waiting scene costs nothing.

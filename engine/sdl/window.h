@@ -23,9 +23,14 @@ class Window {
 public:
     explicit Window(WindowOptions options);
     ~Window();
-    // Opens the window, the renderer and the audio device; false with `error` set when there
-    // is no display (the caller then runs headless).
+    // Opens the window and starts opening the audio device; false with `error` set when there
+    // is no display (the caller then runs headless). The renderer is made at the first
+    // present(), while that picture's images are rasterised; if none can be made, the error is
+    // logged and pumpEvents() ends the game as if the window were closed.
     bool open(std::string& error);
+    // Sets what the drivers read from the environment; open() does it too, but a caller that
+    // starts other threads first calls it before them (setenv is not thread-safe).
+    static void prepareEnvironment();
     // Installs the window's platform (full screen, cursor, opening addresses) and sound device
     // into the engine. Call once after open().
     void attach(Engine& engine);

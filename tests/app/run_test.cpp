@@ -522,6 +522,42 @@ TEST_F(CarcareRun, BadSceneFileAnywhereInTheBuildListIsExitTwo) {
     EXPECT_NE(r.err.find("build.json"), std::string::npos) << r.err;
 }
 
+// A window run makes its window while the scene files are checked: a bad one still stops the
+// game with its message and nothing else is said (no "running headless" line), with a display
+// (when the tests have one) or without.
+TEST_F(CarcareRun, BadSceneFileStopsAWindowRunToo) {
+    fs::path scenes = dir / "scenes";
+    fs::copy(kFixtures / "scenes", scenes, fs::copy_options::recursive);
+    std::ofstream(scenes / "broken.json")
+        << R"({"objects": [{"name": "Thing", "components": [{"type": "Gizmo"}]}]})";
+    std::ofstream(scenes / "build.json") << R"({"scenes": [{"name": "Pad", "file": "pad.json"},
+        {"name": "Broken", "file": "broken.json"}]})";
+    const char* was = getenv("DISPLAY");
+    const std::string display = was ? was : "";
+    std::vector<std::string> drivers = {"x11", "dummy"};
+    if (!display.empty()) drivers.push_back("x11 with DISPLAY");
+    for (const std::string& driver : drivers) {
+        SCOPED_TRACE(driver);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (driver == "dummy") setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (driver == "x11 with DISPLAY")
+            setenv("DISPLAY", display.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        std::vector<std::string> args = base(scenes);
+        args.erase(args.begin()); // no --headless
+        Result r = run(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("bad scene file: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("broken.json: Thing: unknown component type \"Gizmo\""),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+}
+
 // --------------------------------------------------------------------------- trace
 
 const char* kTraceScript = "tap Block\ndrag Block to 1,1 over 0.2\ntap @Go\nuntil scene Second\n";

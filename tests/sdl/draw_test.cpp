@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -281,6 +282,49 @@ TEST_F(DrawTest, OnlyAnOpaquePictureOverTheWholeViewHidesWhatIsUnder) {
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A window makes its renderer while the first picture's images are rasterised: a renderer
+// given after that first look draws the very pixels of one there from the start, hides the
+// same things and has rasterised nothing twice.
+TEST_F(DrawTest, ARendererGivenAfterTheFirstLookDrawsTheSamePicture) {
+    camera();
+    auto sprite = [&](const char* name, Vec3 at, Color color, Vec2 size, int order) {
+        auto& o = engine->createObject(name);
+        o.setPosition(at);
+        auto& s = o.addComponent<eng::SpriteRenderer>();
+        s.image = "white", s.color = color, s.size = size, s.sortingOrder = order;
+    };
+    sprite("Under", {-3, 0, 0}, {1, 0, 0, 1}, {1, 1}, 0);
+    sprite("Cover", {0, 0, 0}, {0, 1, 0, 1}, {12.8f, 7.2f}, 1);
+    sprite("Over", {3, 0, 0}, {0, 0, 1, 0.5f}, {1, 2}, 2);
+    frame(1.0 / 60);
+    struct Target {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ~Target() {
+            SDL_DestroyRenderer(renderer);
+            SDL_FreeSurface(surface);
+        }
+    } early, late;
+    ASSERT_NE(early.renderer, nullptr) << SDL_GetError();
+    ASSERT_NE(late.renderer, nullptr) << SDL_GetError();
+    eng::sdl::SceneRenderer first(early.renderer, kFixtures), second(nullptr, kFixtures);
+    const uint64_t digest = first.prepare(*engine, {640, 360});
+    first.render();
+    EXPECT_EQ(second.prepare(*engine, {640, 360}), digest);
+    second.setRenderer(late.renderer);
+    second.render();
+    EXPECT_EQ(second.stats().hidden, first.stats().hidden);
+    EXPECT_EQ(second.stats().hidden, 1);
+    EXPECT_EQ(second.stats().rasterized, first.stats().rasterized);
+    EXPECT_EQ(std::memcmp(early.surface->pixels, late.surface->pixels,
+                          size_t(early.surface->pitch) * 360),
+              0);
+    second.draw(*engine, {640, 360}); // and the next pictures as usual
+    EXPECT_EQ(second.stats().rasterized, first.stats().rasterized);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
