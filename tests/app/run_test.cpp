@@ -502,14 +502,20 @@ TEST_F(CarcareRun, HelpListsEveryOption) {
         EXPECT_NE(r.out.find(o), std::string::npos) << o;
 }
 
-// Every scene of the build list is checked at start-up, not only the first.
-TEST_F(CarcareRun, BadSceneFileAnywhereInTheBuildListIsExitTwo) {
+// The fixture scenes with a second, broken scene in the build list.
+fs::path brokenBuildList(const fs::path& dir) {
     fs::path scenes = dir / "scenes";
     fs::copy(kFixtures / "scenes", scenes, fs::copy_options::recursive);
     std::ofstream(scenes / "broken.json")
         << R"({"objects": [{"name": "Thing", "components": [{"type": "Gizmo"}]}]})";
     std::ofstream(scenes / "build.json") << R"({"scenes": [{"name": "Pad", "file": "pad.json"},
         {"name": "Broken", "file": "broken.json"}]})";
+    return scenes;
+}
+
+// Every scene of the build list is checked at start-up, not only the first.
+TEST_F(CarcareRun, BadSceneFileAnywhereInTheBuildListIsExitTwo) {
+    fs::path scenes = brokenBuildList(dir);
     Result r = run(base(scenes));
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("bad scene file: "), std::string::npos) << r.err;
@@ -526,12 +532,7 @@ TEST_F(CarcareRun, BadSceneFileAnywhereInTheBuildListIsExitTwo) {
 // game with its message and nothing else is said (no "running headless" line), with a display
 // (when the tests have one) or without.
 TEST_F(CarcareRun, BadSceneFileStopsAWindowRunToo) {
-    fs::path scenes = dir / "scenes";
-    fs::copy(kFixtures / "scenes", scenes, fs::copy_options::recursive);
-    std::ofstream(scenes / "broken.json")
-        << R"({"objects": [{"name": "Thing", "components": [{"type": "Gizmo"}]}]})";
-    std::ofstream(scenes / "build.json") << R"({"scenes": [{"name": "Pad", "file": "pad.json"},
-        {"name": "Broken", "file": "broken.json"}]})";
+    fs::path scenes = brokenBuildList(dir);
     const char* was = getenv("DISPLAY");
     const std::string display = was ? was : "";
     std::vector<std::string> drivers = {"x11", "dummy"};
