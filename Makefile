@@ -38,11 +38,12 @@ test: build
 	@$(MAKE) --no-print-directory test-fuzz
 	@$(MAKE) --no-print-directory test-web
 
-# Leak checking is off: the system's graphics and sound drivers that SDL loads keep memory
-# until exit, which is not ours to free.
+# The benchmarks are not built there (nothing sanitized runs them). Leak checking is off: the
+# system's graphics and sound drivers that SDL loads keep memory until exit, which is not ours
+# to free.
 test-sanitized: deps
 	cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCARCARE_SANITIZE=ON
-	cmake --build $(BUILD)-sanitize
+	cmake --build $(BUILD)-sanitize --target carcare carcare_tests
 	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$$(nproc)
 
 # The fuzzers (clang's libFuzzer, sanitized): a short run in `make test`, a long one on demand.
