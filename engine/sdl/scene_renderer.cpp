@@ -559,19 +559,22 @@ void SceneRenderer::render() {
     if (hasCamera_) {
         // A software GPU pays for every pixel of every layer: what lies under an opaque
         // picture that fills the view (a background) is not drawn at all.
-        size_t first = items_.size();
-        while (first > 0 && !covers(items_[first - 1], clip))
-            --first;
-        size_t cover = first > 0 ? first - 1 : items_.size();
-        if (cover == items_.size()) {
+        size_t cover = items_.size(); // none
+        for (size_t i = items_.size(); i-- > 0;)
+            if (covers(items_[i], clip)) {
+                cover = i;
+                break;
+            }
+        const bool covered = cover != items_.size();
+        if (!covered) {
             SDL_SetRenderDrawColor(renderer_, byte(background_.r), byte(background_.g),
                                    byte(background_.b), 255);
             SDL_RenderFillRect(renderer_, &clip);
         }
-        stats_.hidden = cover == items_.size() ? 0 : int(cover);
+        stats_.hidden = covered ? int(cover) : 0;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_RenderSetClipRect(renderer_, &clip);
-        for (size_t i = cover == items_.size() ? 0 : cover; i < items_.size(); ++i) {
+        for (size_t i = covered ? cover : 0; i < items_.size(); ++i) {
             const Item& item = items_[i];
             switch (item.kind) {
             case Kind::Sprite:

@@ -87,9 +87,7 @@ struct Snapshotter::Impl {
         }
         changed.notify_all();
         for (std::thread& t : workers)
-            t.join(); // the queue is written out first
-        for (Job& j : failed)
-            SDL_FreeSurface(j.pixels);
+            t.join(); // the queue is written out first (each write frees its pixels)
         release();
     }
 
