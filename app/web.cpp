@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/runner.h"
 #include "app/script.h"
 #include "engine/engine.h"
@@ -109,10 +111,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* carcare_state() {
     using namespace app::web;
     if (!gEngine) return "{}";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "\",\"time\":%.4f,\"frame\":%lld}", gEngine->time(),
-                  static_cast<long long>(gEngine->frame()));
-    gAnswer = "{\"scene\":\"" + gEngine->sceneName() + buf; // scene names are plain words
+    gAnswer = nlohmann::json{{"scene", gEngine->sceneName()},
+                             {"time", gEngine->time()},
+                             {"frame", static_cast<long long>(gEngine->frame())}}
+                  .dump();
     return gAnswer.c_str();
 }
 
