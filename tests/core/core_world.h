@@ -6,12 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "core/ads_service.h"
 #include "core/register.h"
 #include "engine/builtin.h"
 #include "engine/engine.h"
 #include "engine/scene_loader.h"
 
 namespace coretest {
+
+// An ads service that shows nothing and counts what it was asked to show.
+struct CountingAds : core::AdsService {
+    int interstitials = 0, banners = 0;
+    void InitializeAds() override {}
+    void showBanner() override { ++banners; }
+    void HideBanner() override {}
+    void ShowInterstitial() override { ++interstitials; }
+    void ShowRewardedAd(std::function<void()>, std::function<void()>) override {}
+    void RateUs() override {}
+};
 
 struct CoreWorld {
     explicit CoreWorld(std::function<void(eng::ComponentRegistry&)> extra = {}) {

@@ -40,15 +40,7 @@ public:
     void OnNextBtn() { LoadNext("PatternNext"); }
 };
 
-struct CountingAds : core::AdsService {
-    int interstitials = 0;
-    void InitializeAds() override {}
-    void showBanner() override {}
-    void HideBanner() override {}
-    void ShowInterstitial() override { ++interstitials; }
-    void ShowRewardedAd(std::function<void()>, std::function<void()>) override {}
-    void RateUs() override {}
-};
+using coretest::CountingAds;
 
 std::string fixture(const std::string& name) {
     std::ifstream in(std::string(CARCARE_TEST_DIR) + "/fixtures/core/" + name);

@@ -33,15 +33,7 @@ std::string readFile(const fs::path& p) {
     return ss.str();
 }
 
-struct CountingAds : core::AdsService {
-    int interstitials = 0, banners = 0;
-    void InitializeAds() override {}
-    void showBanner() override { ++banners; }
-    void HideBanner() override {}
-    void ShowInterstitial() override { ++interstitials; }
-    void ShowRewardedAd(std::function<void()>, std::function<void()>) override {}
-    void RateUs() override {}
-};
+using coretest::CountingAds;
 
 // Build index 0 is named unlike any scene the game names, so only a load by index reaches it.
 struct FinaleWorld : coretest::CoreWorld {

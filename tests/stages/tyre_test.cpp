@@ -35,15 +35,7 @@ namespace fs = std::filesystem;
 using stagetest::kRoot;
 using stagetest::readFile;
 
-struct CountingAds : core::AdsService {
-    int interstitials = 0;
-    void InitializeAds() override {}
-    void showBanner() override {}
-    void HideBanner() override {}
-    void ShowInterstitial() override { ++interstitials; }
-    void ShowRewardedAd(std::function<void()>, std::function<void()>) override {}
-    void RateUs() override {}
-};
+using coretest::CountingAds;
 
 struct TyreWorld : stagetest::StageWorld {
     TyreWorld() {
