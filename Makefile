@@ -38,18 +38,22 @@ test: build
 	@$(MAKE) --no-print-directory test-fuzz
 	@$(MAKE) --no-print-directory test-web
 
-# The benchmarks are not built there (nothing sanitized runs them). Leak checking is off: the
-# system's graphics and sound drivers that SDL loads keep memory until exit, which is not ours
-# to free.
+# Built with clang, which also gives the fuzzers their coverage, so test-fuzz runs the fuzzers
+# of this same build. The benchmarks are not built there (nothing sanitized runs them). Leak
+# checking is off: the system's graphics and sound drivers that SDL loads keep memory until
+# exit, which is not ours to free.
+FUZZERS := script_fuzz scene_fuzz store_fuzz
 test-sanitized: deps
-	cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCARCARE_SANITIZE=ON
-	cmake --build $(BUILD)-sanitize --target carcare carcare_tests
+	cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCARCARE_SANITIZE=ON -DCARCARE_FUZZ=OFF
+	cmake --build $(BUILD)-sanitize --target carcare carcare_tests $(FUZZERS)
 	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$$(nproc)
 
-# The fuzzers (clang's libFuzzer, sanitized): a short run in `make test`, a long one on demand.
+# The fuzzers (clang's libFuzzer, sanitized): a short run in `make test` on the sanitized
+# build, a long one on demand in a build of their own (optimised: more inputs a second).
 FUZZ_SECONDS ?= 600
 test-fuzz: deps
-	./tools/fuzz.sh $(abspath $(BUILD))-fuzz 30
+	./tools/fuzz.sh $(abspath $(BUILD))-sanitize 30
 
 fuzz: deps
 	./tools/fuzz.sh $(abspath $(BUILD))-fuzz $(FUZZ_SECONDS)

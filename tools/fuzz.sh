@@ -2,13 +2,16 @@
 # `make fuzz`: builds the libFuzzer harnesses with clang (address and undefined-behaviour
 # sanitizers) and runs each for SECONDS, from seed corpora made of the game's own files. New
 # inputs go to a scratch corpus, never into the repository; a crash, hang or leak fails.
-# fuzz.sh BUILD_DIR SECONDS
+# fuzz.sh BUILD_DIR SECONDS: a folder that is not configured yet gets a build of the fuzzers
+# alone; one that is (make test's sanitized clang build) only has them brought up to date.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$1; seconds=$2
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_COMPILER=clang++ -DCARCARE_FUZZ=ON >/dev/null
-cmake --build "$build"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DCARCARE_FUZZ=ON >/dev/null
+fi
+cmake --build "$build" --target script_fuzz scene_fuzz store_fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 declare -A seeds=(

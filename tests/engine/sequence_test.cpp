@@ -118,7 +118,9 @@ TEST_F(Sequences, AWaitResumesOnTheFirstFrameItsTimeHasPassed) {
     // 60 frames a second; started in frame 3.
     const std::pair<double, int> kCases[] = {{0.001, 4}, {0.0, 4},  {1.0 / 60, 4},
                                              {0.02, 5},  {0.5, 33}, {1.0, 63}};
-    for (auto [seconds, frame] : kCases) {
+    for (const auto& c : kCases) {
+        const double seconds = c.first; // a plain name: lambdas capture it on every compiler
+        const int frame = c.second;
         World w2{[](eng::ComponentRegistry& r) { r.add<Stepper>("Stepper"); }};
         auto& o = w2.add("Owner");
         auto& st = o.addComponent<Stepper>();
