@@ -158,6 +158,8 @@ bool Window::Impl::makeRenderer(std::string& error) {
     const char* choice = std::getenv("CARCARE_RENDERER");
     bool software = choice && std::string(choice) == "software";
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Flat layers need no depth buffer; without one the driver allocates and clears less.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     const Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     if (!software) renderer = SDL_CreateRenderer(window, -1, accelerated);
     if (!renderer && !software && g_eglChosen) {
