@@ -192,8 +192,14 @@ TEST_F(WindowTest, TheStartLeavesThePlayersComposeTableAsItWas) {
 
 // On X the window draws with OpenGL through EGL and, where EGL cannot be had, through GLX: never
 // with the software renderer while OpenGL works. Needs an X display with OpenGL.
+// Other suites take DISPLAY away (snapshots must not need one): the one the tests started with.
+const std::string kDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+
 TEST_F(WindowTest, DrawsWithOpenGLWithOrWithoutEGL) {
-    if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    if (kDisplay.empty()) GTEST_SKIP() << "no X display";
+    const char* was = getenv("DISPLAY");
+    const std::string saved = was ? was : "";
+    setenv("DISPLAY", kDisplay.c_str(), 1);
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     for (bool egl : {true, false}) {
@@ -208,6 +214,10 @@ TEST_F(WindowTest, DrawsWithOpenGLWithOrWithoutEGL) {
         EXPECT_EQ(window.rendererName(), "opengl");
         unsetenv("SDL_VIDEO_EGL_DRIVER");
     }
+    if (saved.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", saved.c_str(), 1);
 }
 
 } // namespace
