@@ -1,10 +1,10 @@
 // Cold start of a window from outside: starts a program on an X display and prints the
 // milliseconds from its exec to the first picture drawn into one of its windows, as the X
 // server sees it: a Damage event, at least MIN_SIDE pixels a side, on a new top-level window of
-// the program's that then stays, not the background the server paints as the window is
-// mapped. Then it ends the program. With -v it prints each window created, mapped and
-// destroyed and every damage, each with its time since exec; -o FILE keeps what the program
-// prints; -p FILE saves the window's pixels at that moment.
+// the program's that then stays, not within EXPOSE_MS of the window's mapping (the server's
+// own exposure of it). Then it ends the program. With -v it prints each window created,
+// mapped and destroyed and every damage, each with its time since exec; -o FILE keeps what the
+// program prints; -p FILE saves the window's pixels at that moment.
 //
 //   cc -O2 -o /tmp/first_frame tools/first_frame.c -lX11 -lXdamage -lXfixes   (libxdamage-dev)
 //   DISPLAY=:72 /tmp/first_frame [-v] [-t MS] [-o FILE] [-p FILE.ppm] -- build/carcare ...
@@ -28,7 +28,7 @@
 
 extern char** environ;
 
-enum { MIN_SIDE = 64, GRACE_MS = 200, MAP_PAINT_MS = 2 };
+enum { MIN_SIDE = 64, GRACE_MS = 200, EXPOSE_MS = 10 };
 
 static double nowMs(void) {
     struct timespec t;
@@ -137,11 +137,11 @@ int main(int argc, char** argv) {
             XNextEvent(d, &e);
             double t = nowMs() - start;
             if (e.type == CreateNotify && e.xcreatewindow.parent == root) {
-                XDamageCreate(d, e.xcreatewindow.window, XDamageReportRawRectangles);
                 if (verbose)
                     printf("%8.1f create 0x%lx %dx%d\n", t, e.xcreatewindow.window,
                            e.xcreatewindow.width, e.xcreatewindow.height);
-            } else if (e.type == MapNotify) {
+                XDamageCreate(d, e.xcreatewindow.window, XDamageReportRawRectangles);
+            } else if (e.type == MapNotify && e.xmap.event == root) {
                 if (verbose) printf("%8.1f map 0x%lx\n", t, e.xmap.window);
                 mapped = e.xmap.window, mappedAt = t;
             } else if (e.type == DestroyNotify) {
@@ -152,9 +152,10 @@ int main(int argc, char** argv) {
                 if (verbose)
                     printf("%8.1f damage 0x%lx %dx%d+%d+%d\n", t, n->drawable, n->area.width,
                            n->area.height, n->area.x, n->area.y);
-                // The server paints a window's background as it is mapped: no picture yet.
-                int painted = n->drawable == mapped && t < mappedAt + MAP_PAINT_MS;
-                if (first < 0 && !painted && n->area.width >= MIN_SIDE &&
+                // As it maps a window the server exposes it, with whatever was on the screen
+                // there: that is no picture of the program's.
+                int exposed = n->drawable == mapped && t < mappedAt + EXPOSE_MS;
+                if (first < 0 && !exposed && n->area.width >= MIN_SIDE &&
                     n->area.height >= MIN_SIDE && ownedBy(d, n->drawable, child)) {
                     first = t;
                     shown = n->drawable;
