@@ -224,6 +224,7 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
     }
 #ifndef __EMSCRIPTEN__
     if (setUpThread.joinable()) setUpThread.join();
+    if (!window) eng::sdl::Window::restoreEnvironment(); // no thread reads it any more
 #endif
     if (setUpFailed) {
         try {

@@ -68,14 +68,41 @@ Window::~Window() {
     if (w.video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+namespace {
+bool g_prepared = false;
+bool g_composeSet = false; // XCOMPOSEFILE is ours until restoreEnvironment()
+bool g_eglChosen = false;  // the window's OpenGL goes through EGL because we asked
+} // namespace
+
 void Window::prepareEnvironment() {
 #ifndef __EMSCRIPTEN__
+    if (g_prepared) return;
+    g_prepared = true;
     // Mesa's software OpenGL driver (where there is no GPU) starts a thread a core; for a
     // window's worth of 2D layers their hand-offs cost more than they bring past a few. Other
     // drivers ignore it, and a value the player set stays.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
+    // When SDL opens X's input method, Xlib reads the locale's whole compose table (thousands
+    // of lines in a UTF-8 locale, a tenth of a cold start). The game takes no typed text, so
+    // it reads an empty one; the player's own comes back before anything else is started.
+    if (!std::getenv("XCOMPOSEFILE")) g_composeSet = setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
 #endif
+}
+
+void Window::restoreEnvironment() {
+#ifndef __EMSCRIPTEN__
+    if (g_composeSet) unsetenv("XCOMPOSEFILE");
+    g_composeSet = false;
+    g_prepared = false; // a later window prepares anew
+#endif
+}
+
+std::string Window::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!impl_->renderer || SDL_GetRendererInfo(impl_->renderer, &info) != 0 || !info.name)
+        return {};
+    return info.name;
 }
 
 bool Window::open(std::string& error) {
@@ -83,6 +110,14 @@ bool Window::open(std::string& error) {
     if (w.window) return true;
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+#ifndef __EMSCRIPTEN__
+    prepareEnvironment(); // a no-op when the caller did it before its threads
+    // Much of a cold start is the OpenGL renderer's: through EGL it sets up sooner than
+    // through GLX (and presents sooner with a software driver), with the same pixels. The
+    // player's SDL_VIDEO_X11_FORCE_EGL wins over this.
+    g_eglChosen = !std::getenv(SDL_HINT_VIDEO_X11_FORCE_EGL) &&
+                  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1") == SDL_TRUE;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return false;
@@ -110,7 +145,6 @@ bool Window::open(std::string& error) {
     // The sound device opens on a helper thread until attach().
     w.startAudio();
     w.link->window = w.window;
-    prepareEnvironment();
     // The renderer is made at the first picture, while its images are rasterised.
     w.scene = std::make_unique<SceneRenderer>(nullptr, w.options.assetDir);
     w.refreshGeometry(nullptr);
@@ -124,9 +158,16 @@ bool Window::Impl::makeRenderer(std::string& error) {
     const char* choice = std::getenv("CARCARE_RENDERER");
     bool software = choice && std::string(choice) == "software";
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!software)
-        renderer =
-            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Flat layers need no depth buffer; without one the driver allocates and clears less.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    const Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    if (!software) renderer = SDL_CreateRenderer(window, -1, accelerated);
+    if (!renderer && !software && g_eglChosen) {
+        // No EGL here (or it cannot draw in this window): OpenGL through GLX, as before.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        g_eglChosen = false;
+        renderer = SDL_CreateRenderer(window, -1, accelerated);
+    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -186,6 +227,7 @@ void Window::Impl::refreshGeometry(Engine* engine) {
 void Window::attach(Engine& engine) {
     Impl& w = *impl_;
     w.finishAudio();
+    restoreEnvironment(); // the sound device's thread is done with it
     if (engine.sprites().size() == 0) engine.sprites().scanDirectory(w.options.assetDir);
     bool full = w.window && (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) != 0;
     engine.setPlatform(std::make_unique<SdlPlatform>(w.link, engine.log(), full));

@@ -31,6 +31,10 @@ public:
     // Sets what the drivers read from the environment; open() does it too, but a caller that
     // starts other threads first calls it before them (setenv is not thread-safe).
     static void prepareEnvironment();
+    // Takes back what prepareEnvironment() set for the window's start alone, so that programs
+    // the game opens see the player's environment. attach() does it; a caller whose window did
+    // not open calls it once its other threads are done.
+    static void restoreEnvironment();
     // Installs the window's platform (full screen, cursor, opening addresses) and sound device
     // into the engine. Call once after open().
     void attach(Engine& engine);
@@ -39,6 +43,9 @@ public:
     // Draws the engine's scene and waits for the display (vsync). Returns the real seconds
     // since the previous present, for the next frame's time (the caller clamps it).
     double present(Engine& engine);
+    // SDL's name for what draws the window ("opengl", "software"); empty before the first
+    // present() has made it.
+    std::string rendererName() const;
 
 private:
     struct Impl;

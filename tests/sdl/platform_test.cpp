@@ -164,4 +164,60 @@ TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentWithOneLine) {
     EXPECT_FALSE(silent->hasClip("no_such_clip"));
 }
 
+// The empty compose table is for the window's start alone: once the window is up, programs the
+// game opens (a browser for the privacy policy) get the player's own, or none.
+TEST_F(WindowTest, TheStartLeavesThePlayersComposeTableAsItWas) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    const char* was = getenv("XCOMPOSEFILE");
+    const std::string saved = was ? was : "";
+    for (const std::string players : {"", "/home/player/.XCompose"}) {
+        SCOPED_TRACE(players);
+        eng::sdl::Window::restoreEnvironment(); // as a new process: whatever a window before left
+        if (players.empty())
+            unsetenv("XCOMPOSEFILE");
+        else
+            setenv("XCOMPOSEFILE", players.c_str(), 1);
+        eng::sdl::Window window(options());
+        std::string error;
+        ASSERT_TRUE(window.open(error)) << error;
+        window.attach(*engine);
+        const char* now = getenv("XCOMPOSEFILE");
+        EXPECT_EQ(now ? std::string(now) : "", players);
+    }
+    if (saved.empty())
+        unsetenv("XCOMPOSEFILE");
+    else
+        setenv("XCOMPOSEFILE", saved.c_str(), 1);
+}
+
+// On X the window draws with OpenGL through EGL and, where EGL cannot be had, through GLX: never
+// with the software renderer while OpenGL works. Needs an X display with OpenGL.
+// Other suites take DISPLAY away (snapshots must not need one): the one the tests started with.
+const std::string kDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+
+TEST_F(WindowTest, DrawsWithOpenGLWithOrWithoutEGL) {
+    if (kDisplay.empty()) GTEST_SKIP() << "no X display";
+    const char* was = getenv("DISPLAY");
+    const std::string saved = was ? was : "";
+    setenv("DISPLAY", kDisplay.c_str(), 1);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    for (bool egl : {true, false}) {
+        SCOPED_TRACE(egl ? "with EGL" : "without EGL");
+        if (!egl) setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so.1", 1);
+        eng::sdl::Window window(options());
+        std::string error;
+        ASSERT_TRUE(window.open(error)) << error;
+        window.attach(*engine);
+        engine->runFrame(1.0 / 60, 1.0 / 60);
+        window.present(*engine);
+        EXPECT_EQ(window.rendererName(), "opengl");
+        unsetenv("SDL_VIDEO_EGL_DRIVER");
+    }
+    if (saved.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", saved.c_str(), 1);
+}
+
 } // namespace
