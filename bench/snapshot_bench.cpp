@@ -1,5 +1,6 @@
 // Snapshots of real scenes at 1280x720: the first picture of a run (its images rasterised) and
-// a later one of the same scene, on the game thread and until the file is written.
+// a later one of the same scene, on the game thread and until the file is written; and the
+// same picture again.
 #include <benchmark/benchmark.h>
 #include <filesystem>
 
@@ -25,6 +26,8 @@ struct Scene {
     std::string file(long i) const {
         return (dir / ("shot" + std::to_string(i % 8) + ".png")).string();
     }
+    // The scene changes, its images do not: the camera's fill, and so the picture's digest.
+    void nudge(long i) { engine.mainCamera()->background.b = float(i % 200) / 1000; }
 };
 
 void check(benchmark::State& state, bool ok, const std::string& error) {
@@ -68,8 +71,24 @@ void BM_SnapshotLater(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotLater)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
 
-// A later picture until its file is written: drawing plus the PNG.
+// A later picture of a changed scene until its file is written: drawing plus the PNG.
 void BM_SnapshotLaterWritten(benchmark::State& state) {
+    Scene s(kScenes[state.range(0)]);
+    eng::sdl::Snapshotter pictures(s.assets);
+    std::string error;
+    firstPicture(state, s, pictures, error);
+    long i = 0;
+    for (auto _ : state) {
+        s.nudge(++i);
+        check(state, pictures.write(s.engine, s.file(i), error) && pictures.report(true, &error),
+              error);
+    }
+    state.SetLabel(kScenes[state.range(0)]);
+}
+BENCHMARK(BM_SnapshotLaterWritten)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// The unchanged scene again until its file is written: the PNG already made is written again.
+void BM_SnapshotSameWritten(benchmark::State& state) {
     Scene s(kScenes[state.range(0)]);
     eng::sdl::Snapshotter pictures(s.assets);
     std::string error;
@@ -80,6 +99,6 @@ void BM_SnapshotLaterWritten(benchmark::State& state) {
               error);
     state.SetLabel(kScenes[state.range(0)]);
 }
-BENCHMARK(BM_SnapshotLaterWritten)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_SnapshotSameWritten)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 } // namespace
