@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/sdl/png_encoder.h"
 #include "engine/sdl/scene_renderer.h"
 #include "engine/sdl/window.h"
 
@@ -33,6 +34,12 @@ int writers() {
     return n;
 #endif
 }
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kOwnEncoder = false;
+#else
+constexpr bool kOwnEncoder = true; // SDL_image's bytes, sooner
+#endif
 
 // SDL_image writes the PNG into memory, so that every failure of the file shows (it does not
 // check its writes).
@@ -248,15 +255,20 @@ struct Snapshotter::Impl {
     void encode(Job& j) { // without the lock
         if (j.pixels) {
             Png& png = *j.png;
-            SDL_RWops* rw = SDL_AllocRW();
-            bool ok = rw != nullptr;
-            if (ok) {
-                rw->size = memSize, rw->seek = memSeek, rw->read = memRead, rw->write = memWrite;
-                rw->close = memClose;
-                rw->hidden.unknown.data1 = &png.bytes;
-                ok = IMG_SavePNG_RW(j.pixels, rw, 1) == 0;
+            if (kOwnEncoder && encodesLikeTheLibrary(j.pixels->w, j.pixels->h)) {
+                encodePng(static_cast<const unsigned char*>(j.pixels->pixels), j.pixels->w,
+                          j.pixels->h, j.pixels->pitch, png.bytes, png.error);
+            } else {
+                SDL_RWops* rw = SDL_AllocRW();
+                bool ok = rw != nullptr;
+                if (ok) {
+                    rw->size = memSize, rw->seek = memSeek, rw->read = memRead;
+                    rw->write = memWrite, rw->close = memClose;
+                    rw->hidden.unknown.data1 = &png.bytes;
+                    ok = IMG_SavePNG_RW(j.pixels, rw, 1) == 0;
+                }
+                if (!ok) png.error = IMG_GetError();
             }
-            if (!ok) png.error = IMG_GetError();
             SDL_FreeSurface(j.pixels);
             j.pixels = nullptr;
             std::lock_guard lock(mutex);
