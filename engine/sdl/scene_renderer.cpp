@@ -153,13 +153,13 @@ std::pair<int, int> SceneRenderer::rasterSize(long serial, float w, float h, boo
 }
 
 void SceneLook::take(Engine& engine, Vec2 screen) {
-    drawables.clear();
+    size_t used = 0; // drawables are written over, their strings keep their room
     particles.clear();
     shapes.clear();
     this->screen = screen;
     Camera* cam = engine.mainCamera();
     hasCamera = cam != nullptr && screen.x >= 1 && screen.y >= 1;
-    if (!hasCamera) return;
+    if (!hasCamera) return drawables.clear();
 
     Rect v = cam->viewport(screen);
     float hh = cam->orthographicSize, hw = cam->halfWidth(screen);
@@ -176,7 +176,8 @@ void SceneLook::take(Engine& engine, Vec2 screen) {
         for (auto& comp : o.components()) {
             const Component* cp = comp.get();
             if (!cp->isLive()) continue;
-            Drawable d;
+            if (used == drawables.size()) drawables.emplace_back();
+            Drawable& d = drawables[used];
             if (auto* s = dynamic_cast<const SpriteRenderer*>(cp)) {
                 d.kind = Kind::Sprite, d.order = s->sortingOrder;
                 d.image = s->image, d.color = s->color, d.size = s->drawnSize();
@@ -188,6 +189,7 @@ void SceneLook::take(Engine& engine, Vec2 screen) {
                 d.fontSize = t->fontSize, d.outline = t->outline, d.outlineColor = t->outlineColor;
             } else if (auto* p = dynamic_cast<const ParticleEffect*>(cp)) {
                 d.kind = Kind::Particles, d.order = p->sortingOrder;
+                d.count = d.kinds = 0;
                 if (p->isPlaying() && !p->shapes.empty()) {
                     d.seed = p->seed(), d.time = p->playTime();
                     std::vector<Particle> list = particlesAt(*p, d.seed, d.time);
@@ -212,9 +214,10 @@ void SceneLook::take(Engine& engine, Vec2 screen) {
             d.z = d.matrix.t.z;
             d.sequence = sequence++;
             d.serial = cp->serial();
-            drawables.push_back(std::move(d));
+            ++used;
         }
     });
+    drawables.resize(used);
 }
 
 uint64_t SceneRenderer::resolve(Log* log) {

@@ -26,7 +26,7 @@ namespace eng::sdl {
 // changed, or by another renderer on another thread, and draws the picture of that moment.
 struct SceneLook {
     enum class Kind { Sprite, Text, Particles, Joystick };
-    struct Drawable { // one component's drawing fields, by the component's own names
+    struct Drawable { // a component's drawing fields, by its own names; only its kind's set
         Kind kind;
         int order;
         float z;
@@ -57,8 +57,8 @@ struct SceneLook {
     std::vector<Particle> particles;
     std::vector<Shape> shapes;
 
-    // Looks at the scene as the main camera shows it on a screen of that many pixels; the
-    // vectors keep their room from the last look.
+    // Looks at the scene as the main camera shows it on a screen of that many pixels; what
+    // the last look held keeps its room.
     void take(Engine& engine, Vec2 screen);
 };
 

@@ -35,12 +35,6 @@ int writers() {
 #endif
 }
 
-#ifdef __EMSCRIPTEN__
-constexpr bool kOwnEncoder = false;
-#else
-constexpr bool kOwnEncoder = true; // SDL_image's bytes, sooner
-#endif
-
 // SDL_image writes the PNG into memory, so that every failure of the file shows (it does not
 // check its writes).
 Sint64 memSize(SDL_RWops* rw) {
@@ -255,10 +249,14 @@ struct Snapshotter::Impl {
     void encode(Job& j) { // without the lock
         if (j.pixels) {
             Png& png = *j.png;
-            if (kOwnEncoder && encodesLikeTheLibrary(j.pixels->w, j.pixels->h)) {
+            bool ours = false;
+#ifndef __EMSCRIPTEN__ // the browser build has SDL_image's encoder only
+            ours = encodesLikeTheLibrary(j.pixels->w, j.pixels->h);
+            if (ours)
                 encodePng(static_cast<const unsigned char*>(j.pixels->pixels), j.pixels->w,
                           j.pixels->h, j.pixels->pitch, png.bytes, png.error);
-            } else {
+#endif
+            if (!ours) {
                 SDL_RWops* rw = SDL_AllocRW();
                 bool ok = rw != nullptr;
                 if (ok) {
