@@ -308,7 +308,7 @@ struct Snapshotter::Impl {
             Drawer* drawer = nullptr;
             changed.wait(lock, [&] {
                 drawer = nextDrawer();
-                return stopping || drawer || !toEncode.empty();
+                return drawer || !toEncode.empty() || (stopping && nothingToDraw());
             });
             if (drawer) { // first, so that no drawer is idle
                 Job j = std::move(drawer->queue.front());
@@ -335,7 +335,7 @@ struct Snapshotter::Impl {
                 if (held) --holding;
                 done(std::move(j));
                 changed.notify_all();
-            } else if (nothingToDraw()) {
+            } else {
                 return; // stopping, and all written (a worker still drawing writes its picture)
             }
         }
