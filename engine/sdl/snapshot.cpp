@@ -204,7 +204,7 @@ struct Snapshotter::Impl {
     bool stopping = false, pngReady = false;
 
     explicit Impl(const std::string& assetDir) {
-        for (int i = 0; i < std::max(1, drawerCount()); ++i)
+        for (int i = 0; i < drawerCount(); ++i)
             drawers.push_back(std::make_unique<Drawer>(assetDir));
     }
     ~Impl() {
