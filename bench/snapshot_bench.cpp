@@ -1,10 +1,14 @@
 // Snapshots of real scenes at 1280x720: the first picture of a run (its images rasterised) and
-// a later one of the same scene, on the game thread and until the file is written.
+// a later one of the same scene, on the game thread and until the file is written; and the
+// same picture again.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 
 #include "app/game.h"
 #include "engine/engine.h"
+#include "engine/sdl/png_encoder.h"
 #include "engine/sdl/window.h"
 
 namespace {
@@ -25,6 +29,8 @@ struct Scene {
     std::string file(long i) const {
         return (dir / ("shot" + std::to_string(i % 8) + ".png")).string();
     }
+    // The scene changes, its images do not: the camera's fill, and so the picture's digest.
+    void nudge(long i) { engine.mainCamera()->background.b = float(i % 200) / 1000; }
 };
 
 void check(benchmark::State& state, bool ok, const std::string& error) {
@@ -68,8 +74,24 @@ void BM_SnapshotLater(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotLater)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
 
-// A later picture until its file is written: drawing plus the PNG.
+// A later picture of a changed scene until its file is written: drawing plus the PNG.
 void BM_SnapshotLaterWritten(benchmark::State& state) {
+    Scene s(kScenes[state.range(0)]);
+    eng::sdl::Snapshotter pictures(s.assets);
+    std::string error;
+    firstPicture(state, s, pictures, error);
+    long i = 0;
+    for (auto _ : state) {
+        s.nudge(++i);
+        check(state, pictures.write(s.engine, s.file(i), error) && pictures.report(true, &error),
+              error);
+    }
+    state.SetLabel(kScenes[state.range(0)]);
+}
+BENCHMARK(BM_SnapshotLaterWritten)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// The unchanged scene again until its file is written: the PNG already made is written again.
+void BM_SnapshotSameWritten(benchmark::State& state) {
     Scene s(kScenes[state.range(0)]);
     eng::sdl::Snapshotter pictures(s.assets);
     std::string error;
@@ -80,6 +102,36 @@ void BM_SnapshotLaterWritten(benchmark::State& state) {
               error);
     state.SetLabel(kScenes[state.range(0)]);
 }
-BENCHMARK(BM_SnapshotLaterWritten)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_SnapshotSameWritten)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// One picture's PNG, by SDL_image (argument 0) and by the game's encoder (1): the same bytes.
+void BM_PngEncode(benchmark::State& state) {
+    Scene s("3Washing");
+    std::string error;
+    {
+        eng::sdl::Snapshotter pictures(s.assets);
+        if (!pictures.write(s.engine, s.file(0), error) || !pictures.report(true, &error))
+            return state.SkipWithError(error.c_str());
+    }
+    SDL_Surface* loaded = IMG_Load(s.file(0).c_str());
+    SDL_Surface* pixels =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+    SDL_FreeSurface(loaded);
+    if (!pixels) return state.SkipWithError(IMG_GetError());
+    std::vector<char> room(size_t(pixels->pitch) * size_t(pixels->h) * 2); // SDL_image's
+    for (auto _ : state) {
+        std::vector<char> png;
+        if (state.range(0) == 1) {
+            eng::sdl::encodePng(static_cast<const unsigned char*>(pixels->pixels), pixels->w,
+                                pixels->h, pixels->pitch, png, error);
+        } else {
+            IMG_SavePNG_RW(pixels, SDL_RWFromMem(room.data(), int(room.size())), 1);
+        }
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.SetLabel(state.range(0) == 1 ? "the game's encoder" : "SDL_image");
+    SDL_FreeSurface(pixels);
+}
+BENCHMARK(BM_PngEncode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "engine/log.h"
 
@@ -13,6 +14,10 @@ namespace eng::sdl {
 
 namespace {
 std::atomic<bool> g_missingLogged{false};
+// The font library and its count of users are shared by every Fonts (the window's and the
+// snapshot drawers', on their own threads): opening and closing go one at a time. A font
+// once open is used by its own Fonts' thread only.
+std::mutex g_library;
 constexpr int kMeasureSize = 200;
 } // namespace
 
@@ -30,6 +35,7 @@ const std::vector<std::string>& Fonts::searchPaths() {
 Fonts::Fonts() = default;
 
 Fonts::~Fonts() {
+    std::lock_guard lock(g_library);
     for (auto& [key, f] : open_)
         TTF_CloseFont(f);
     if (ttfInit_) TTF_Quit();
@@ -55,12 +61,14 @@ bool Fonts::ready(Log* log) {
                        searchPaths().front() + "); labels are not drawn");
         return false;
     }
+    std::unique_lock lock(g_library);
     if (TTF_Init() != 0) {
         if (log) log->error(std::string("text labels are not drawn: ") + TTF_GetError());
         return false;
     }
     ttfInit_ = true;
     ok_ = true;
+    lock.unlock();
     if (_TTF_Font* f = font(kMeasureSize, 0)) {
         int minx, maxx, miny, maxy, advance;
         if (TTF_GlyphMetrics32(f, 'H', &minx, &maxx, &miny, &maxy, &advance) == 0 && maxy > 0)
@@ -75,6 +83,7 @@ bool Fonts::ready(Log* log) {
 _TTF_Font* Fonts::font(int pointSize, int outline) {
     auto key = std::make_pair(pointSize, outline);
     if (auto it = open_.find(key); it != open_.end()) return it->second;
+    std::lock_guard lock(g_library);
     SDL_RWops* rw = SDL_RWFromConstMem(data_.data(), int(data_.size()));
     _TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pointSize) : nullptr;
     if (!f) return nullptr;

@@ -152,33 +152,23 @@ std::pair<int, int> SceneRenderer::rasterSize(long serial, float w, float h, boo
     return {ew, eh};
 }
 
-uint64_t SceneRenderer::prepare(Engine& engine, Vec2 screen) {
-    engine_ = &engine;
-    ++frame_;
-    items_.clear();
-    particles_.clear();
-    shapeRefs_.clear();
-    misses_.clear();
-    screen_ = screen;
-    Digest digest;
-    digest.add(screen);
+void SceneLook::take(Engine& engine, Vec2 screen) {
+    size_t used = 0; // drawables are written over, their strings keep their room
+    particles.clear();
+    shapes.clear();
+    this->screen = screen;
     Camera* cam = engine.mainCamera();
-    hasCamera_ = cam != nullptr && screen.x >= 1 && screen.y >= 1;
-    if (!hasCamera_) return digest.h;
+    hasCamera = cam != nullptr && screen.x >= 1 && screen.y >= 1;
+    if (!hasCamera) return drawables.clear();
 
     Rect v = cam->viewport(screen);
     float hh = cam->orthographicSize, hw = cam->halfWidth(screen);
     Vec3 c = cam->gameObject().position();
-    k_ = hh > 0 ? v.h / (2 * hh) : 1;
-    ox_ = v.x + (hw - c.x) * k_;
-    oy_ = screen.y - v.y - (hh - c.y) * k_;
-    viewport_ = {v.x, screen.y - v.y - v.h, v.w, v.h};
-    background_ = cam->background;
-    digest.add(background_);
-    digest.add(viewport_);
-    digest.add(ox_);
-    digest.add(oy_);
-    digest.add(k_);
+    k = hh > 0 ? v.h / (2 * hh) : 1;
+    ox = v.x + (hw - c.x) * k;
+    oy = screen.y - v.y - (hh - c.y) * k;
+    viewport = {v.x, screen.y - v.y - v.h, v.w, v.h};
+    background = cam->background;
 
     int sequence = 0;
     engine.forEachObject([&](GameObject& o) {
@@ -186,23 +176,73 @@ uint64_t SceneRenderer::prepare(Engine& engine, Vec2 screen) {
         for (auto& comp : o.components()) {
             const Component* cp = comp.get();
             if (!cp->isLive()) continue;
-            Kind kind;
-            int order;
+            if (used == drawables.size()) drawables.emplace_back();
+            Drawable& d = drawables[used];
             if (auto* s = dynamic_cast<const SpriteRenderer*>(cp)) {
-                kind = Kind::Sprite, order = s->sortingOrder;
+                d.kind = Kind::Sprite, d.order = s->sortingOrder;
+                d.image = s->image, d.color = s->color, d.size = s->drawnSize();
+                d.pivot = s->pivot, d.clip = s->clip, d.textureOffset = s->textureOffset;
+                d.flipX = s->flipX;
             } else if (auto* t = dynamic_cast<const TextLabel*>(cp)) {
-                kind = Kind::Text, order = t->sortingOrder;
+                d.kind = Kind::Text, d.order = t->sortingOrder;
+                d.text = t->text, d.align = t->align, d.color = t->color;
+                d.fontSize = t->fontSize, d.outline = t->outline, d.outlineColor = t->outlineColor;
             } else if (auto* p = dynamic_cast<const ParticleEffect*>(cp)) {
-                kind = Kind::Particles, order = p->sortingOrder;
+                d.kind = Kind::Particles, d.order = p->sortingOrder;
+                d.count = d.kinds = 0;
+                if (p->isPlaying() && !p->shapes.empty()) {
+                    d.seed = p->seed(), d.time = p->playTime();
+                    std::vector<Particle> list = particlesAt(*p, d.seed, d.time);
+                    d.first = particles.size(), d.count = list.size();
+                    particles.insert(particles.end(), list.begin(), list.end());
+                    d.shapes = shapes.size(), d.kinds = p->shapes.size();
+                    for (const std::string& shape : p->shapes) {
+                        Vec2 natural = engine.sprites().naturalSize(shape);
+                        shapes.push_back(
+                            {shape,
+                             {p->size, natural.x > 0 ? p->size * natural.y / natural.x : p->size}});
+                    }
+                }
             } else if (auto* j = dynamic_cast<const VirtualJoystick*>(cp)) {
-                kind = Kind::Joystick, order = j->sortingOrder;
+                d.kind = Kind::Joystick, d.order = j->sortingOrder;
+                d.knob = j->knob(), d.radius = j->radius, d.knobRadius = j->knobRadius;
+                d.color = j->color, d.knobColor = j->knobColor;
             } else {
                 continue;
             }
-            Affine m = o.worldMatrix();
-            items_.push_back(Item{kind, cp, order, m.t.z, sequence++, m});
+            d.matrix = o.worldMatrix();
+            d.z = d.matrix.t.z;
+            d.sequence = sequence++;
+            d.serial = cp->serial();
+            ++used;
         }
     });
+    drawables.resize(used);
+}
+
+uint64_t SceneRenderer::resolve(Log* log) {
+    log_ = log;
+    ++frame_;
+    items_.clear();
+    shapeRefs_.clear();
+    misses_.clear();
+    screen_ = look_.screen;
+    Digest digest;
+    digest.add(screen_);
+    hasCamera_ = look_.hasCamera;
+    if (!hasCamera_) return digest.h;
+
+    k_ = look_.k, ox_ = look_.ox, oy_ = look_.oy;
+    viewport_ = look_.viewport;
+    background_ = look_.background;
+    digest.add(background_);
+    digest.add(viewport_);
+    digest.add(ox_);
+    digest.add(oy_);
+    digest.add(k_);
+
+    for (const Drawable& d : look_.drawables)
+        items_.push_back(Item{d.kind, &d, d.order, d.z, d.sequence, d.matrix});
     // Sorting order, then farther first (larger z), then scene order.
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;
@@ -221,10 +261,10 @@ uint64_t SceneRenderer::prepare(Engine& engine, Vec2 screen) {
             resolveParticles(item, digest.h);
             break;
         case Kind::Joystick: {
-            auto* j = static_cast<const VirtualJoystick*>(item.component);
+            const Drawable* j = item.component;
             Digest d{digest.h};
             d.add(item.matrix);
-            d.add(j->knob());
+            d.add(j->knob);
             d.add(j->radius);
             d.add(j->knobRadius);
             d.add(j->color);
@@ -235,16 +275,48 @@ uint64_t SceneRenderer::prepare(Engine& engine, Vec2 screen) {
         }
     }
     std::erase_if(items_, [](const Item& i) { return i.component == nullptr; });
+    if (!rasterizeHidden_) skipHidden();
     rasterizeMisses();
     return digest.h;
 }
 
+// Rasterises only what lies above the topmost opaque picture that fills the view: from the
+// topmost picture that would, if opaque, down to it; then, if it is not, below it in turn.
+void SceneRenderer::skipHidden() {
+    SDL_Rect clip = clipRect();
+    misses_.clear();
+    for (size_t top = items_.size(); top > 0;) {
+        size_t from = top;
+        while (from > 0 && !covers(items_[from - 1], clip, false))
+            --from;
+        bool candidate = from > 0;
+        if (candidate) --from;
+        for (size_t i = from; i < top; ++i) {
+            const Item& item = items_[i];
+            if (item.kind == Kind::Sprite) want(item.image, item.w, item.h);
+            if (item.kind == Kind::Particles)
+                for (size_t k = 0; k < item.component->kinds; ++k) {
+                    const ShapeRef& ref = shapeRefs_[item.shapes + k];
+                    if (ref.image >= 0) want(ref.image, ref.w, ref.h);
+                }
+        }
+        rasterizeMisses();
+        if (!candidate || covers(items_[from], clip)) return;
+        top = from;
+    }
+}
+
+SDL_Rect SceneRenderer::clipRect() const {
+    return {int(std::lround(viewport_.x)), int(std::lround(viewport_.y)),
+            int(std::lround(viewport_.w)), int(std::lround(viewport_.h))};
+}
+
 void SceneRenderer::resolveSprite(Item& item, uint64_t& hash) {
-    auto* s = static_cast<const SpriteRenderer*>(item.component);
+    const Drawable* s = item.component;
     item.component = nullptr; // until it proves drawable
     Placement p;
     if (s->image.empty() || s->color.a <= 0 || !placement(item.matrix, p)) return;
-    Vec2 size = s->drawnSize();
+    Vec2 size = s->size;
     float x0 = -s->pivot.x * size.x, y0 = -s->pivot.y * size.y;
     float x1 = x0 + size.x, y1 = y0 + size.y;
     if (s->flipX) std::swap(x0, x1), x0 = -x0, x1 = -x1;
@@ -253,7 +325,7 @@ void SceneRenderer::resolveSprite(Item& item, uint64_t& hash) {
     if (wf < 0.5f || hf < 0.5f) return;
     int id = imageId(s->image);
     if (!loadImage(id)) return;
-    auto [w, h] = rasterSize(s->serial(), wf, hf, false);
+    auto [w, h] = rasterSize(s->serial, wf, hf, false);
     item.image = id, item.w = w, item.h = h;
     item.component = s;
     want(id, w, h);
@@ -267,15 +339,15 @@ void SceneRenderer::resolveSprite(Item& item, uint64_t& hash) {
 }
 
 void SceneRenderer::resolveText(Item& item, uint64_t& hash) {
-    auto* t = static_cast<const TextLabel*>(item.component);
+    const Drawable* t = item.component;
     item.component = nullptr;
     Placement p;
     if (t->text.empty() || t->fontSize <= 0 || t->color.a <= 0 || !placement(item.matrix, p))
         return;
-    if (!fonts_.ready(&engine_->log())) return;
+    if (!fonts_.ready(log_)) return;
     float cap = t->fontSize * std::fabs(p.sy) * k_;
     if (cap < 1) return;
-    auto [point, unused] = rasterSize(t->serial(), cap / fonts_.capRatio(), 1, false);
+    auto [point, unused] = rasterSize(t->serial, cap / fonts_.capRatio(), 1, false);
     (void)unused;
     point = std::min(point, 1000);
     item.point = point;
@@ -293,21 +365,14 @@ void SceneRenderer::resolveText(Item& item, uint64_t& hash) {
 }
 
 void SceneRenderer::resolveParticles(Item& item, uint64_t& hash) {
-    auto* e = static_cast<const ParticleEffect*>(item.component);
+    const Drawable* e = item.component;
     item.component = nullptr;
     Placement p;
-    if (!e->isPlaying() || e->shapes.empty() || !placement(item.matrix, p)) return;
-    double t = e->playTime();
-    std::vector<Particle> list = particlesAt(*e, e->seed(), t);
-    if (list.empty()) return;
-    item.first = particles_.size();
-    item.count = list.size();
-    particles_.insert(particles_.end(), list.begin(), list.end());
+    if (e->count == 0 || !placement(item.matrix, p)) return; // not playing, or nothing left
     item.shapes = shapeRefs_.size();
-    for (const std::string& shape : e->shapes) {
-        int id = imageId(shape);
-        Vec2 natural = engine_->sprites().naturalSize(shape);
-        Vec2 size{e->size, natural.x > 0 ? e->size * natural.y / natural.x : e->size};
+    for (size_t i = e->shapes; i < e->shapes + e->kinds; ++i) {
+        int id = imageId(look_.shapes[i].image);
+        Vec2 size = look_.shapes[i].size;
         ShapeRef ref{loadImage(id) ? id : -1, 0, 0, size};
         if (ref.image >= 0) {
             // Particles are small and many: coarse sizes are shared by every burst.
@@ -321,8 +386,8 @@ void SceneRenderer::resolveParticles(Item& item, uint64_t& hash) {
     Digest d{hash};
     d.add(int(Kind::Particles));
     d.add(item.matrix);
-    d.add(e->seed());
-    d.add(t);
+    d.add(e->seed);
+    d.add(e->time);
     hash = d.h;
 }
 
@@ -344,9 +409,9 @@ bool SceneRenderer::loadImage(int id) {
     std::string problem;
     if (!readRegularFile(path, 8 << 20, im.svg, problem)) im.svg.clear();
     im.missing = im.svg.empty();
-    if (im.missing && engine_)
-        engine_->log().error("image \"" + im.name + "\": " + path + " " +
-                             (problem.empty() ? "is empty" : problem));
+    if (im.missing && log_)
+        log_->error("image \"" + im.name + "\": " + path + " " +
+                    (problem.empty() ? "is empty" : problem));
     return !im.missing;
 }
 
@@ -465,11 +530,11 @@ void SceneRenderer::upload(int image, SDL_Surface* surface, const std::string& e
             SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
         }
     }
-    if (!t.texture && engine_) {
+    if (!t.texture && log_) {
         Image& im = images_[size_t(image)];
         if (!im.missing)
-            engine_->log().error("image \"" + im.name +
-                                 "\" cannot be drawn: " + (error.empty() ? SDL_GetError() : error));
+            log_->error("image \"" + im.name +
+                        "\" cannot be drawn: " + (error.empty() ? SDL_GetError() : error));
         im.missing = true; // one line, not one a frame
     }
 }
@@ -491,7 +556,7 @@ SceneRenderer::Texture* SceneRenderer::sprite(int image, int w, int h) {
     return &it->second;
 }
 
-SceneRenderer::TextTexture* SceneRenderer::text(const TextLabel& label, int point, int outline) {
+SceneRenderer::TextTexture* SceneRenderer::text(const Drawable& label, int point, int outline) {
     auto& list = texts_[label.text];
     for (auto& t : list)
         if (t.point == point && t.outline == outline && t.align == label.align) {
@@ -545,8 +610,7 @@ void SceneRenderer::evict() {
 void SceneRenderer::render() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_Rect clip{int(std::lround(viewport_.x)), int(std::lround(viewport_.y)),
-                  int(std::lround(viewport_.w)), int(std::lround(viewport_.h))};
+    SDL_Rect clip = clipRect();
     // Bars only where the picture leaves room: a full-screen clear costs a software GPU dearly.
     bool full = hasCamera_ && clip.x <= 0 && clip.y <= 0 && clip.x + clip.w >= int(screen_.x) &&
                 clip.y + clip.h >= int(screen_.y);
@@ -642,17 +706,19 @@ void SceneRenderer::quad(Texture& t, const Placement& p, float u0, float u1, flo
 
 // An opaque sprite, whole, unturned and unmirrored, whose rectangle covers every pixel of
 // the clip: nothing drawn before it can show.
-bool SceneRenderer::covers(const Item& item, const SDL_Rect& clip) {
+bool SceneRenderer::covers(const Item& item, const SDL_Rect& clip, bool known) {
     if (item.kind != Kind::Sprite) return false;
-    auto* s = static_cast<const SpriteRenderer*>(item.component);
+    const Drawable* s = item.component;
     if (byte(s->color.a) != 255 || s->flipX || s->textureOffset.x != 0 || s->textureOffset.y != 0 ||
         s->clip.x > 0 || s->clip.y > 0 || s->clip.x + s->clip.w < 1 || s->clip.y + s->clip.h < 1)
         return false;
-    auto it = sprites_.find(packKey(item.image, item.w, item.h));
-    if (it == sprites_.end() || !it->second.texture || !it->second.opaque) return false;
+    if (known) {
+        auto it = sprites_.find(packKey(item.image, item.w, item.h));
+        if (it == sprites_.end() || !it->second.texture || !it->second.opaque) return false;
+    }
     Placement p;
     if (!placement(item.matrix, p) || p.angle != 0 || p.sy < 0) return false;
-    Vec2 size = s->drawnSize();
+    Vec2 size = s->size;
     if (size.x <= 0 || size.y <= 0) return false;
     float left = p.ox + k_ * p.sx * (-s->pivot.x * size.x);
     float right = p.ox + k_ * p.sx * ((1 - s->pivot.x) * size.x);
@@ -666,7 +732,7 @@ bool SceneRenderer::covers(const Item& item, const SDL_Rect& clip) {
 }
 
 void SceneRenderer::drawSprite(const Item& item, bool cover) {
-    auto* s = static_cast<const SpriteRenderer*>(item.component);
+    const Drawable* s = item.component;
     Texture* t = sprite(item.image, item.w, item.h);
     Placement p;
     if (!t || !placement(item.matrix, p)) return;
@@ -674,7 +740,7 @@ void SceneRenderer::drawSprite(const Item& item, bool cover) {
     SDL_SetTextureAlphaMod(t->texture, byte(s->color.a));
     // Opaque over whatever lies behind: blending would give the same pixels, dearer.
     if (cover) SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_NONE);
-    Vec2 size = s->drawnSize();
+    Vec2 size = s->size;
     Rect c = s->clip;
     float cx0 = std::clamp(c.x, 0.0f, 1.0f), cx1 = std::clamp(c.x + c.w, 0.0f, 1.0f);
     float cy0 = std::clamp(c.y, 0.0f, 1.0f), cy1 = std::clamp(c.y + c.h, 0.0f, 1.0f);
@@ -693,7 +759,7 @@ void SceneRenderer::drawSprite(const Item& item, bool cover) {
 }
 
 void SceneRenderer::drawText(const Item& item) {
-    auto* label = static_cast<const TextLabel*>(item.component);
+    const Drawable* label = item.component;
     TextTexture* t = text(*label, item.point, item.outline);
     Placement p;
     if (!t || !t->main.texture || !placement(item.matrix, p)) return;
@@ -718,8 +784,9 @@ void SceneRenderer::drawText(const Item& item) {
 }
 
 void SceneRenderer::drawParticles(const Item& item) {
-    for (size_t i = item.first; i < item.first + item.count; ++i) {
-        const Particle& q = particles_[i];
+    const Drawable& e = *item.component;
+    for (size_t i = e.first; i < e.first + e.count; ++i) {
+        const Particle& q = look_.particles[i];
         const ShapeRef& ref = shapeRefs_[item.shapes + size_t(q.shape)];
         if (ref.image < 0) continue;
         Texture* t = sprite(ref.image, ref.w, ref.h);
@@ -749,12 +816,12 @@ void SceneRenderer::disc(float cx, float cy, float radius, Color color) {
 }
 
 void SceneRenderer::drawJoystick(const Item& item) {
-    auto* j = static_cast<const VirtualJoystick*>(item.component);
+    const Drawable* j = item.component;
     Placement p;
     if (!placement(item.matrix, p)) return;
     float s = p.sx * k_;
     disc(p.ox, p.oy, (j->radius + j->knobRadius * 0.5f) * s, j->color);
-    Vec2 knob = j->knob();
+    Vec2 knob = j->knob;
     disc(p.ox + knob.x * s, p.oy - knob.y * s, j->knobRadius * s, j->knobColor);
 }
 

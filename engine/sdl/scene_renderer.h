@@ -22,6 +22,46 @@ struct SDL_Surface;
 
 namespace eng::sdl {
 
+// What the main camera shows of a scene, copied out of it: it can be drawn after the scene has
+// changed, or by another renderer on another thread, and draws the picture of that moment.
+struct SceneLook {
+    enum class Kind { Sprite, Text, Particles, Joystick };
+    struct Drawable { // a component's drawing fields, by its own names; only its kind's set
+        Kind kind;
+        int order;
+        float z;
+        int sequence; // scene order
+        Affine matrix;
+        long serial = 0;
+        std::string image, text, align;
+        Color color, outlineColor, knobColor;
+        Vec2 size, pivot, textureOffset, knob; // size: a sprite's drawn size
+        Rect clip;
+        bool flipX = false;
+        float fontSize = 0, outline = 0, radius = 0, knobRadius = 0;
+        size_t first = 0, count = 0;  // particles: their range in `particles`
+        size_t shapes = 0, kinds = 0; // particles: the range of their shapes in `shapes`
+        unsigned seed = 0;
+        double time = 0;
+    };
+    struct Shape { // a particle shape and the local size of one particle
+        std::string image;
+        Vec2 size;
+    };
+    Vec2 screen;
+    bool hasCamera = false;
+    Color background;
+    Rect viewport;               // in SDL pixels (origin top left)
+    float k = 1, ox = 0, oy = 0; // SDL pixel = (ox + k x, oy - k y)
+    std::vector<Drawable> drawables;
+    std::vector<Particle> particles;
+    std::vector<Shape> shapes;
+
+    // Looks at the scene as the main camera shows it on a screen of that many pixels; what
+    // the last look held keeps its room.
+    void take(Engine& engine, Vec2 screen);
+};
+
 struct DrawStats {
     long rasterized = 0; // SVG rasterisations since the renderer was made
     long texts = 0;      // label renderings since the renderer was made
@@ -42,7 +82,16 @@ class SceneRenderer {
     // Looks at the scene as the main camera shows it on a screen of that many pixels, and
     // rasterises the images it needs. Returns a digest: two looks with the same digest draw
     // the same picture, so an unchanged frame need not be drawn again.
-    uint64_t prepare(Engine& engine, Vec2 screen);
+    uint64_t prepare(Engine& engine, Vec2 screen) {
+        look_.take(engine, screen);
+        return resolve(&engine.log());
+    }
+    // The same for a look taken earlier (the scene may have changed since); what cannot be
+    // drawn is logged to `log` (none: not at all).
+    uint64_t prepare(SceneLook&& look, Log* log) {
+        look_ = std::move(look);
+        return resolve(log);
+    }
     // Uploads what prepare() rasterised before there was a renderer; once, before render().
     void setRenderer(SDL_Renderer* renderer);
     // Draws what the last prepare() saw; the scene must not have changed in between.
@@ -55,19 +104,23 @@ class SceneRenderer {
     // Forgets how drawn sizes have been moving, so the next look rasterises every size
     // exactly, as a new renderer would; the image cache stays.
     void forgetMotion() { tracks_.clear(); }
+    // Off: what lies under an opaque picture that fills the view (a loading overlay) is not
+    // rasterised until it shows, so a one-off picture does not pay for it. On by default: a
+    // window then has it ready when the cover goes.
+    void rasterizeHidden(bool on) { rasterizeHidden_ = on; }
 
   private:
-    enum class Kind { Sprite, Text, Particles, Joystick };
+    using Kind = SceneLook::Kind;
+    using Drawable = SceneLook::Drawable;
     struct Item {
         Kind kind;
-        const Component* component;
+        const Drawable* component; // in look_
         int order;
         float z;
         int sequence; // scene order
         Affine matrix;
         int image = -1, w = 0, h = 0; // sprite: raster size
         int point = 0, outline = 0;   // text: point size, outline in raster pixels
-        size_t first = 0, count = 0;  // particles: range in particles_
         size_t shapes = 0;            // particles: first of its shapes in shapeRefs_
     };
     struct Placement { // a world matrix as SDL understands it: origin, scales, angle
@@ -104,6 +157,7 @@ class SceneRenderer {
         int image, w, h;
     };
 
+    uint64_t resolve(Log* log);
     bool placement(const Affine& m, Placement& out) const;
     bool visible(const Placement& p, float x0, float x1, float y0, float y1) const;
     void resolveSprite(Item& item, uint64_t& digest);
@@ -115,8 +169,11 @@ class SceneRenderer {
     void want(int image, int w, int h);
     void rasterizeMisses();
     Texture* sprite(int image, int w, int h);
-    TextTexture* text(const TextLabel& label, int point, int outline);
-    bool covers(const Item& item, const SDL_Rect& clip);
+    TextTexture* text(const Drawable& label, int point, int outline);
+    // With `known`, only when the sprite's texture is known to be opaque.
+    bool covers(const Item& item, const SDL_Rect& clip, bool known = true);
+    void skipHidden();
+    SDL_Rect clipRect() const;
     void drawSprite(const Item& item, bool cover = false);
     void drawText(const Item& item);
     void drawParticles(const Item& item);
@@ -131,7 +188,8 @@ class SceneRenderer {
     SDL_Renderer* renderer_;
     void upload(int image, SDL_Surface* surface, const std::string& error, Texture& t);
     std::string assetDir_;
-    Engine* engine_ = nullptr;
+    Log* log_ = nullptr;
+    SceneLook look_;
     Fonts fonts_;
     std::vector<Image> images_;
     std::unordered_map<std::string, int> imageIds_;
@@ -139,12 +197,11 @@ class SceneRenderer {
     std::unordered_map<std::string, std::vector<TextTexture>> texts_;
     std::unordered_map<long, Track> tracks_;
     std::vector<Item> items_;
-    std::vector<Particle> particles_;
     std::vector<ShapeRef> shapeRefs_;
     std::vector<Miss> misses_;
     DrawStats stats_;
     long frame_ = 0;
-    bool hasCamera_ = false;
+    bool hasCamera_ = false, rasterizeHidden_ = true;
     Color background_;
     Rect viewport_;                 // in SDL pixels (origin top left)
     float k_ = 1, ox_ = 0, oy_ = 0; // SDL pixel = (ox + k x, oy - k y)

@@ -5,13 +5,19 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "engine/log.h"
+#include "engine/sdl/png_encoder.h"
 #include "engine/sdl/scene_renderer.h"
 #include "engine/sdl/window.h"
 
@@ -24,7 +30,7 @@ int writers() {
 #ifdef __EMSCRIPTEN__
     return 0;
 #else
-    static const int n = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
+    static const int n = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 8);
     return n;
 #endif
 }
@@ -51,35 +57,156 @@ int memClose(SDL_RWops* rw) {
     return 0;
 }
 
+// Pictures asked for and not written yet: those waiting to be drawn hold only what the scene
+// showed; those drawn hold their pixels, and at most two more than the writers are.
+constexpr size_t kQueued = 32;
+
+// Renderers drawing side by side, each with its image cache.
+int drawerCount() {
+    static const int n = writers() >= 4 ? 2 : 1;
+    return n;
+}
+
 } // namespace
 
-// A software renderer on a plain surface: no video subsystem, so no display is needed. The
-// drawing happens on the caller's thread; the PNG is encoded and written by worker threads.
+// Software renderers on plain surfaces: no video subsystem, so no display is needed. The
+// caller's thread only copies what the scene shows (a SceneLook); worker threads draw it, each
+// drawer (a renderer and its image cache) on one thread at a time, and encode and write the
+// PNGs side by side.
 struct Snapshotter::Impl {
+    struct Png { // a picture's file contents, shared by the same picture asked for again
+        std::vector<char> bytes;
+        std::string error;
+        bool ready = false; // set with the lock held
+    };
     struct Job {
         long serial = 0;
         std::string path;
         std::FILE* file = nullptr;
-        SDL_Surface* pixels = nullptr; // the picture, copied from the drawing surface
+        int width = 0, height = 0;
+        SceneLook look;                // until drawn
+        SDL_Surface* pixels = nullptr; // drawn, to be encoded into png
+        std::shared_ptr<Png> png;
         Failed onFailure;
-        std::string error; // after the write
+        Log* log = nullptr; // the engine's: what could not be drawn is told there
+        std::vector<std::pair<Log::Level, std::string>> lines;
+        std::string error;
+    };
+    struct Drawn {
+        uint64_t digest;
+        int width, height;
+        std::shared_ptr<Png> png;
     };
 
-    std::string assetDir;
-    int width = 0, height = 0;
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<SceneRenderer> scene;
+    // One renderer and its image cache, used by one worker at a time.
+    struct Drawer {
+        std::string assetDir;
+        int width = 0, height = 0;
+        SDL_Surface* surface = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        std::unique_ptr<SceneRenderer> scene;
+        Log log;
+        std::vector<std::pair<Log::Level, std::string>>* lines = nullptr; // of the job drawn
+        std::deque<Drawn> recent; // the last pictures: the same digest draws the same pixels
+        std::deque<Job> queue;    // to draw, in order
+        long given = 0;           // pictures given to it
+        bool busy = false;
 
+        explicit Drawer(std::string dir) : assetDir(std::move(dir)) {
+            log.addListener([this](Log::Level level, const std::string& line) {
+                if (lines) lines->emplace_back(level, line);
+            });
+        }
+        ~Drawer() { release(); }
+
+        void release() {
+            scene.reset(); // its textures belong to the renderer
+            if (renderer) SDL_DestroyRenderer(renderer);
+            if (surface) SDL_FreeSurface(surface);
+            renderer = nullptr, surface = nullptr, width = height = 0;
+            recent.clear(); // digests name this renderer's images
+        }
+        bool make(int w, int h, std::string& error) {
+            if (scene && w == width && h == height) return true;
+            release();
+            surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!surface) {
+                error = std::string("snapshot surface: ") + SDL_GetError();
+                return false;
+            }
+            renderer = SDL_CreateSoftwareRenderer(surface);
+            if (!renderer) {
+                error = std::string("snapshot renderer: ") + SDL_GetError();
+                release();
+                return false;
+            }
+            scene = std::make_unique<SceneRenderer>(renderer, assetDir);
+            scene->rasterizeHidden(false); // a still shows nothing under its cover
+            width = w, height = h;
+            return true;
+        }
+
+        void draw(Job& j) {
+            std::string error;
+            if (!make(j.width, j.height, error)) {
+                j.error = "cannot write " + j.path + ": " + error;
+                return;
+            }
+            // A picture is a still: sizes are exact, as a renderer that never saw them move
+            // draws them.
+            scene->forgetMotion();
+            lines = &j.lines;
+            uint64_t digest = scene->prepare(std::move(j.look), &log);
+            lines = nullptr;
+            j.look = {};
+            for (const Drawn& d : recent)
+                if (d.digest == digest && d.width == j.width && d.height == j.height) {
+                    j.png = d.png; // the same picture again (an unchanged menu, a second round)
+                    return;
+                }
+            scene->render();
+            SDL_RenderFlush(renderer);
+            // Copied in the byte order of the PNG's pixels, so that the encoder need not
+            // convert.
+            SDL_Surface* s = surface;
+            j.pixels = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ABGR8888);
+            if (!j.pixels) {
+                j.error = "cannot write " + j.path + ": " + SDL_GetError();
+                return;
+            }
+            for (int y = 0; y < s->h; ++y) {
+                auto* from = reinterpret_cast<const Uint32*>(static_cast<const char*>(s->pixels) +
+                                                             y * s->pitch);
+                auto* to = reinterpret_cast<Uint32*>(static_cast<char*>(j.pixels->pixels) +
+                                                     y * j.pixels->pitch);
+                for (int x = 0; x < s->w; ++x) { // red and blue change places
+                    Uint32 p = from[x];
+                    to[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+                }
+            }
+            j.png = std::make_shared<Png>();
+            recent.push_back({digest, j.width, j.height, j.png});
+            if (recent.size() > 16) recent.pop_front();
+        }
+    };
+
+    std::vector<std::unique_ptr<Drawer>> drawers;
     std::mutex mutex;
-    std::condition_variable changed; // a job queued, a job done, or stopping
-    std::deque<Job> queue;
+    std::condition_variable changed; // a job queued, drawn or done, a PNG ready, or stopping
+    std::deque<Job> toEncode;
+    int holding = 0; // pictures drawn or being drawn, whose pixels are not encoded yet
+    std::unordered_map<std::string, Drawer*> backdrops; // which drawer has a scene's images
     std::vector<std::string> writing; // paths queued or being written
-    std::vector<Job> failed;          // done, not reported yet
+    std::vector<Job> told;            // done with something to tell, not reported yet
+    std::unordered_set<std::string> errorsTold; // each drawer tells what it cannot draw once
     std::vector<std::thread> workers;
     long serial = 0;
     bool stopping = false, pngReady = false;
 
+    explicit Impl(const std::string& assetDir) {
+        for (int i = 0; i < drawerCount(); ++i)
+            drawers.push_back(std::make_unique<Drawer>(assetDir));
+    }
     ~Impl() {
         {
             std::lock_guard lock(mutex);
@@ -87,81 +214,137 @@ struct Snapshotter::Impl {
         }
         changed.notify_all();
         for (std::thread& t : workers)
-            t.join(); // the queue is written out first (each write frees its pixels)
-        release();
+            t.join(); // the queues are written out first (each write frees its pixels)
     }
 
-    void release() {
-        scene.reset(); // its textures belong to the renderer
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-        renderer = nullptr, surface = nullptr, width = height = 0;
+    // A drawer with a picture to draw, when there is room for its pixels; with the lock held.
+    Drawer* nextDrawer() {
+        if (holding >= writers() + 2) return nullptr;
+        for (auto& d : drawers)
+            if (!d->busy && !d->queue.empty()) return d.get();
+        return nullptr;
     }
-    bool make(int w, int h, std::string& error) {
-        if (scene && w == width && h == height) return true;
-        release();
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!surface) {
-            error = std::string("snapshot surface: ") + SDL_GetError();
-            return false;
-        }
-        renderer = SDL_CreateSoftwareRenderer(surface);
-        if (!renderer) {
-            error = std::string("snapshot renderer: ") + SDL_GetError();
-            release();
-            return false;
-        }
-        scene = std::make_unique<SceneRenderer>(renderer, assetDir);
-        width = w, height = h;
-        return true;
+    bool nothingToDraw() const {
+        return std::all_of(drawers.begin(), drawers.end(),
+                           [](const auto& d) { return d->queue.empty(); });
+    }
+    // Pictures of one backdrop (the first sprite drawn: a scene's background) go to the drawer
+    // that has its images; a new one to the drawer given the fewest.
+    Drawer* drawerFor(const SceneLook& look) {
+        const SceneLook::Drawable* first = nullptr;
+        for (const SceneLook::Drawable& d : look.drawables)
+            if (d.kind == SceneLook::Kind::Sprite &&
+                (!first || d.order < first->order || (d.order == first->order && d.z > first->z)))
+                first = &d;
+        std::string key = first ? first->image : std::string();
+        Drawer*& d = backdrops[key];
+        if (!d)
+            d = std::min_element(drawers.begin(), drawers.end(), [](const auto& a, const auto& b) {
+                    return a->given < b->given;
+                })->get();
+        ++d->given;
+        return d;
     }
 
-    static void encode(Job& j) {
-        std::vector<char> png;
-        SDL_RWops* rw = SDL_AllocRW();
-        bool ok = rw != nullptr;
-        if (ok) {
-            rw->size = memSize, rw->seek = memSeek, rw->read = memRead, rw->write = memWrite;
-            rw->close = memClose;
-            rw->hidden.unknown.data1 = &png;
-            ok = IMG_SavePNG_RW(j.pixels, rw, 1) == 0;
+    void encode(Job& j) { // without the lock
+        if (j.pixels) {
+            Png& png = *j.png;
+            bool ours = false;
+#ifndef __EMSCRIPTEN__ // the browser build has SDL_image's encoder only
+            ours = encodesLikeTheLibrary(j.pixels->w, j.pixels->h);
+            if (ours)
+                encodePng(static_cast<const unsigned char*>(j.pixels->pixels), j.pixels->w,
+                          j.pixels->h, j.pixels->pitch, png.bytes, png.error);
+#endif
+            if (!ours) {
+                SDL_RWops* rw = SDL_AllocRW();
+                bool ok = rw != nullptr;
+                if (ok) {
+                    rw->size = memSize, rw->seek = memSeek, rw->read = memRead;
+                    rw->write = memWrite, rw->close = memClose;
+                    rw->hidden.unknown.data1 = &png.bytes;
+                    ok = IMG_SavePNG_RW(j.pixels, rw, 1) == 0;
+                }
+                if (!ok) png.error = IMG_GetError();
+            }
+            SDL_FreeSurface(j.pixels);
+            j.pixels = nullptr;
+            std::lock_guard lock(mutex);
+            png.ready = true;
+            changed.notify_all();
+        } else {
+            // The same picture as an earlier job's, which is encoded first: it left the queue
+            // first.
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return j.png->ready; });
         }
-        if (!ok) j.error = "cannot write " + j.path + ": " + IMG_GetError();
+        const Png& png = *j.png;
+        bool ok = png.error.empty();
+        if (!ok) j.error = "cannot write " + j.path + ": " + png.error;
         errno = 0;
-        if (ok && std::fwrite(png.data(), 1, png.size(), j.file) != png.size()) ok = false;
+        if (ok && std::fwrite(png.bytes.data(), 1, png.bytes.size(), j.file) != png.bytes.size())
+            ok = false;
         if (std::fclose(j.file) != 0) ok = false; // a full disk may show only here
         j.file = nullptr;
         if (!ok && j.error.empty())
             j.error = "cannot write " + j.path + ": " +
                       (errno ? std::error_code(errno, std::generic_category()).message()
                              : "the file was not written whole");
-        SDL_FreeSurface(j.pixels);
-        j.pixels = nullptr;
     }
 
     void done(Job&& j) { // with the lock held
+        if (j.file) {    // not drawn: the error says why, and no empty file stays
+            std::fclose(j.file);
+            std::remove(j.path.c_str());
+        }
+        j.file = nullptr;
         writing.erase(std::find(writing.begin(), writing.end(), j.path));
-        if (!j.error.empty()) failed.push_back(std::move(j));
+        if (!j.error.empty() || !j.lines.empty()) told.push_back(std::move(j));
     }
 
     void work() {
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return stopping || !queue.empty(); });
-            if (queue.empty()) return; // stopping, and all written
-            Job j = std::move(queue.front());
-            queue.pop_front();
-            lock.unlock();
-            encode(j);
-            lock.lock();
-            done(std::move(j));
-            changed.notify_all();
+            Drawer* drawer = nullptr;
+            changed.wait(lock, [&] {
+                drawer = nextDrawer();
+                return drawer || !toEncode.empty() || (stopping && nothingToDraw());
+            });
+            if (drawer) { // first, so that no drawer is idle
+                Job j = std::move(drawer->queue.front());
+                drawer->queue.pop_front();
+                drawer->busy = true;
+                ++holding;
+                lock.unlock();
+                drawer->draw(j);
+                lock.lock();
+                drawer->busy = false;
+                if (!j.pixels) --holding;
+                if (j.error.empty())
+                    toEncode.push_back(std::move(j));
+                else
+                    done(std::move(j));
+                changed.notify_all();
+            } else if (!toEncode.empty()) {
+                Job j = std::move(toEncode.front());
+                toEncode.pop_front();
+                lock.unlock();
+                bool held = j.pixels != nullptr;
+                encode(j);
+                lock.lock();
+                if (held) --holding;
+                done(std::move(j));
+                changed.notify_all();
+            } else {
+                return; // stopping, and all written (a worker still drawing writes its picture)
+            }
         }
     }
 
     void enqueue(Job&& j) {
         if (writers() == 0) {
-            encode(j);
+            drawers.front()->draw(j);
+            if (j.error.empty()) encode(j);
             std::lock_guard lock(mutex);
             done(std::move(j));
             return;
@@ -170,14 +353,12 @@ struct Snapshotter::Impl {
         if (workers.empty())
             for (int i = 0; i < writers(); ++i)
                 workers.emplace_back([this] { work(); });
-        queue.push_back(std::move(j));
+        drawerFor(j.look)->queue.push_back(std::move(j));
         changed.notify_all();
     }
 };
 
-Snapshotter::Snapshotter(std::string assetDir) : impl_(std::make_unique<Impl>()) {
-    impl_->assetDir = std::move(assetDir);
-}
+Snapshotter::Snapshotter(std::string assetDir) : impl_(std::make_unique<Impl>(assetDir)) {}
 
 Snapshotter::~Snapshotter() = default;
 
@@ -188,35 +369,27 @@ bool Snapshotter::write(Engine& engine, const std::string& pngPath, std::string&
                 std::to_string(height);
         return false;
     }
-    if (!impl_->make(width, height, error)) return false;
-    // A picture is a still: sizes are exact, as a renderer that never saw them move draws them.
-    impl_->scene->forgetMotion();
-    impl_->scene->draw(engine, {float(width), float(height)});
-    SDL_RenderFlush(impl_->renderer);
-
     if (!impl_->pngReady) IMG_Init(IMG_INIT_PNG); // here, not by the first writers at once
     impl_->pngReady = true;
 
     Impl::Job j;
     j.path = pngPath;
+    j.width = width, j.height = height;
     j.onFailure = std::move(onFailure);
+    j.log = &engine.log();
     {
         // A file being written is not opened again until it is done; and the pictures that
-        // wait or are being written (each holds its pixels) are two more than the writers.
+        // wait or are being drawn or written (each holds its pixels at some point) are two
+        // more than the workers.
         std::unique_lock lock(impl_->mutex);
         auto& writing = impl_->writing;
         impl_->changed.wait(lock, [&] {
-            return writing.size() < size_t(writers() + 2) &&
+            return writing.size() < kQueued &&
                    std::find(writing.begin(), writing.end(), pngPath) == writing.end();
         });
         j.serial = ++impl_->serial;
         writing.push_back(pngPath);
     }
-    auto drop = [&] {
-        std::lock_guard lock(impl_->mutex);
-        impl_->writing.erase(std::find(impl_->writing.begin(), impl_->writing.end(), pngPath));
-        impl_->changed.notify_all();
-    };
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(pngPath).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -224,28 +397,12 @@ bool Snapshotter::write(Engine& engine, const std::string& pngPath, std::string&
     if (!j.file) {
         error = "cannot write " + pngPath + ": " +
                 std::error_code(errno, std::generic_category()).message();
-        drop();
+        std::lock_guard lock(impl_->mutex);
+        impl_->writing.erase(std::find(impl_->writing.begin(), impl_->writing.end(), pngPath));
+        impl_->changed.notify_all();
         return false;
     }
-    // Copied in the byte order of the PNG's pixels, so that the writer need not convert them.
-    SDL_Surface* s = impl_->surface;
-    j.pixels = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ABGR8888);
-    if (!j.pixels) {
-        error = "cannot write " + pngPath + ": " + SDL_GetError();
-        std::fclose(j.file);
-        drop();
-        return false;
-    }
-    for (int y = 0; y < s->h; ++y) {
-        auto* from =
-            reinterpret_cast<const Uint32*>(static_cast<const char*>(s->pixels) + y * s->pitch);
-        auto* to =
-            reinterpret_cast<Uint32*>(static_cast<char*>(j.pixels->pixels) + y * j.pixels->pitch);
-        for (int x = 0; x < s->w; ++x) { // red and blue change places
-            Uint32 p = from[x];
-            to[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-        }
-    }
+    j.look.take(engine, {float(width), float(height)});
     impl_->enqueue(std::move(j));
     return true;
 }
@@ -255,12 +412,20 @@ bool Snapshotter::report(bool wait, std::string* error) {
     {
         std::unique_lock lock(impl_->mutex);
         if (wait) impl_->changed.wait(lock, [&] { return impl_->writing.empty(); });
-        failed.swap(impl_->failed);
+        failed.swap(impl_->told);
     }
     std::sort(failed.begin(), failed.end(),
               [](const Impl::Job& a, const Impl::Job& b) { return a.serial < b.serial; });
     bool ok = true;
     for (Impl::Job& j : failed) {
+        if (j.log)
+            for (auto& [level, line] : j.lines) {
+                if (level == Log::Level::Info)
+                    j.log->info(line);
+                else if (impl_->errorsTold.insert(line).second)
+                    j.log->error(line);
+            }
+        if (j.error.empty()) continue;
         if (j.onFailure) {
             j.onFailure(j.error);
         } else {

@@ -52,9 +52,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The offscreen renderer behind snapshots, kept for a whole run so that its images are
-// rasterised once, not once per picture. Every picture is what a fresh renderer would draw.
-// A picture is drawn on the caller's thread and written to its file by worker threads.
+// The offscreen renderers behind snapshots, kept for a whole run so that their images are
+// rasterised once, not once per picture. Every picture is what a fresh renderer would draw of
+// the scene at the moment it was asked for. The caller's thread only copies what the scene
+// shows; worker threads draw it and write the file.
 class Snapshotter {
 public:
     using Failed = std::function<void(const std::string& error)>;
@@ -62,9 +63,10 @@ public:
     ~Snapshotter(); // waits for every file
     Snapshotter(const Snapshotter&) = delete;
     Snapshotter& operator=(const Snapshotter&) = delete;
-    // Draws the engine's current scene at width x height, without a display, and opens the
-    // file; false with `error` set when that fails. The PNG is written later: if that fails,
-    // report() calls onFailure.
+    // Takes the engine's current scene at width x height, without a display, and opens the
+    // file; false with `error` set when that fails. The picture is drawn and written later: if
+    // that fails, report() calls onFailure; what could not be drawn (an image) is logged to
+    // the engine's log at report(), so the engine outlives its pictures' report.
     bool write(Engine& engine, const std::string& pngPath, std::string& error, int width = 1280,
                int height = 720, Failed onFailure = {});
     // Calls onFailure, on this thread and in the order they were asked for, for the writes

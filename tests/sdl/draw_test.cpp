@@ -3,11 +3,13 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/builtin.h"
 #include "engine/engine.h"
@@ -454,6 +456,152 @@ TEST_F(DrawTest, APictureThatCannotBeWrittenIsReported) {
     EXPECT_NE(error.find("x.png"), std::string::npos) << error;
     EXPECT_TRUE(run.report(true));
     EXPECT_EQ(told.size(), 1u);
+}
+
+// A picture shows the scene as it was when it was asked for, though the scene moves on (and
+// its objects go) before the picture is drawn: each file is the one written alone then.
+TEST_F(DrawTest, APictureShowsTheSceneWhenItWasAskedFor) {
+    loadScene("draw_scene.json");
+    auto& o = engine->createObject("Mover");
+    auto& s = o.addComponent<eng::SpriteRenderer>();
+    auto& t = engine->createObject("Caption").addComponent<eng::TextLabel>();
+    t.fontSize = 0.6f;
+    eng::sdl::Snapshotter run(kFixtures);
+    std::string dir = ::testing::TempDir() + "as_asked_" + std::to_string(::getpid()) + "/";
+    std::string error;
+    // A big first picture keeps the drawers busy while the scene changes under the others.
+    ASSERT_TRUE(run.write(*engine, dir + "big.png", error, 1920, 1080)) << error;
+    constexpr int kPictures = 6;
+    for (int i = 0; i < kPictures; ++i) {
+        o.setPosition({-4 + 1.3f * float(i), 0.4f * float(i % 2), 0});
+        s.image = i % 2 ? "round" : "quarters";
+        s.color = {1, 1 - float(i) / kPictures, 0.5f, 1};
+        t.text = "Car " + std::to_string(i);
+        auto& doomed = engine->createObject("Doomed");
+        doomed.setPosition({0, -2, 0});
+        doomed.addComponent<eng::SpriteRenderer>().image = "white";
+        frame(1.0 / 60);
+        std::string n = std::to_string(i);
+        ASSERT_TRUE(
+            eng::sdl::snapshot(*engine, kFixtures, dir + "alone" + n + ".png", error, 640, 360))
+            << error;
+        ASSERT_TRUE(run.write(*engine, dir + "run" + n + ".png", error, 640, 360)) << error;
+        // At once, before it is drawn: everything it showed changes or goes.
+        s.image = "white", s.color = {0, 0, 0, 1}, t.text = "gone";
+        o.setPosition({0, 0, 0});
+        doomed.destroy();
+        frame(1.0 / 60);
+    }
+    ASSERT_TRUE(run.report(true, &error)) << error;
+    for (int i = 0; i < kPictures; ++i) {
+        std::string n = std::to_string(i), png = readFile(dir + "run" + n + ".png");
+        EXPECT_EQ(png.substr(0, 4), "\x89PNG") << "picture " << i;
+        EXPECT_EQ(png, readFile(dir + "alone" + n + ".png")) << "picture " << i;
+    }
+    EXPECT_NE(readFile(dir + "run0.png"), readFile(dir + "run1.png"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    std::filesystem::remove_all(dir);
+}
+
+// What a picture cannot draw (an image that is missing) is logged to the engine's log on the
+// thread that asks for the report, not by the thread that drew it; once, though pictures on
+// other backdrops are drawn by other renderers.
+TEST_F(DrawTest, WhatAPictureCannotDrawIsLoggedOnceOnTheGameThread) {
+    camera();
+    auto& backdrop = engine->createObject("Backdrop");
+    auto& b = backdrop.addComponent<eng::SpriteRenderer>();
+    b.size = Vec2{4, 2};
+    b.sortingOrder = -1;
+    engine->createObject("Ghost").addComponent<eng::SpriteRenderer>().image = "no_such_image";
+    std::vector<std::thread::id> loggedOn;
+    engine->log().addListener([&](eng::Log::Level, const std::string&) {
+        loggedOn.push_back(std::this_thread::get_id());
+    });
+    eng::sdl::Snapshotter run(kFixtures);
+    std::string dir = ::testing::TempDir(), error;
+    const char* backdrops[] = {"white", "round", "quarters", "white"};
+    for (const char* image : backdrops) {
+        b.image = image;
+        frame(1.0 / 60);
+        ASSERT_TRUE(run.write(*engine, dir + "ghost_" + image + ".png", error, 320, 180)) << error;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // drawn by now, most likely
+    EXPECT_TRUE(errors.empty()) << "logged before the report: " << errors.front();
+    ASSERT_TRUE(run.report(true, &error)) << error;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no_such_image"), std::string::npos) << errors[0];
+    for (std::thread::id id : loggedOn)
+        EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+// A still rasterises nothing under an opaque picture that fills the view (a loading overlay
+// over a new scene), and draws what a window's renderer draws: under a cover that lets
+// something through, or once the cover is gone, what lies under it is rasterised and shown.
+TEST_F(DrawTest, AStillRasterisesNothingUnderItsCover) {
+    camera();
+    auto sprite = [&](const char* name, const char* image, Vec3 at, Vec2 size,
+                      int order) -> eng::SpriteRenderer& {
+        auto& o = engine->createObject(name);
+        o.setPosition(at);
+        auto& s = o.addComponent<eng::SpriteRenderer>();
+        s.image = image, s.size = size, s.sortingOrder = order;
+        return s;
+    };
+    sprite("Under", "round", {-3, 0, 0}, {2, 1}, 0);
+    auto& cover = sprite("Cover", "white", {0, 0, 0}, {12.8f, 7.2f}, 1);
+    sprite("Over", "quarters", {3, 0, 0}, {1, 1}, 2);
+    struct Target {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ~Target() {
+            SDL_DestroyRenderer(renderer);
+            SDL_FreeSurface(surface);
+        }
+    };
+    struct Case {
+        const char* what;
+        const char* image;
+        bool active;
+        long rasterized; // by the still
+    } cases[] = {
+        {"opaque over the whole view", "white", true, 2},
+        {"over the whole view, its corners see-through", "disc", true, 3},
+        {"no cover", "white", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cover.image = c.image;
+        cover.gameObject().setActive(c.active);
+        frame(1.0 / 60);
+        Target stillTarget, windowTarget;
+        ASSERT_NE(stillTarget.renderer, nullptr) << SDL_GetError();
+        ASSERT_NE(windowTarget.renderer, nullptr) << SDL_GetError();
+        eng::sdl::SceneRenderer still(stillTarget.renderer, kFixtures),
+            window(windowTarget.renderer, kFixtures);
+        still.rasterizeHidden(false);
+        still.draw(*engine, {640, 360});
+        window.draw(*engine, {640, 360});
+        EXPECT_EQ(still.stats().rasterized, c.rasterized);
+        EXPECT_EQ(window.stats().rasterized, c.active ? 3 : 2);
+        EXPECT_EQ(std::memcmp(stillTarget.surface->pixels, windowTarget.surface->pixels,
+                              size_t(stillTarget.surface->pitch) * 360),
+                  0);
+    }
+    // The same still renderer, once its cover goes, draws what was under it.
+    Target a, b;
+    eng::sdl::SceneRenderer still(a.renderer, kFixtures), window(b.renderer, kFixtures);
+    still.rasterizeHidden(false);
+    cover.image = "white";
+    cover.gameObject().setActive(true);
+    frame(1.0 / 60);
+    still.draw(*engine, {640, 360});
+    cover.gameObject().setActive(false);
+    frame(1.0 / 60);
+    still.draw(*engine, {640, 360});
+    window.draw(*engine, {640, 360});
+    EXPECT_EQ(std::memcmp(a.surface->pixels, b.surface->pixels, size_t(a.surface->pitch) * 360), 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 bool fontInstalled() {

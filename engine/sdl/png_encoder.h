@@ -1,0 +1,21 @@
+#pragma once
+// The snapshots' PNG encoder: byte for byte what the PNG library writes with its defaults
+// (an RGBA image, each row's filter the one of the five with the least sum of absolute
+// differences, zlib's default level with its filtered strategy, 8 KiB IDAT chunks), so a
+// picture's file does not change; but the five filters of a row are tried in plain loops the
+// compiler vectorises, where the library tries them byte by byte.
+#include <string>
+#include <vector>
+
+namespace eng::sdl {
+
+// Whether encodePng writes the library's bytes at this size: it does not narrow zlib's window
+// for small pictures (16 KiB of filtered rows or less) as the library does.
+bool encodesLikeTheLibrary(int width, int height);
+
+// Appends the PNG of width x height RGBA pixels (rows `pitch` bytes apart) to `out`; false
+// with `error` set when zlib fails.
+bool encodePng(const unsigned char* rgba, int width, int height, int pitch, std::vector<char>& out,
+               std::string& error);
+
+} // namespace eng::sdl
