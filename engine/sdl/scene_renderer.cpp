@@ -179,6 +179,7 @@ uint64_t SceneRenderer::prepare(Engine& engine, Vec2 screen) {
     digest.add(ox_);
     digest.add(oy_);
     digest.add(k_);
+    frameLook_ = digest.h;
 
     int sequence = 0;
     engine.forEachObject([&](GameObject& o) {
@@ -200,7 +201,9 @@ uint64_t SceneRenderer::prepare(Engine& engine, Vec2 screen) {
                 continue;
             }
             Affine m = o.worldMatrix();
-            items_.push_back(Item{kind, cp, order, m.t.z, sequence++, m});
+            Item item{kind, cp, order, m.t.z, sequence++, m};
+            item.id = cp->serial();
+            items_.push_back(item);
         }
     });
     // Sorting order, then farther first (larger z), then scene order.
@@ -212,27 +215,29 @@ uint64_t SceneRenderer::prepare(Engine& engine, Vec2 screen) {
     for (Item& item : items_) {
         switch (item.kind) {
         case Kind::Sprite:
-            resolveSprite(item, digest.h);
+            resolveSprite(item, item.look);
             break;
         case Kind::Text:
-            resolveText(item, digest.h);
+            resolveText(item, item.look);
             break;
         case Kind::Particles:
-            resolveParticles(item, digest.h);
+            resolveParticles(item, item.look);
             break;
         case Kind::Joystick: {
             auto* j = static_cast<const VirtualJoystick*>(item.component);
-            Digest d{digest.h};
+            Digest d;
+            d.add(int(Kind::Joystick));
             d.add(item.matrix);
             d.add(j->knob());
             d.add(j->radius);
             d.add(j->knobRadius);
             d.add(j->color);
             d.add(j->knobColor);
-            digest.h = d.h;
+            item.look = d.h;
             break;
         }
         }
+        if (item.component) digest.add(item.look);
     }
     std::erase_if(items_, [](const Item& i) { return i.component == nullptr; });
     rasterizeMisses();
@@ -257,7 +262,7 @@ void SceneRenderer::resolveSprite(Item& item, uint64_t& hash) {
     item.image = id, item.w = w, item.h = h;
     item.component = s;
     want(id, w, h);
-    Digest d{hash};
+    Digest d;
     d.add(int(Kind::Sprite));
     d.add(item.matrix);
     d.add(id), d.add(w), d.add(h);
@@ -284,7 +289,7 @@ void SceneRenderer::resolveText(Item& item, uint64_t& hash) {
         item.outline =
             std::max(1, int(std::lround(t->outline * point * fonts_.capRatio() / t->fontSize)));
     item.component = t;
-    Digest d{hash};
+    Digest d;
     d.add(int(Kind::Text));
     d.add(item.matrix);
     d.add(t->text), d.add(t->align), d.add(point), d.add(item.outline);
@@ -318,11 +323,19 @@ void SceneRenderer::resolveParticles(Item& item, uint64_t& hash) {
         shapeRefs_.push_back(ref);
     }
     item.component = e;
-    Digest d{hash};
+    Digest d;
     d.add(int(Kind::Particles));
     d.add(item.matrix);
     d.add(e->seed());
     d.add(t);
+    // What is drawn, not only when: settings may change while it plays.
+    for (const Particle& q : list) {
+        d.add(q.position), d.add(q.rotation), d.add(q.color), d.add(q.shape);
+    }
+    for (size_t i = item.shapes; i < shapeRefs_.size(); ++i) {
+        d.add(shapeRefs_[i].image), d.add(shapeRefs_[i].w), d.add(shapeRefs_[i].h);
+        d.add(shapeRefs_[i].size);
+    }
     hash = d.h;
 }
 
@@ -542,63 +555,205 @@ void SceneRenderer::evict() {
 
 // ---------------------------------------------------------------------------- drawing
 
-void SceneRenderer::render() {
+bool SceneRenderer::render() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Rect clip{int(std::lround(viewport_.x)), int(std::lround(viewport_.y)),
                   int(std::lround(viewport_.w)), int(std::lround(viewport_.h))};
-    // Bars only where the picture leaves room: a full-screen clear costs a software GPU dearly.
-    bool full = hasCamera_ && clip.x <= 0 && clip.y <= 0 && clip.x + clip.w >= int(screen_.x) &&
-                clip.y + clip.h >= int(screen_.y);
-    if (!full) {
-        SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-        SDL_RenderClear(renderer_);
-    }
     stats_.drawn = 0;
     stats_.hidden = 0;
-    if (hasCamera_) {
-        // A software GPU pays for every pixel of every layer: what lies under an opaque
-        // picture that fills the view (a background) is not drawn at all.
-        size_t cover = items_.size(); // none
-        for (size_t i = items_.size(); i-- > 0;)
-            if (covers(items_[i], clip)) {
-                cover = i;
-                break;
-            }
-        const bool covered = cover != items_.size();
-        if (!covered) {
-            SDL_SetRenderDrawColor(renderer_, byte(background_.r), byte(background_.g),
-                                   byte(background_.b), 255);
-            SDL_RenderFillRect(renderer_, &clip);
+    stats_.pixels = 0;
+    // A software GPU pays for every pixel of every layer: what lies under an opaque picture
+    // that fills the view (a background) is not drawn at all.
+    const size_t cover = hasCamera_ ? coverFor(clip, 0) : items_.size();
+    const size_t base = cover == items_.size() ? 0 : cover;
+    stats_.hidden = int(base);
+    bool whole = !keeps_ || !kept_ || !hasCamera_ || frameLook_ != keptFrameLook_ ||
+                 keptEngine_ != engine_;
+    std::vector<Box> damage;
+    if (keeps_ && hasCamera_) {
+        noteShown(base, clip);
+        if (!whole) whole = !changedBoxes(damage);
+    }
+    bool drew = true;
+    if (whole) {
+        // Bars only where the picture leaves room: a full-screen clear costs a software GPU
+        // dearly.
+        bool bare = !hasCamera_ || clip.x > 0 || clip.y > 0 || clip.x + clip.w < int(screen_.x) ||
+                    clip.y + clip.h < int(screen_.y);
+        if (bare) {
+            SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+            SDL_RenderClear(renderer_);
         }
-        stats_.hidden = covered ? int(cover) : 0;
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_RenderSetClipRect(renderer_, &clip);
-        for (size_t i = covered ? cover : 0; i < items_.size(); ++i) {
-            const Item& item = items_[i];
-            switch (item.kind) {
-            case Kind::Sprite:
-                drawSprite(item, i == cover);
-                break;
-            case Kind::Text:
-                drawText(item);
-                break;
-            case Kind::Particles:
-                drawParticles(item);
-                break;
-            case Kind::Joystick:
-                drawJoystick(item);
-                break;
-            }
-            ++stats_.drawn;
-        }
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (hasCamera_) drawRegion(clip, 0, false);
+    } else {
+        // Only where something changed, each place drawn whole from its bottom layer up.
+        for (const Box& b : damage)
+            drawRegion(SDL_Rect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}, base, true);
+        drew = !damage.empty();
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (keeps_) {
+        std::swap(keptShown_, shown_);
+        std::swap(keptBoxes_, shownBoxes_);
+        kept_ = true;
+        keptFrameLook_ = frameLook_;
+        keptEngine_ = engine_;
     }
     items_.clear();
     evict();
     stats_.textures = sprites_.size();
     for (auto& [k, list] : texts_)
         stats_.textures += list.size();
+    return drew;
+}
+
+// The topmost item from `from` up that hides everything under it inside the clip; none is
+// items_.size().
+size_t SceneRenderer::coverFor(const SDL_Rect& clip, size_t from) {
+    for (size_t i = items_.size(); i-- > from;)
+        if (covers(items_[i], clip)) return i;
+    return items_.size();
+}
+
+// Draws the picture inside the clip: from what covers it (else the camera's fill) up. With
+// `cull`, items whose boxes miss the clip are passed over (their boxes are in shown_, which
+// starts at item `from`).
+void SceneRenderer::drawRegion(const SDL_Rect& clip, size_t from, bool cull) {
+    const size_t cover = coverFor(clip, from);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    if (cover == items_.size()) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, byte(background_.r), byte(background_.g),
+                               byte(background_.b), 255);
+        SDL_RenderFillRect(renderer_, &clip);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    stats_.pixels += long(clip.w) * clip.h;
+    for (size_t i = cover == items_.size() ? from : cover; i < items_.size(); ++i) {
+        if (cull) {
+            const Shown& s = shown_[i - from];
+            bool meets = false;
+            for (size_t b = s.first; b < s.first + s.count && !meets; ++b) {
+                const Box& x = shownBoxes_[b];
+                meets = x.x0 < clip.x + clip.w && x.x1 > clip.x && x.y0 < clip.y + clip.h &&
+                        x.y1 > clip.y;
+            }
+            if (!meets) continue;
+        }
+        drawItem(items_[i], i == cover);
+        ++stats_.drawn;
+    }
+}
+
+void SceneRenderer::drawItem(const Item& item, bool cover) {
+    switch (item.kind) {
+    case Kind::Sprite:
+        drawSprite(item, cover);
+        break;
+    case Kind::Text:
+        drawText(item);
+        break;
+    case Kind::Particles:
+        drawParticles(item);
+        break;
+    case Kind::Joystick:
+        drawJoystick(item);
+        break;
+    }
+}
+
+// What the items from `from` up show and where (their boxes, inside the clip), for the next
+// render() to compare with.
+void SceneRenderer::noteShown(size_t from, const SDL_Rect& clip) {
+    shown_.clear();
+    shownBoxes_.clear();
+    measureClip_ = {clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
+    measuring_ = &shownBoxes_;
+    for (size_t i = from; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        size_t first = shownBoxes_.size();
+        drawItem(item, false);
+        shown_.push_back({item.id, item.look, first, shownBoxes_.size() - first});
+    }
+    measuring_ = nullptr;
+}
+
+void SceneRenderer::addBox(float x0, float y0, float x1, float y1, int margin) {
+    Box b{int(std::floor(x0)) - margin, int(std::floor(y0)) - margin,
+          int(std::ceil(x1)) + margin, int(std::ceil(y1)) + margin};
+    const Box& c = measureClip_;
+    b = {std::max(b.x0, c.x0), std::max(b.y0, c.y0), std::min(b.x1, c.x1), std::min(b.y1, c.y1)};
+    if (b.x1 > b.x0 && b.y1 > b.y0) measuring_->push_back(b);
+}
+
+// Where the picture differs from the kept one: the boxes of what appeared, went or changed,
+// before and after, gathered into a few rectangles. False when the whole picture is
+// sooner drawn again (items changed places in the drawing order, or most of it changed).
+bool SceneRenderer::changedBoxes(std::vector<Box>& damage) const {
+    constexpr size_t kMostBoxes = 128; // past this many, gathering costs more than it saves
+    constexpr size_t kMostRegions = 8; // each region draws every item that meets it
+    constexpr long kMergeSlack = 64 * 64; // pixels worth drawing to save a region
+    auto unite = [](const Box& a, const Box& b) {
+        return Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                   std::max(a.y1, b.y1)};
+    };
+    std::unordered_map<long, size_t> before;
+    before.reserve(keptShown_.size());
+    for (size_t k = 0; k < keptShown_.size(); ++k)
+        before.emplace(keptShown_[k].id, k);
+    std::vector<bool> matched(keptShown_.size());
+    auto add = [&](const std::vector<Box>& boxes, const Shown& s) {
+        damage.insert(damage.end(), boxes.begin() + long(s.first),
+                      boxes.begin() + long(s.first + s.count));
+    };
+    size_t last = 0;
+    bool any = false;
+    for (const Shown& s : shown_) {
+        auto it = before.find(s.id);
+        if (it == before.end()) {
+            add(shownBoxes_, s);
+            continue;
+        }
+        size_t k = it->second;
+        if (any && k < last) return false; // the drawing order changed
+        any = true, last = k, matched[k] = true;
+        if (keptShown_[k].look != s.look) add(shownBoxes_, s), add(keptBoxes_, keptShown_[k]);
+    }
+    for (size_t k = 0; k < keptShown_.size(); ++k)
+        if (!matched[k]) add(keptBoxes_, keptShown_[k]);
+    if (damage.size() > kMostBoxes) return false;
+    // Boxes that overlap or nearly touch become one.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < damage.size() && !merged; ++i)
+            for (size_t j = i + 1; j < damage.size(); ++j) {
+                Box u = unite(damage[i], damage[j]);
+                if (u.area() <= damage[i].area() + damage[j].area() + kMergeSlack) {
+                    damage[i] = u;
+                    damage.erase(damage.begin() + long(j));
+                    merged = true;
+                    break;
+                }
+            }
+    }
+    while (damage.size() > kMostRegions) { // the two that grow least when joined
+        size_t bi = 0, bj = 1;
+        long best = -1;
+        for (size_t i = 0; i < damage.size(); ++i)
+            for (size_t j = i + 1; j < damage.size(); ++j) {
+                long growth = unite(damage[i], damage[j]).area() - damage[i].area() -
+                              damage[j].area();
+                if (best < 0 || growth < best) best = growth, bi = i, bj = j;
+            }
+        damage[bi] = unite(damage[bi], damage[bj]);
+        damage.erase(damage.begin() + long(bj));
+    }
+    long area = 0;
+    for (const Box& b : damage)
+        area += b.area();
+    const Box& c = measureClip_;
+    return area * 4 < c.area() * 3;
 }
 
 void SceneRenderer::quad(Texture& t, const Placement& p, float u0, float u1, float v0, float v1,
@@ -620,6 +775,24 @@ void SceneRenderer::quad(Texture& t, const Placement& p, float u0, float u1, flo
     float Ylo = std::min(Ya, Yb), Yhi = std::max(Ya, Yb);
     SDL_FRect dst{p.ox + k_ * X0, p.oy - k_ * Yhi, k_ * (X1 - X0), k_ * (Yhi - Ylo)};
     SDL_Rect src{c0, r0, c1 - c0, r1 - r0};
+    if (measuring_) {
+        if (p.angle == 0) {
+            addBox(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h, 1);
+            return;
+        }
+        // Turned about the origin as the renderer turns it: clockwise on a y-down screen.
+        float a = p.angle * kDeg2Rad, c = std::cos(a), s = std::sin(a);
+        float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+        for (float x : {dst.x, dst.x + dst.w})
+            for (float y : {dst.y, dst.y + dst.h}) {
+                float dx = x - p.ox, dy = y - p.oy;
+                float X = p.ox + dx * c - dy * s, Y = p.oy + dx * s + dy * c;
+                lo[0] = std::min(lo[0], X), hi[0] = std::max(hi[0], X);
+                lo[1] = std::min(lo[1], Y), hi[1] = std::max(hi[1], Y);
+            }
+        addBox(lo[0], lo[1], hi[0], hi[1], 3);
+        return;
+    }
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.sy < 0 ? SDL_FLIP_VERTICAL : 0);
     // Texels that land on pixels one to one look the same either way, but a software GPU
     // samples them far sooner without filtering. The filter belongs to the texture, not to
@@ -735,6 +908,10 @@ void SceneRenderer::drawParticles(const Item& item) {
 }
 
 void SceneRenderer::disc(float cx, float cy, float radius, Color color) {
+    if (measuring_) {
+        addBox(cx - radius, cy - radius, cx + radius, cy + radius, 1);
+        return;
+    }
     constexpr int kRim = 48;
     SDL_Color c{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
     SDL_Vertex v[kRim + 1];

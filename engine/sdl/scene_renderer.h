@@ -28,6 +28,7 @@ struct DrawStats {
     int drawn = 0;       // items drawn by the last render()
     int hidden = 0;      // items under an opaque picture, not drawn by the last render()
     size_t textures = 0; // textures held now
+    long pixels = 0;     // pixels of the camera's view drawn by the last render()
 };
 
 class SceneRenderer {
@@ -45,8 +46,18 @@ class SceneRenderer {
     uint64_t prepare(Engine& engine, Vec2 screen);
     // Uploads what prepare() rasterised before there was a renderer; once, before render().
     void setRenderer(SDL_Renderer* renderer);
-    // Draws what the last prepare() saw; the scene must not have changed in between.
-    void render();
+    // Draws what the last prepare() saw; the scene must not have changed in between. False
+    // when no pixel needed drawing (only with keepPicture()).
+    bool render();
+    // For a target that keeps its picture from one render() to the next (a window whose
+    // buffer outlives a present, a surface): render() then draws again only where the
+    // picture changed, to the same pixels as a whole picture. Off by default.
+    void keepPicture(bool keeps) {
+        keeps_ = keeps;
+        forgetPicture();
+    }
+    // The target lost its picture (or may have): the next render() draws all of it.
+    void forgetPicture() { kept_ = false; }
     void draw(Engine& engine, Vec2 screen) {
         prepare(engine, screen);
         render();
@@ -69,6 +80,17 @@ class SceneRenderer {
         int point = 0, outline = 0;   // text: point size, outline in raster pixels
         size_t first = 0, count = 0;  // particles: range in particles_
         size_t shapes = 0;            // particles: first of its shapes in shapeRefs_
+        long id = 0;                  // the component's serial
+        uint64_t look = 0;            // digest of everything that decides its pixels
+    };
+    struct Box { // pixels [x0, x1) x [y0, y1), origin top left
+        int x0, y0, x1, y1;
+        long area() const { return long(x1 - x0) * (y1 - y0); }
+    };
+    struct Shown { // an item drawn in the kept picture, its boxes in shownBoxes_
+        long id;
+        uint64_t look;
+        size_t first, count;
     };
     struct Placement { // a world matrix as SDL understands it: origin, scales, angle
         float ox, oy, sx, sy, angle;
@@ -117,6 +139,7 @@ class SceneRenderer {
     Texture* sprite(int image, int w, int h);
     TextTexture* text(const TextLabel& label, int point, int outline);
     bool covers(const Item& item, const SDL_Rect& clip);
+    void drawItem(const Item& item, bool cover);
     void drawSprite(const Item& item, bool cover = false);
     void drawText(const Item& item);
     void drawParticles(const Item& item);
@@ -127,6 +150,11 @@ class SceneRenderer {
               float x1, float y0, float y1, bool flipX);
     void disc(float cx, float cy, float radius, Color color);
     void evict();
+    size_t coverFor(const SDL_Rect& clip, size_t from);
+    void drawRegion(const SDL_Rect& clip, size_t from, bool cull);
+    void noteShown(size_t from, const SDL_Rect& clip);
+    bool changedBoxes(std::vector<Box>& damage) const;
+    void addBox(float x0, float y0, float x1, float y1, int margin);
 
     SDL_Renderer* renderer_;
     void upload(int image, SDL_Surface* surface, const std::string& error, Texture& t);
@@ -149,6 +177,16 @@ class SceneRenderer {
     Rect viewport_;                 // in SDL pixels (origin top left)
     float k_ = 1, ox_ = 0, oy_ = 0; // SDL pixel = (ox + k x, oy - k y)
     Vec2 screen_;
+    uint64_t frameLook_ = 0; // digest of the screen, the camera's view and its fill
+
+    // The kept picture: what it shows, to find what changed.
+    bool keeps_ = false, kept_ = false;
+    uint64_t keptFrameLook_ = 0;
+    const Engine* keptEngine_ = nullptr;
+    std::vector<Shown> shown_, keptShown_;
+    std::vector<Box> shownBoxes_, keptBoxes_;
+    std::vector<Box>* measuring_ = nullptr; // when set, draw calls record boxes instead
+    Box measureClip_{0, 0, 0, 0};
 };
 
 } // namespace eng::sdl
