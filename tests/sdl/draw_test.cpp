@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/builtin.h"
@@ -115,6 +116,10 @@ std::string readFile(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+bool fontInstalled() {
+    return std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
 
 class DrawTest : public ::testing::Test {
@@ -328,6 +333,113 @@ TEST_F(DrawTest, ARendererGivenAfterTheFirstLookDrawsTheSamePicture) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A renderer whose target keeps its picture draws again only where something changed; every
+// picture is still, pixel for pixel, the one drawn whole: while things move, turn, grow,
+// appear, go, change colour, text or drawing order, a burst flies, the background goes and
+// the camera moves.
+TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
+    auto& cam = camera();
+    auto sprite = [&](const char* name, const char* image, Vec3 at, Color color, Vec2 size,
+                      int order) -> eng::SpriteRenderer& {
+        auto& o = engine->createObject(name);
+        o.setPosition(at);
+        auto& s = o.addComponent<eng::SpriteRenderer>();
+        s.image = image, s.color = color, s.size = size, s.sortingOrder = order;
+        return s;
+    };
+    auto& background = sprite("Background", "quarters", {0, 0, 0}, {1, 1, 1, 1}, {12.8f, 7.2f}, 0);
+    auto& mover = sprite("Mover", "round", {-4, 1, 0}, {1, 0, 0, 1}, {1, 1}, 1);
+    auto& turner = sprite("Turner", "quarters", {0, 2, 0}, {1, 1, 1, 0.8f}, {1.2f, 0.6f}, 1);
+    auto& grower = sprite("Grower", "round", {3, -1.5f, 0}, {0, 0, 1, 1}, {1, 1}, 1);
+    auto& comer = sprite("Comer", "white", {-2, -2, 0}, {1, 1, 0, 1}, {0.8f, 0.8f}, 2);
+    comer.gameObject().setActive(false);
+    auto& low = sprite("Low", "white", {2, 1, 0}, {0, 1, 0, 1}, {1, 1}, 3);
+    auto& high = sprite("High", "round", {2.4f, 1.2f, 0}, {1, 0, 1, 0.7f}, {1, 1}, 4);
+    auto& edge = sprite("Edge", "round", {6.2f, 3.4f, 0}, {1, 1, 1, 1}, {1, 1}, 1);
+    auto& burst = engine->createObject("Burst").addComponent<eng::ParticleEffect>();
+    burst.gameObject().setPosition({-1, 0, 0});
+    burst.count = 6, burst.duration = 0, burst.lifetime = 1, burst.speed = 2, burst.spread = 90;
+    burst.size = 0.3f, burst.colors = {{1, 0.5f, 0, 1}}, burst.shapes = {"round"};
+    eng::TextLabel* label = nullptr;
+    if (fontInstalled()) {
+        auto& o = engine->createObject("Label");
+        o.setPosition({-4, -2.5f, 0});
+        label = &o.addComponent<eng::TextLabel>();
+        label->text = "AB", label->fontSize = 0.4f, label->color = {0, 0, 0, 1};
+        label->outline = 0.05f, label->outlineColor = {1, 1, 1, 1};
+        label->sortingOrder = 5;
+    }
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool small; // drawn again in part, not whole
+    } steps[] = {
+        {"the first picture", [] {}, false},
+        {"a sprite moves a little", [&] { mover.gameObject().setPosition({-3.93f, 1.05f, 0}); }, true},
+        {"and again", [&] { mover.gameObject().setPosition({-3.81f, 1.11f, 0}); }, true},
+        {"a sprite turns", [&] { turner.gameObject().setLocalEuler({0, 0, 17}); }, true},
+        {"and turns on", [&] { turner.gameObject().setLocalEuler({0, 0, 31}); }, true},
+        {"a sprite grows", [&] { grower.gameObject().setLocalScale({1.13f, 1.13f, 1}); }, true},
+        {"and grows on", [&] { grower.gameObject().setLocalScale({1.29f, 1.21f, 1}); }, true},
+        {"one appears", [&] { comer.gameObject().setActive(true); }, true},
+        {"one goes", [&] { comer.gameObject().setActive(false); }, true},
+        {"colour and alpha change", [&] { high.color = {0, 1, 1, 0.4f}; }, true},
+        {"half off the view it moves", [&] { edge.gameObject().setPosition({6.1f, 3.3f, 0}); }, true},
+        {"a label changes its text",
+         [&] {
+             if (label) label->text = "ABC";
+         },
+         true},
+        {"a burst starts", [&] { burst.play(); }, true},
+        {"the burst flies", [] {}, true},
+        {"and flies on", [] {}, true},
+        {"two overlapping sprites change places in the drawing order",
+         [&] {
+             low.sortingOrder = 4;
+             high.sortingOrder = 3;
+         },
+         false},
+        {"nothing changes", [] {}, true},
+        {"the background goes: the camera's fill shows", [&] { background.gameObject().setActive(false); },
+         false},
+        {"over the fill a sprite moves", [&] { mover.gameObject().setPosition({-3.5f, 0.8f, 0}); }, true},
+        {"the background comes back", [&] { background.gameObject().setActive(true); }, false},
+        {"the camera moves", [&] { cam.gameObject().setPosition({0.37f, 0, -10}); }, false},
+        {"then a sprite moves", [&] { mover.gameObject().setPosition({-3.2f, 0.6f, 0}); }, true},
+    };
+    constexpr int kW = 640, kH = 360;
+    struct Target {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ~Target() {
+            SDL_DestroyRenderer(renderer);
+            SDL_FreeSurface(surface);
+        }
+    } part, whole;
+    ASSERT_NE(part.renderer, nullptr) << SDL_GetError();
+    ASSERT_NE(whole.renderer, nullptr) << SDL_GetError();
+    eng::sdl::SceneRenderer kept(part.renderer, kFixtures), fresh(whole.renderer, kFixtures);
+    kept.keepPicture(true);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        frame(1.0 / 60);
+        kept.prepare(*engine, {kW, kH});
+        bool drew = kept.render();
+        fresh.draw(*engine, {kW, kH});
+        EXPECT_EQ(std::memcmp(part.surface->pixels, whole.surface->pixels,
+                              size_t(part.surface->pitch) * kH),
+                  0);
+        if (step.small) {
+            EXPECT_LT(kept.stats().pixels, kW * kH / 2);
+        } else {
+            EXPECT_EQ(kept.stats().pixels, kW * kH);
+        }
+        EXPECT_EQ(drew, kept.stats().pixels > 0);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(DrawTest, SpriteWithAMissingImageIsReportedOnceAndTheRestDraws) {
     camera();
     auto& a = engine->createObject("Ghost");
@@ -454,10 +566,6 @@ TEST_F(DrawTest, APictureThatCannotBeWrittenIsReported) {
     EXPECT_NE(error.find("x.png"), std::string::npos) << error;
     EXPECT_TRUE(run.report(true));
     EXPECT_EQ(told.size(), 1u);
-}
-
-bool fontInstalled() {
-    return std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
 
 TEST_F(DrawTest, LabelsHaveTheirCapHeightAlignmentAndOutline) {
