@@ -568,8 +568,8 @@ bool SceneRenderer::render() {
     const size_t cover = hasCamera_ ? coverFor(clip, 0) : items_.size();
     const size_t base = cover == items_.size() ? 0 : cover;
     stats_.hidden = int(base);
-    bool whole = !keeps_ || !kept_ || !hasCamera_ || frameLook_ != keptFrameLook_ ||
-                 keptEngine_ != engine_;
+    bool whole =
+        !keeps_ || !kept_ || !hasCamera_ || frameLook_ != keptFrameLook_ || keptEngine_ != engine_;
     std::vector<Box> damage;
     if (keeps_ && hasCamera_) {
         noteShown(base, clip);
@@ -680,8 +680,8 @@ void SceneRenderer::noteShown(size_t from, const SDL_Rect& clip) {
 }
 
 void SceneRenderer::addBox(float x0, float y0, float x1, float y1, int margin) {
-    Box b{int(std::floor(x0)) - margin, int(std::floor(y0)) - margin,
-          int(std::ceil(x1)) + margin, int(std::ceil(y1)) + margin};
+    Box b{int(std::floor(x0)) - margin, int(std::floor(y0)) - margin, int(std::ceil(x1)) + margin,
+          int(std::ceil(y1)) + margin};
     const Box& c = measureClip_;
     b = {std::max(b.x0, c.x0), std::max(b.y0, c.y0), std::min(b.x1, c.x1), std::min(b.y1, c.y1)};
     if (b.x1 > b.x0 && b.y1 > b.y0) measuring_->push_back(b);
@@ -691,8 +691,8 @@ void SceneRenderer::addBox(float x0, float y0, float x1, float y1, int margin) {
 // before and after, gathered into a few rectangles. False when the whole picture is
 // sooner drawn again (items changed places in the drawing order, or most of it changed).
 bool SceneRenderer::changedBoxes(std::vector<Box>& damage) const {
-    constexpr size_t kMostBoxes = 128; // past this many, gathering costs more than it saves
-    constexpr size_t kMostRegions = 8; // each region draws every item that meets it
+    constexpr size_t kMostBoxes = 128;    // past this many, gathering costs more than it saves
+    constexpr size_t kMostRegions = 8;    // each region draws every item that meets it
     constexpr long kMergeSlack = 64 * 64; // pixels worth drawing to save a region
     auto unite = [](const Box& a, const Box& b) {
         return Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
@@ -742,8 +742,8 @@ bool SceneRenderer::changedBoxes(std::vector<Box>& damage) const {
         long best = -1;
         for (size_t i = 0; i < damage.size(); ++i)
             for (size_t j = i + 1; j < damage.size(); ++j) {
-                long growth = unite(damage[i], damage[j]).area() - damage[i].area() -
-                              damage[j].area();
+                long growth =
+                    unite(damage[i], damage[j]).area() - damage[i].area() - damage[j].area();
                 if (best < 0 || growth < best) best = growth, bi = i, bj = j;
             }
         damage[bi] = unite(damage[bi], damage[bj]);

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -182,8 +182,8 @@ bool Window::Impl::readBack(std::vector<Uint32>& into) {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
     into.resize(size_t(w) * size_t(h));
-    return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, into.data(),
-                                w * 4) == 0;
+    return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, into.data(), w * 4) ==
+           0;
 }
 
 // After a present: is the picture read back before it still there?

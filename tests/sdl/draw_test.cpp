@@ -347,15 +347,17 @@ TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
         s.image = image, s.color = color, s.size = size, s.sortingOrder = order;
         return s;
     };
-    auto& background = sprite("Background", "quarters", {0, 0, 0}, {1, 1, 1, 1}, {12.8f, 7.2f}, 0);
-    auto& mover = sprite("Mover", "round", {-4, 1, 0}, {1, 0, 0, 1}, {1, 1}, 1);
-    auto& turner = sprite("Turner", "quarters", {0, 2, 0}, {1, 1, 1, 0.8f}, {1.2f, 0.6f}, 1);
-    auto& grower = sprite("Grower", "round", {3, -1.5f, 0}, {0, 0, 1, 1}, {1, 1}, 1);
-    auto& comer = sprite("Comer", "white", {-2, -2, 0}, {1, 1, 0, 1}, {0.8f, 0.8f}, 2);
-    comer.gameObject().setActive(false);
+    auto& background =
+        sprite("Background", "quarters", {0, 0, 0}, {1, 1, 1, 1}, {12.8f, 7.2f}, 0).gameObject();
+    auto& mover = sprite("Mover", "round", {-4, 1, 0}, {1, 0, 0, 1}, {1, 1}, 1).gameObject();
+    auto& turner =
+        sprite("Turner", "quarters", {0, 2, 0}, {1, 1, 1, 0.8f}, {1.2f, 0.6f}, 1).gameObject();
+    auto& grower = sprite("Grower", "round", {3, -1.5f, 0}, {0, 0, 1, 1}, {1, 1}, 1).gameObject();
+    auto& comer = sprite("Comer", "white", {-2, -2, 0}, {1, 1, 0, 1}, {0.8f, 0.8f}, 2).gameObject();
+    comer.setActive(false);
     auto& low = sprite("Low", "white", {2, 1, 0}, {0, 1, 0, 1}, {1, 1}, 3);
     auto& high = sprite("High", "round", {2.4f, 1.2f, 0}, {1, 0, 1, 0.7f}, {1, 1}, 4);
-    auto& edge = sprite("Edge", "round", {6.2f, 3.4f, 0}, {1, 1, 1, 1}, {1, 1}, 1);
+    auto& edge = sprite("Edge", "round", {6.2f, 3.4f, 0}, {1, 1, 1, 1}, {1, 1}, 1).gameObject();
     auto& burst = engine->createObject("Burst").addComponent<eng::ParticleEffect>();
     burst.gameObject().setPosition({-1, 0, 0});
     burst.count = 6, burst.duration = 0, burst.lifetime = 1, burst.speed = 2, burst.spread = 90;
@@ -369,47 +371,54 @@ TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
         label->outline = 0.05f, label->outlineColor = {1, 1, 1, 1};
         label->sortingOrder = 5;
     }
+    using Change = std::function<void()>;
+    auto move = [](eng::GameObject& o, float x, float y) -> Change {
+        return [&o, x, y] { o.setPosition(Vec3{x, y, o.position().z}); };
+    };
+    auto turn = [](eng::GameObject& o, float z) -> Change {
+        return [&o, z] { o.setLocalEuler(Vec3{0, 0, z}); };
+    };
+    auto grow = [](eng::GameObject& o, float x, float y) -> Change {
+        return [&o, x, y] { o.setLocalScale(Vec3{x, y, 1}); };
+    };
+    auto show = [](eng::GameObject& o, bool on) -> Change { return [&o, on] { o.setActive(on); }; };
+    const Color teal{0, 1, 1, 0.4f};
+    auto relabel = [&] {
+        if (label) label->text = "ABC";
+    };
     struct Step {
         const char* what;
-        std::function<void()> change;
+        Change change;
         bool small; // drawn again in part, not whole
     } steps[] = {
         {"the first picture", [] {}, false},
-        {"a sprite moves a little", [&] { mover.gameObject().setPosition({-3.93f, 1.05f, 0}); }, true},
-        {"and again", [&] { mover.gameObject().setPosition({-3.81f, 1.11f, 0}); }, true},
-        {"a sprite turns", [&] { turner.gameObject().setLocalEuler({0, 0, 17}); }, true},
-        {"and turns on", [&] { turner.gameObject().setLocalEuler({0, 0, 31}); }, true},
-        {"a sprite grows", [&] { grower.gameObject().setLocalScale({1.13f, 1.13f, 1}); }, true},
-        {"and grows on", [&] { grower.gameObject().setLocalScale({1.29f, 1.21f, 1}); }, true},
-        {"one appears", [&] { comer.gameObject().setActive(true); }, true},
-        {"one goes", [&] { comer.gameObject().setActive(false); }, true},
-        {"colour and alpha change", [&] { high.color = {0, 1, 1, 0.4f}; }, true},
-        {"half off the view it moves", [&] { edge.gameObject().setPosition({6.1f, 3.3f, 0}); }, true},
-        {"a label changes its text",
-         [&] {
-             if (label) label->text = "ABC";
-         },
-         true},
+        {"a sprite moves a little", move(mover, -3.93f, 1.05f), true},
+        {"and again", move(mover, -3.81f, 1.11f), true},
+        {"a sprite turns", turn(turner, 17), true},
+        {"and turns on", turn(turner, 31), true},
+        {"a sprite grows", grow(grower, 1.13f, 1.13f), true},
+        {"and grows on", grow(grower, 1.29f, 1.21f), true},
+        {"one appears", show(comer, true), true},
+        {"one goes", show(comer, false), true},
+        {"colour and alpha change", [&] { high.color = teal; }, true},
+        {"half off the view it moves", move(edge, 6.1f, 3.3f), true},
+        {"a label changes its text", relabel, true},
         {"a burst starts", [&] { burst.play(); }, true},
         {"the burst flies", [] {}, true},
         {"and flies on", [] {}, true},
         {"two overlapping sprites change places in the drawing order",
-         [&] {
-             low.sortingOrder = 4;
-             high.sortingOrder = 3;
-         },
-         false},
+         [&] { low.sortingOrder = 4, high.sortingOrder = 3; }, false},
         {"nothing changes", [] {}, true},
-        {"the background goes: the camera's fill shows", [&] { background.gameObject().setActive(false); },
-         false},
-        {"over the fill a sprite moves", [&] { mover.gameObject().setPosition({-3.5f, 0.8f, 0}); }, true},
-        {"the background comes back", [&] { background.gameObject().setActive(true); }, false},
-        {"the camera moves", [&] { cam.gameObject().setPosition({0.37f, 0, -10}); }, false},
-        {"then a sprite moves", [&] { mover.gameObject().setPosition({-3.2f, 0.6f, 0}); }, true},
+        {"the background goes: the camera's fill shows", show(background, false), false},
+        {"over the fill a sprite moves", move(mover, -3.5f, 0.8f), true},
+        {"the background comes back", show(background, true), false},
+        {"the camera moves", move(cam.gameObject(), 0.37f, 0), false},
+        {"then a sprite moves", move(mover, -3.2f, 0.6f), true},
     };
     constexpr int kW = 640, kH = 360;
     struct Target {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
         ~Target() {
             SDL_DestroyRenderer(renderer);
