@@ -24,6 +24,7 @@ constexpr int kMaxRaster = 4096;
 constexpr long kSettleFrames = 20;   // a size unchanged this long is rasterised exactly
 constexpr long kUnusedFrames = 600;  // textures not drawn for this long are let go
 constexpr long kBandPixels = 100000; // a picture this big is rasterised in bands
+constexpr long kSteadyFrames = 10;   // layers unchanged this long are drawn once, as one
 constexpr SDL_Color kBars{12, 12, 20, 255};
 
 uint64_t packKey(int image, int w, int h) {
@@ -102,6 +103,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string assetDir)
     : renderer_(renderer), assetDir_(std::move(assetDir)) {}
 
 SceneRenderer::~SceneRenderer() {
+    if (still_) SDL_DestroyTexture(still_);
     for (auto& [k, t] : sprites_) {
         SDL_DestroyTexture(t.texture);
         SDL_FreeSurface(t.waiting);
@@ -565,15 +567,27 @@ bool SceneRenderer::render() {
     stats_.pixels = 0;
     // A software GPU pays for every pixel of every layer: what lies under an opaque picture
     // that fills the view (a background) is not drawn at all.
-    const size_t cover = hasCamera_ ? coverFor(clip, 0) : items_.size();
+    const size_t cover = hasCamera_ ? coverFor(clip, 0, items_.size()) : items_.size();
     const size_t base = cover == items_.size() ? 0 : cover;
     stats_.hidden = int(base);
     bool whole =
         !keeps_ || !kept_ || !hasCamera_ || frameLook_ != keptFrameLook_ || keptEngine_ != engine_;
     std::vector<Box> damage;
+    stillCount_ = 0;
     if (keeps_ && hasCamera_) {
         noteShown(base, clip);
-        if (!whole) whole = !changedBoxes(damage);
+        std::unordered_map<long, size_t> before;
+        before.reserve(keptShown_.size());
+        for (size_t k = 0; k < keptShown_.size(); ++k)
+            before.emplace(keptShown_[k].id, k);
+        if (!whole) {
+            for (Shown& now : shown_)
+                if (auto it = before.find(now.id);
+                    it != before.end() && keptShown_[it->second].look == now.look)
+                    now.steady = keptShown_[it->second].steady + 1;
+            whole = !changedBoxes(damage, before);
+        }
+        stillCount_ = useStill(base, clip);
     }
     bool drew = true;
     if (whole) {
@@ -585,11 +599,12 @@ bool SceneRenderer::render() {
             SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
             SDL_RenderClear(renderer_);
         }
-        if (hasCamera_) drawRegion(clip, 0, false);
+        if (hasCamera_) drawRegion(clip, base, false, items_.size(), true);
     } else {
         // Only where something changed, each place drawn whole from its bottom layer up.
         for (const Box& b : damage)
-            drawRegion(SDL_Rect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}, base, true);
+            drawRegion(SDL_Rect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}, base, true, items_.size(),
+                       true);
         drew = !damage.empty();
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -608,21 +623,26 @@ bool SceneRenderer::render() {
     return drew;
 }
 
-// The topmost item from `from` up that hides everything under it inside the clip; none is
+// The topmost item of [from, to) that hides everything under it inside the clip; none is
 // items_.size().
-size_t SceneRenderer::coverFor(const SDL_Rect& clip, size_t from) {
-    for (size_t i = items_.size(); i-- > from;)
+size_t SceneRenderer::coverFor(const SDL_Rect& clip, size_t from, size_t to) {
+    for (size_t i = std::min(to, items_.size()); i-- > from;)
         if (covers(items_[i], clip)) return i;
     return items_.size();
 }
 
-// Draws the picture inside the clip: from what covers it (else the camera's fill) up. With
-// `cull`, items whose boxes miss the clip are passed over (their boxes are in shown_, which
-// starts at item `from`).
-void SceneRenderer::drawRegion(const SDL_Rect& clip, size_t from, bool cull) {
-    const size_t cover = coverFor(clip, from);
+// Draws items [from, to) inside the clip, from what covers it (else the camera's fill, or
+// with `still` the still layers where they reach that high) up. With `cull`, items whose
+// boxes miss the clip are passed over (their boxes are in shown_, which starts at `from`).
+void SceneRenderer::drawRegion(const SDL_Rect& clip, size_t from, bool cull, size_t to,
+                               bool still) {
+    const size_t none = items_.size(), cover = coverFor(clip, from, to);
     SDL_RenderSetClipRect(renderer_, &clip);
-    if (cover == items_.size()) {
+    size_t start = cover == none ? from : cover;
+    if (still && stillCount_ > 0 && (cover == none || cover < from + stillCount_)) {
+        SDL_RenderCopy(renderer_, still_, &clip, &clip);
+        start = from + stillCount_;
+    } else if (cover == none) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, byte(background_.r), byte(background_.g),
                                byte(background_.b), 255);
@@ -630,7 +650,7 @@ void SceneRenderer::drawRegion(const SDL_Rect& clip, size_t from, bool cull) {
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     stats_.pixels += long(clip.w) * clip.h;
-    for (size_t i = cover == items_.size() ? from : cover; i < items_.size(); ++i) {
+    for (size_t i = start; i < to; ++i) {
         if (cull) {
             const Shown& s = shown_[i - from];
             bool meets = false;
@@ -679,6 +699,54 @@ void SceneRenderer::noteShown(size_t from, const SDL_Rect& clip) {
     measuring_ = nullptr;
 }
 
+// How many of the items shown (from `base`) the still layers stand in for this picture: the
+// ones they hold while those still look the same, remade once more of the bottom items have
+// stayed the same a while. Zero when they are of no use.
+size_t SceneRenderer::useStill(size_t base, const SDL_Rect& clip) {
+    if (noStill_) return 0;
+    size_t valid = stillItems_.size();
+    if (stillFrameLook_ != frameLook_ || valid > shown_.size()) valid = 0;
+    for (size_t k = 0; k < valid; ++k)
+        if (shown_[k].id != stillItems_[k].first || shown_[k].look != stillItems_[k].second)
+            valid = 0;
+    if (valid == 0) stillItems_.clear();
+    size_t steady = 0;
+    while (steady < shown_.size() && shown_[steady].steady >= kSteadyFrames)
+        ++steady;
+    if (steady <= valid || steady < 2) return valid; // one layer alone is no cheaper
+    const int w = int(screen_.x), h = int(screen_.y);
+    const Uint32 format = stillFormat_ ? stillFormat_ : Uint32(SDL_PIXELFORMAT_ARGB8888);
+    Uint32 made = 0;
+    if (still_) SDL_QueryTexture(still_, &made, nullptr, nullptr, nullptr);
+    if (!still_ || stillW_ != w || stillH_ != h || made != format) {
+        if (still_) SDL_DestroyTexture(still_);
+        still_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        stillW_ = w, stillH_ = h;
+        if (!still_) {
+            noStill_ = true;
+            return 0;
+        }
+        SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(still_, SDL_ScaleModeNearest);
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, still_) != 0) {
+        noStill_ = true;
+        return 0;
+    }
+    const long pixels = stats_.pixels;
+    const int drawn = stats_.drawn;
+    drawRegion(clip, base, false, base + steady, false);
+    stats_.pixels = pixels, stats_.drawn = drawn;
+    SDL_SetRenderTarget(renderer_, target);
+    stillItems_.clear();
+    for (size_t k = 0; k < steady; ++k)
+        stillItems_.emplace_back(shown_[k].id, shown_[k].look);
+    stillFrameLook_ = frameLook_;
+    ++stats_.stills;
+    return steady;
+}
+
 void SceneRenderer::addBox(float x0, float y0, float x1, float y1, int margin) {
     Box b{int(std::floor(x0)) - margin, int(std::floor(y0)) - margin, int(std::ceil(x1)) + margin,
           int(std::ceil(y1)) + margin};
@@ -690,7 +758,8 @@ void SceneRenderer::addBox(float x0, float y0, float x1, float y1, int margin) {
 // Where the picture differs from the kept one: the boxes of what appeared, went or changed,
 // before and after, gathered into a few rectangles. False when the whole picture is
 // sooner drawn again (items changed places in the drawing order, or most of it changed).
-bool SceneRenderer::changedBoxes(std::vector<Box>& damage) const {
+bool SceneRenderer::changedBoxes(std::vector<Box>& damage,
+                                 const std::unordered_map<long, size_t>& before) const {
     constexpr size_t kMostBoxes = 128;    // past this many, gathering costs more than it saves
     constexpr size_t kMostRegions = 8;    // each region draws every item that meets it
     constexpr long kMergeSlack = 64 * 64; // pixels worth drawing to save a region
@@ -698,10 +767,6 @@ bool SceneRenderer::changedBoxes(std::vector<Box>& damage) const {
         return Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
                    std::max(a.y1, b.y1)};
     };
-    std::unordered_map<long, size_t> before;
-    before.reserve(keptShown_.size());
-    for (size_t k = 0; k < keptShown_.size(); ++k)
-        before.emplace(keptShown_[k].id, k);
     std::vector<bool> matched(keptShown_.size());
     auto add = [&](const std::vector<Box>& boxes, const Shown& s) {
         damage.insert(damage.end(), boxes.begin() + long(s.first),

@@ -29,6 +29,7 @@ struct DrawStats {
     int hidden = 0;      // items under an opaque picture, not drawn by the last render()
     size_t textures = 0; // textures held now
     long pixels = 0;     // pixels of the camera's view drawn by the last render()
+    long stills = 0;     // pictures of the still layers made since the renderer was made
 };
 
 class SceneRenderer {
@@ -51,13 +52,16 @@ class SceneRenderer {
     bool render();
     // For a target that keeps its picture from one render() to the next (a window whose
     // buffer outlives a present, a surface): render() then draws again only where the
-    // picture changed, to the same pixels as a whole picture. Off by default.
-    void keepPicture(bool keeps) {
+    // picture changed, to the same pixels as a whole picture, and layers that stay the same
+    // are drawn once into a texture of the target's pixel format (an SDL_PixelFormatEnum; 0
+    // is ARGB8888), which blends as the target does. Off by default.
+    void keepPicture(bool keeps, uint32_t format = 0) {
         keeps_ = keeps;
+        stillFormat_ = format;
         forgetPicture();
     }
     // The target lost its picture (or may have): the next render() draws all of it.
-    void forgetPicture() { kept_ = false; }
+    void forgetPicture() { kept_ = false, stillItems_.clear(); }
     void draw(Engine& engine, Vec2 screen) {
         prepare(engine, screen);
         render();
@@ -91,6 +95,7 @@ class SceneRenderer {
         long id;
         uint64_t look;
         size_t first, count;
+        long steady = 0; // pictures it has looked the same, at the same place in the order
     };
     struct Placement { // a world matrix as SDL understands it: origin, scales, angle
         float ox, oy, sx, sy, angle;
@@ -150,10 +155,12 @@ class SceneRenderer {
               float x1, float y0, float y1, bool flipX);
     void disc(float cx, float cy, float radius, Color color);
     void evict();
-    size_t coverFor(const SDL_Rect& clip, size_t from);
-    void drawRegion(const SDL_Rect& clip, size_t from, bool cull);
+    size_t coverFor(const SDL_Rect& clip, size_t from, size_t to);
+    void drawRegion(const SDL_Rect& clip, size_t from, bool cull, size_t to, bool still);
     void noteShown(size_t from, const SDL_Rect& clip);
-    bool changedBoxes(std::vector<Box>& damage) const;
+    bool changedBoxes(std::vector<Box>& damage,
+                      const std::unordered_map<long, size_t>& before) const;
+    size_t useStill(size_t base, const SDL_Rect& clip);
     void addBox(float x0, float y0, float x1, float y1, int margin);
 
     SDL_Renderer* renderer_;
@@ -186,6 +193,15 @@ class SceneRenderer {
     std::vector<Shown> shown_, keptShown_;
     std::vector<Box> shownBoxes_, keptBoxes_;
     std::vector<Box>* measuring_ = nullptr; // when set, draw calls record boxes instead
+    // The still layers: the bottom items of the kept picture that have not changed for a
+    // while, drawn once into a texture of their own that then stands in for them.
+    SDL_Texture* still_ = nullptr;
+    int stillW_ = 0, stillH_ = 0;
+    bool noStill_ = false; // the renderer cannot draw into a texture
+    uint32_t stillFormat_ = 0;
+    std::vector<std::pair<long, uint64_t>> stillItems_; // what it shows, bottom up
+    uint64_t stillFrameLook_ = 0;
+    size_t stillCount_ = 0; // items of this picture it stands in for, from the first shown
     Box measureClip_{0, 0, 0, 0};
 };
 

@@ -46,8 +46,8 @@ struct Window::Impl {
     bool redraw = true;
     Vec2 drawable{1280, 720};
     // Whether the window keeps its picture from one present to the next, so that only what
-    // changed need be drawn again: looked at on the first pictures, where the driver draws
-    // in software (a GPU draws a picture for next to nothing and may swap its buffers).
+    // changed need be drawn again: looked at on the first pictures, with a software OpenGL
+    // driver only (a GPU draws a picture for next to nothing and may swap its buffers).
     enum class Keeps { Unknown, Yes, No } keeps = Keeps::Unknown;
     std::vector<Uint32> shown, before; // the last picture read back, and the one before it
     bool probing = false;
@@ -132,13 +132,14 @@ bool Window::open(std::string& error) {
 
 namespace {
 
-// SDL's own renderer, or an OpenGL driver that fills pixels on the CPU.
-bool drawsInSoftware(const SDL_RendererInfo& info) {
+// An OpenGL driver that fills pixels on the CPU. (SDL's own renderer is left out: there a
+// clipped copy is not always the same pixels as the whole copy, so a picture drawn in parts
+// could differ from the whole picture.)
+bool softwareOpenGl(const SDL_RendererInfo& info) {
 #ifdef __EMSCRIPTEN__
     (void)info;
     return false; // the browser composites the canvas as it likes
 #else
-    if (info.name && std::strcmp(info.name, "software") == 0) return true;
     if (!info.name || std::strcmp(info.name, "opengl") != 0) return false;
     using GetString = const unsigned char* (*)(unsigned);
     constexpr unsigned kRendererName = 0x1F01; // GL_RENDERER
@@ -170,7 +171,7 @@ bool Window::Impl::makeRenderer(std::string& error) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0)
         vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    if (!drawsInSoftware(info)) keeps = Keeps::No;
+    if (!softwareOpenGl(info)) keeps = Keeps::No;
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate >= 30 &&
         mode.refresh_rate <= 240)

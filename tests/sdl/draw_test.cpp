@@ -358,10 +358,14 @@ TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
     auto& low = sprite("Low", "white", {2, 1, 0}, {0, 1, 0, 1}, {1, 1}, 3);
     auto& high = sprite("High", "round", {2.4f, 1.2f, 0}, {1, 0, 1, 0.7f}, {1, 1}, 4);
     auto& edge = sprite("Edge", "round", {6.2f, 3.4f, 0}, {1, 1, 1, 1}, {1, 1}, 1).gameObject();
+    auto& top = sprite("Top", "round", {0, -2, 0}, {1, 1, 1, 0.6f}, {0.7f, 0.7f}, 9).gameObject();
+    auto& veil = sprite("Veil", "quarters", {0, 0, 0}, {1, 1, 1, 0.3f}, {12, 6.8f}, 9).gameObject();
+    veil.setActive(false);
     auto& burst = engine->createObject("Burst").addComponent<eng::ParticleEffect>();
     burst.gameObject().setPosition({-1, 0, 0});
     burst.count = 6, burst.duration = 0, burst.lifetime = 1, burst.speed = 2, burst.spread = 90;
     burst.size = 0.3f, burst.colors = {{1, 0.5f, 0, 1}}, burst.shapes = {"round"};
+    burst.sortingOrder = 8;
     eng::TextLabel* label = nullptr;
     if (fontInstalled()) {
         auto& o = engine->createObject("Label");
@@ -390,7 +394,8 @@ TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
         const char* what;
         Change change;
         bool small; // drawn again in part, not whole
-    } steps[] = {
+    };
+    std::vector<Step> steps = {
         {"the first picture", [] {}, false},
         {"a sprite moves a little", move(mover, -3.93f, 1.05f), true},
         {"and again", move(mover, -3.81f, 1.11f), true},
@@ -415,6 +420,23 @@ TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
         {"the camera moves", move(cam.gameObject(), 0.37f, 0), false},
         {"then a sprite moves", move(mover, -3.2f, 0.6f), true},
     };
+    // While only the top one moves, the layers under it become still layers, drawn once; a
+    // big veil over them is drawn whole; a change under them makes them be drawn anew.
+    std::vector<Step> still;
+    for (int i = 0; i < 14; ++i)
+        still.push_back({"the top sprite wiggles", move(top, 0.05f * float(i % 3), -2), true});
+    still.push_back({"a veil comes over all", show(veil, true), false});
+    for (int i = 0; i < 3; ++i)
+        still.push_back({"the veil moves", move(veil, 0.2f * float(i), 0.1f), false});
+    still.push_back({"the veil goes", show(veil, false), false});
+    still.push_back({"a still layer moves", move(mover, -3.9f, 1), true});
+    still.push_back({"the top sprite wiggles on", move(top, 0.3f, -2), true});
+    steps.insert(steps.begin() + 1, still.begin(), still.end());
+    for (int i = 0; i < 12; ++i)
+        steps.push_back(
+            {"the top sprite wiggles again", move(top, 0.05f * float(i % 3), -2), true});
+    steps.push_back({"the camera moves over still layers", move(cam.gameObject(), 0, 0), false});
+    steps.push_back({"and the top sprite wiggles", move(top, 0.2f, -2), true});
     constexpr int kW = 640, kH = 360;
     struct Target {
         SDL_Surface* surface =
@@ -428,7 +450,7 @@ TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
     ASSERT_NE(part.renderer, nullptr) << SDL_GetError();
     ASSERT_NE(whole.renderer, nullptr) << SDL_GetError();
     eng::sdl::SceneRenderer kept(part.renderer, kFixtures), fresh(whole.renderer, kFixtures);
-    kept.keepPicture(true);
+    kept.keepPicture(true, part.surface->format->format);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
@@ -446,6 +468,7 @@ TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
         }
         EXPECT_EQ(drew, kept.stats().pixels > 0);
     }
+    EXPECT_GT(kept.stats().stills, 0);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
