@@ -205,9 +205,9 @@ void Window::Impl::probeKept() {
 // next try waits a few pictures.
 void Window::Impl::afterDrawing() {
     if (keeps != Keeps::Unknown || pictures++ == 0) return; // the first picture goes up at once
-    if (pause > 0) {
+    if (pause > 0) { // then the next try starts from two pictures in a row
         --pause;
-        before.clear();
+        shown.clear();
         return;
     }
     std::swap(before, shown);
