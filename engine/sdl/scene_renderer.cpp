@@ -24,6 +24,7 @@ constexpr int kMaxRaster = 4096;
 constexpr long kSettleFrames = 20;   // a size unchanged this long is rasterised exactly
 constexpr long kUnusedFrames = 600;  // textures not drawn for this long are let go
 constexpr long kBandPixels = 100000; // a picture this big is rasterised in bands
+constexpr long kSteadyFrames = 10;   // layers unchanged this long are drawn once, as one
 constexpr SDL_Color kBars{12, 12, 20, 255};
 
 uint64_t packKey(int image, int w, int h) {
@@ -102,6 +103,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string assetDir)
     : renderer_(renderer), assetDir_(std::move(assetDir)) {}
 
 SceneRenderer::~SceneRenderer() {
+    if (still_) SDL_DestroyTexture(still_);
     for (auto& [k, t] : sprites_) {
         SDL_DestroyTexture(t.texture);
         SDL_FreeSurface(t.waiting);
@@ -156,6 +158,7 @@ void SceneLook::take(Engine& engine, Vec2 screen) {
     size_t used = 0; // drawables are written over, their strings keep their room
     particles.clear();
     shapes.clear();
+    this->engine = &engine;
     this->screen = screen;
     Camera* cam = engine.mainCamera();
     hasCamera = cam != nullptr && screen.x >= 1 && screen.y >= 1;
@@ -241,8 +244,12 @@ uint64_t SceneRenderer::resolve(Log* log) {
     digest.add(oy_);
     digest.add(k_);
 
-    for (const Drawable& d : look_.drawables)
+    frameLook_ = digest.h;
+
+    for (const Drawable& d : look_.drawables) {
         items_.push_back(Item{d.kind, &d, d.order, d.z, d.sequence, d.matrix});
+        items_.back().id = d.serial;
+    }
     // Sorting order, then farther first (larger z), then scene order.
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;
@@ -252,27 +259,29 @@ uint64_t SceneRenderer::resolve(Log* log) {
     for (Item& item : items_) {
         switch (item.kind) {
         case Kind::Sprite:
-            resolveSprite(item, digest.h);
+            resolveSprite(item, item.look);
             break;
         case Kind::Text:
-            resolveText(item, digest.h);
+            resolveText(item, item.look);
             break;
         case Kind::Particles:
-            resolveParticles(item, digest.h);
+            resolveParticles(item, item.look);
             break;
         case Kind::Joystick: {
             const Drawable* j = item.component;
-            Digest d{digest.h};
+            Digest d;
+            d.add(int(Kind::Joystick));
             d.add(item.matrix);
             d.add(j->knob);
             d.add(j->radius);
             d.add(j->knobRadius);
             d.add(j->color);
             d.add(j->knobColor);
-            digest.h = d.h;
+            item.look = d.h;
             break;
         }
         }
+        if (item.component) digest.add(item.look);
     }
     std::erase_if(items_, [](const Item& i) { return i.component == nullptr; });
     if (!rasterizeHidden_) skipHidden();
@@ -329,7 +338,7 @@ void SceneRenderer::resolveSprite(Item& item, uint64_t& hash) {
     item.image = id, item.w = w, item.h = h;
     item.component = s;
     want(id, w, h);
-    Digest d{hash};
+    Digest d;
     d.add(int(Kind::Sprite));
     d.add(item.matrix);
     d.add(id), d.add(w), d.add(h);
@@ -356,7 +365,7 @@ void SceneRenderer::resolveText(Item& item, uint64_t& hash) {
         item.outline =
             std::max(1, int(std::lround(t->outline * point * fonts_.capRatio() / t->fontSize)));
     item.component = t;
-    Digest d{hash};
+    Digest d;
     d.add(int(Kind::Text));
     d.add(item.matrix);
     d.add(t->text), d.add(t->align), d.add(point), d.add(item.outline);
@@ -383,11 +392,20 @@ void SceneRenderer::resolveParticles(Item& item, uint64_t& hash) {
         shapeRefs_.push_back(ref);
     }
     item.component = e;
-    Digest d{hash};
+    Digest d;
     d.add(int(Kind::Particles));
     d.add(item.matrix);
     d.add(e->seed);
     d.add(e->time);
+    // What is drawn, not only when: settings may change while it plays.
+    for (size_t i = e->first; i < e->first + e->count; ++i) {
+        const Particle& q = look_.particles[i];
+        d.add(q.position), d.add(q.rotation), d.add(q.color), d.add(q.shape);
+    }
+    for (size_t i = item.shapes; i < shapeRefs_.size(); ++i) {
+        d.add(shapeRefs_[i].image), d.add(shapeRefs_[i].w), d.add(shapeRefs_[i].h);
+        d.add(shapeRefs_[i].size);
+    }
     hash = d.h;
 }
 
@@ -607,62 +625,267 @@ void SceneRenderer::evict() {
 
 // ---------------------------------------------------------------------------- drawing
 
-void SceneRenderer::render() {
+bool SceneRenderer::render() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Rect clip = clipRect();
-    // Bars only where the picture leaves room: a full-screen clear costs a software GPU dearly.
-    bool full = hasCamera_ && clip.x <= 0 && clip.y <= 0 && clip.x + clip.w >= int(screen_.x) &&
-                clip.y + clip.h >= int(screen_.y);
-    if (!full) {
-        SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-        SDL_RenderClear(renderer_);
-    }
     stats_.drawn = 0;
     stats_.hidden = 0;
-    if (hasCamera_) {
-        // A software GPU pays for every pixel of every layer: what lies under an opaque
-        // picture that fills the view (a background) is not drawn at all.
-        size_t cover = items_.size(); // none
-        for (size_t i = items_.size(); i-- > 0;)
-            if (covers(items_[i], clip)) {
-                cover = i;
-                break;
-            }
-        const bool covered = cover != items_.size();
-        if (!covered) {
-            SDL_SetRenderDrawColor(renderer_, byte(background_.r), byte(background_.g),
-                                   byte(background_.b), 255);
-            SDL_RenderFillRect(renderer_, &clip);
+    stats_.pixels = 0;
+    // A software GPU pays for every pixel of every layer: what lies under an opaque picture
+    // that fills the view (a background) is not drawn at all.
+    const size_t cover = hasCamera_ ? coverFor(clip, 0, items_.size()) : items_.size();
+    const size_t base = cover == items_.size() ? 0 : cover;
+    stats_.hidden = int(base);
+    bool whole =
+        !keeps_ || !kept_ || !hasCamera_ || frameLook_ != keptFrameLook_ || keptEngine_ != look_.engine;
+    std::vector<Box> damage;
+    stillCount_ = 0;
+    if (keeps_ && hasCamera_) {
+        noteShown(base, clip);
+        std::unordered_map<long, size_t> before;
+        before.reserve(keptShown_.size());
+        for (size_t k = 0; k < keptShown_.size(); ++k)
+            before.emplace(keptShown_[k].id, k);
+        if (!whole) {
+            for (Shown& now : shown_)
+                if (auto it = before.find(now.id);
+                    it != before.end() && keptShown_[it->second].look == now.look)
+                    now.steady = keptShown_[it->second].steady + 1;
+            whole = !changedBoxes(damage, before);
         }
-        stats_.hidden = covered ? int(cover) : 0;
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_RenderSetClipRect(renderer_, &clip);
-        for (size_t i = covered ? cover : 0; i < items_.size(); ++i) {
-            const Item& item = items_[i];
-            switch (item.kind) {
-            case Kind::Sprite:
-                drawSprite(item, i == cover);
-                break;
-            case Kind::Text:
-                drawText(item);
-                break;
-            case Kind::Particles:
-                drawParticles(item);
-                break;
-            case Kind::Joystick:
-                drawJoystick(item);
-                break;
-            }
-            ++stats_.drawn;
+        stillCount_ = useStill(base, clip);
+    }
+    bool drew = true;
+    if (whole) {
+        // Bars only where the picture leaves room: a full-screen clear costs a software GPU
+        // dearly.
+        bool bare = !hasCamera_ || clip.x > 0 || clip.y > 0 || clip.x + clip.w < int(screen_.x) ||
+                    clip.y + clip.h < int(screen_.y);
+        if (bare) {
+            SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+            SDL_RenderClear(renderer_);
         }
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (hasCamera_) drawRegion(clip, base, false, items_.size(), true);
+    } else {
+        // Only where something changed, each place drawn whole from its bottom layer up.
+        for (const Box& b : damage)
+            drawRegion(SDL_Rect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}, base, true, items_.size(),
+                       true);
+        drew = !damage.empty();
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (keeps_) {
+        std::swap(keptShown_, shown_);
+        std::swap(keptBoxes_, shownBoxes_);
+        kept_ = true;
+        keptFrameLook_ = frameLook_;
+        keptEngine_ = look_.engine;
     }
     items_.clear();
     evict();
     stats_.textures = sprites_.size();
     for (auto& [k, list] : texts_)
         stats_.textures += list.size();
+    return drew;
+}
+
+// The topmost item of [from, to) that hides everything under it inside the clip; none is
+// items_.size().
+size_t SceneRenderer::coverFor(const SDL_Rect& clip, size_t from, size_t to) {
+    for (size_t i = std::min(to, items_.size()); i-- > from;)
+        if (covers(items_[i], clip)) return i;
+    return items_.size();
+}
+
+// Draws items [from, to) inside the clip, from what covers it (else the camera's fill, or
+// with `still` the still layers where they reach that high) up. With `cull`, items whose
+// boxes miss the clip are passed over (their boxes are in shown_, which starts at `from`).
+void SceneRenderer::drawRegion(const SDL_Rect& clip, size_t from, bool cull, size_t to,
+                               bool still) {
+    const size_t none = items_.size(), cover = coverFor(clip, from, to);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    size_t start = cover == none ? from : cover;
+    if (still && stillCount_ > 0 && (cover == none || cover < from + stillCount_)) {
+        SDL_RenderCopy(renderer_, still_, &clip, &clip);
+        start = from + stillCount_;
+    } else if (cover == none) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, byte(background_.r), byte(background_.g),
+                               byte(background_.b), 255);
+        SDL_RenderFillRect(renderer_, &clip);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    stats_.pixels += long(clip.w) * clip.h;
+    for (size_t i = start; i < to; ++i) {
+        if (cull) {
+            const Shown& s = shown_[i - from];
+            bool meets = false;
+            for (size_t b = s.first; b < s.first + s.count && !meets; ++b) {
+                const Box& x = shownBoxes_[b];
+                meets = x.x0 < clip.x + clip.w && x.x1 > clip.x && x.y0 < clip.y + clip.h &&
+                        x.y1 > clip.y;
+            }
+            if (!meets) continue;
+        }
+        drawItem(items_[i], i == cover);
+        ++stats_.drawn;
+    }
+}
+
+void SceneRenderer::drawItem(const Item& item, bool cover) {
+    switch (item.kind) {
+    case Kind::Sprite:
+        drawSprite(item, cover);
+        break;
+    case Kind::Text:
+        drawText(item);
+        break;
+    case Kind::Particles:
+        drawParticles(item);
+        break;
+    case Kind::Joystick:
+        drawJoystick(item);
+        break;
+    }
+}
+
+// What the items from `from` up show and where (their boxes, inside the clip), for the next
+// render() to compare with.
+void SceneRenderer::noteShown(size_t from, const SDL_Rect& clip) {
+    shown_.clear();
+    shownBoxes_.clear();
+    measureClip_ = {clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
+    measuring_ = &shownBoxes_;
+    for (size_t i = from; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        size_t first = shownBoxes_.size();
+        drawItem(item, false);
+        shown_.push_back({item.id, item.look, first, shownBoxes_.size() - first});
+    }
+    measuring_ = nullptr;
+}
+
+// How many of the items shown (from `base`) the still layers stand in for this picture: the
+// ones they hold while those still look the same, remade once more of the bottom items have
+// stayed the same a while. Zero when they are of no use.
+size_t SceneRenderer::useStill(size_t base, const SDL_Rect& clip) {
+    if (noStill_) return 0;
+    size_t valid = stillItems_.size();
+    if (stillFrameLook_ != frameLook_ || valid > shown_.size()) valid = 0;
+    for (size_t k = 0; k < valid; ++k)
+        if (shown_[k].id != stillItems_[k].first || shown_[k].look != stillItems_[k].second)
+            valid = 0;
+    if (valid == 0) stillItems_.clear();
+    size_t steady = 0;
+    while (steady < shown_.size() && shown_[steady].steady >= kSteadyFrames)
+        ++steady;
+    if (steady <= valid || steady < 2) return valid; // one layer alone is no cheaper
+    const int w = int(screen_.x), h = int(screen_.y);
+    const Uint32 format = stillFormat_ ? stillFormat_ : Uint32(SDL_PIXELFORMAT_ARGB8888);
+    Uint32 made = 0;
+    if (still_) SDL_QueryTexture(still_, &made, nullptr, nullptr, nullptr);
+    if (!still_ || stillW_ != w || stillH_ != h || made != format) {
+        if (still_) SDL_DestroyTexture(still_);
+        still_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        stillW_ = w, stillH_ = h;
+        if (!still_) {
+            noStill_ = true;
+            return 0;
+        }
+        SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(still_, SDL_ScaleModeNearest);
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, still_) != 0) {
+        noStill_ = true;
+        return 0;
+    }
+    const long pixels = stats_.pixels;
+    const int drawn = stats_.drawn;
+    drawRegion(clip, base, false, base + steady, false);
+    stats_.pixels = pixels, stats_.drawn = drawn;
+    SDL_SetRenderTarget(renderer_, target);
+    stillItems_.clear();
+    for (size_t k = 0; k < steady; ++k)
+        stillItems_.emplace_back(shown_[k].id, shown_[k].look);
+    stillFrameLook_ = frameLook_;
+    ++stats_.stills;
+    return steady;
+}
+
+void SceneRenderer::addBox(float x0, float y0, float x1, float y1, int margin) {
+    Box b{int(std::floor(x0)) - margin, int(std::floor(y0)) - margin, int(std::ceil(x1)) + margin,
+          int(std::ceil(y1)) + margin};
+    const Box& c = measureClip_;
+    b = {std::max(b.x0, c.x0), std::max(b.y0, c.y0), std::min(b.x1, c.x1), std::min(b.y1, c.y1)};
+    if (b.x1 > b.x0 && b.y1 > b.y0) measuring_->push_back(b);
+}
+
+// Where the picture differs from the kept one: the boxes of what appeared, went or changed,
+// before and after, gathered into a few rectangles. False when the whole picture is
+// sooner drawn again (items changed places in the drawing order, or most of it changed).
+bool SceneRenderer::changedBoxes(std::vector<Box>& damage,
+                                 const std::unordered_map<long, size_t>& before) const {
+    constexpr size_t kMostBoxes = 128;    // past this many, gathering costs more than it saves
+    constexpr size_t kMostRegions = 8;    // each region draws every item that meets it
+    constexpr long kMergeSlack = 64 * 64; // pixels worth drawing to save a region
+    auto unite = [](const Box& a, const Box& b) {
+        return Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                   std::max(a.y1, b.y1)};
+    };
+    std::vector<bool> matched(keptShown_.size());
+    auto add = [&](const std::vector<Box>& boxes, const Shown& s) {
+        damage.insert(damage.end(), boxes.begin() + long(s.first),
+                      boxes.begin() + long(s.first + s.count));
+    };
+    size_t last = 0;
+    bool any = false;
+    for (const Shown& s : shown_) {
+        auto it = before.find(s.id);
+        if (it == before.end()) {
+            add(shownBoxes_, s);
+            continue;
+        }
+        size_t k = it->second;
+        if (any && k < last) return false; // the drawing order changed
+        any = true, last = k, matched[k] = true;
+        if (keptShown_[k].look != s.look) add(shownBoxes_, s), add(keptBoxes_, keptShown_[k]);
+    }
+    for (size_t k = 0; k < keptShown_.size(); ++k)
+        if (!matched[k]) add(keptBoxes_, keptShown_[k]);
+    if (damage.size() > kMostBoxes) return false;
+    // Boxes that overlap or nearly touch become one.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < damage.size() && !merged; ++i)
+            for (size_t j = i + 1; j < damage.size(); ++j) {
+                Box u = unite(damage[i], damage[j]);
+                if (u.area() <= damage[i].area() + damage[j].area() + kMergeSlack) {
+                    damage[i] = u;
+                    damage.erase(damage.begin() + long(j));
+                    merged = true;
+                    break;
+                }
+            }
+    }
+    while (damage.size() > kMostRegions) { // the two that grow least when joined
+        size_t bi = 0, bj = 1;
+        long best = -1;
+        for (size_t i = 0; i < damage.size(); ++i)
+            for (size_t j = i + 1; j < damage.size(); ++j) {
+                long growth =
+                    unite(damage[i], damage[j]).area() - damage[i].area() - damage[j].area();
+                if (best < 0 || growth < best) best = growth, bi = i, bj = j;
+            }
+        damage[bi] = unite(damage[bi], damage[bj]);
+        damage.erase(damage.begin() + long(bj));
+    }
+    long area = 0;
+    for (const Box& b : damage)
+        area += b.area();
+    const Box& c = measureClip_;
+    return area * 4 < c.area() * 3;
 }
 
 void SceneRenderer::quad(Texture& t, const Placement& p, float u0, float u1, float v0, float v1,
@@ -684,6 +907,24 @@ void SceneRenderer::quad(Texture& t, const Placement& p, float u0, float u1, flo
     float Ylo = std::min(Ya, Yb), Yhi = std::max(Ya, Yb);
     SDL_FRect dst{p.ox + k_ * X0, p.oy - k_ * Yhi, k_ * (X1 - X0), k_ * (Yhi - Ylo)};
     SDL_Rect src{c0, r0, c1 - c0, r1 - r0};
+    if (measuring_) {
+        if (p.angle == 0) {
+            addBox(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h, 1);
+            return;
+        }
+        // Turned about the origin as the renderer turns it: clockwise on a y-down screen.
+        float a = p.angle * kDeg2Rad, c = std::cos(a), s = std::sin(a);
+        float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+        for (float x : {dst.x, dst.x + dst.w})
+            for (float y : {dst.y, dst.y + dst.h}) {
+                float dx = x - p.ox, dy = y - p.oy;
+                float X = p.ox + dx * c - dy * s, Y = p.oy + dx * s + dy * c;
+                lo[0] = std::min(lo[0], X), hi[0] = std::max(hi[0], X);
+                lo[1] = std::min(lo[1], Y), hi[1] = std::max(hi[1], Y);
+            }
+        addBox(lo[0], lo[1], hi[0], hi[1], 3);
+        return;
+    }
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.sy < 0 ? SDL_FLIP_VERTICAL : 0);
     // Texels that land on pixels one to one look the same either way, but a software GPU
     // samples them far sooner without filtering. The filter belongs to the texture, not to
@@ -802,6 +1043,10 @@ void SceneRenderer::drawParticles(const Item& item) {
 }
 
 void SceneRenderer::disc(float cx, float cy, float radius, Color color) {
+    if (measuring_) {
+        addBox(cx - radius, cy - radius, cx + radius, cy + radius, 1);
+        return;
+    }
     constexpr int kRim = 48;
     SDL_Color c{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
     SDL_Vertex v[kRim + 1];

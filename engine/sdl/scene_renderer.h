@@ -48,6 +48,7 @@ struct SceneLook {
         std::string image;
         Vec2 size;
     };
+    const Engine* engine = nullptr; // whose scene it shows (not to be read from other threads)
     Vec2 screen;
     bool hasCamera = false;
     Color background;
@@ -68,6 +69,8 @@ struct DrawStats {
     int drawn = 0;       // items drawn by the last render()
     int hidden = 0;      // items under an opaque picture, not drawn by the last render()
     size_t textures = 0; // textures held now
+    long pixels = 0;     // pixels of the camera's view drawn by the last render()
+    long stills = 0;     // pictures of the still layers made since the renderer was made
 };
 
 class SceneRenderer {
@@ -94,8 +97,21 @@ class SceneRenderer {
     }
     // Uploads what prepare() rasterised before there was a renderer; once, before render().
     void setRenderer(SDL_Renderer* renderer);
-    // Draws what the last prepare() saw; the scene must not have changed in between.
-    void render();
+    // Draws what the last prepare() saw; the scene must not have changed in between. False
+    // when no pixel needed drawing (only with keepPicture()).
+    bool render();
+    // For a target that keeps its picture from one render() to the next (a window whose
+    // buffer outlives a present, a surface): render() then draws again only where the
+    // picture changed, to the same pixels as a whole picture, and layers that stay the same
+    // are drawn once into a texture of the target's pixel format (an SDL_PixelFormatEnum; 0
+    // is ARGB8888), which blends as the target does. Off by default.
+    void keepPicture(bool keeps, uint32_t format = 0) {
+        keeps_ = keeps;
+        stillFormat_ = format;
+        forgetPicture();
+    }
+    // The target lost its picture (or may have): the next render() draws all of it.
+    void forgetPicture() { kept_ = false, stillItems_.clear(); }
     void draw(Engine& engine, Vec2 screen) {
         prepare(engine, screen);
         render();
@@ -122,6 +138,18 @@ class SceneRenderer {
         int image = -1, w = 0, h = 0; // sprite: raster size
         int point = 0, outline = 0;   // text: point size, outline in raster pixels
         size_t shapes = 0;            // particles: first of its shapes in shapeRefs_
+        long id = 0;                  // the component's serial
+        uint64_t look = 0;            // digest of everything that decides its pixels
+    };
+    struct Box { // pixels [x0, x1) x [y0, y1), origin top left
+        int x0, y0, x1, y1;
+        long area() const { return long(x1 - x0) * (y1 - y0); }
+    };
+    struct Shown { // an item drawn in the kept picture, its boxes in shownBoxes_
+        long id;
+        uint64_t look;
+        size_t first, count;
+        long steady = 0; // pictures it has looked the same, at the same place in the order
     };
     struct Placement { // a world matrix as SDL understands it: origin, scales, angle
         float ox, oy, sx, sy, angle;
@@ -174,6 +202,7 @@ class SceneRenderer {
     bool covers(const Item& item, const SDL_Rect& clip, bool known = true);
     void skipHidden();
     SDL_Rect clipRect() const;
+    void drawItem(const Item& item, bool cover);
     void drawSprite(const Item& item, bool cover = false);
     void drawText(const Item& item);
     void drawParticles(const Item& item);
@@ -184,6 +213,13 @@ class SceneRenderer {
               float x1, float y0, float y1, bool flipX);
     void disc(float cx, float cy, float radius, Color color);
     void evict();
+    size_t coverFor(const SDL_Rect& clip, size_t from, size_t to);
+    void drawRegion(const SDL_Rect& clip, size_t from, bool cull, size_t to, bool still);
+    void noteShown(size_t from, const SDL_Rect& clip);
+    bool changedBoxes(std::vector<Box>& damage,
+                      const std::unordered_map<long, size_t>& before) const;
+    size_t useStill(size_t base, const SDL_Rect& clip);
+    void addBox(float x0, float y0, float x1, float y1, int margin);
 
     SDL_Renderer* renderer_;
     void upload(int image, SDL_Surface* surface, const std::string& error, Texture& t);
@@ -206,6 +242,25 @@ class SceneRenderer {
     Rect viewport_;                 // in SDL pixels (origin top left)
     float k_ = 1, ox_ = 0, oy_ = 0; // SDL pixel = (ox + k x, oy - k y)
     Vec2 screen_;
+    uint64_t frameLook_ = 0; // digest of the screen, the camera's view and its fill
+
+    // The kept picture: what it shows, to find what changed.
+    bool keeps_ = false, kept_ = false;
+    uint64_t keptFrameLook_ = 0;
+    const Engine* keptEngine_ = nullptr;
+    std::vector<Shown> shown_, keptShown_;
+    std::vector<Box> shownBoxes_, keptBoxes_;
+    std::vector<Box>* measuring_ = nullptr; // when set, draw calls record boxes instead
+    // The still layers: the bottom items of the kept picture that have not changed for a
+    // while, drawn once into a texture of their own that then stands in for them.
+    SDL_Texture* still_ = nullptr;
+    int stillW_ = 0, stillH_ = 0;
+    bool noStill_ = false; // the renderer cannot draw into a texture
+    uint32_t stillFormat_ = 0;
+    std::vector<std::pair<long, uint64_t>> stillItems_; // what it shows, bottom up
+    uint64_t stillFrameLook_ = 0;
+    size_t stillCount_ = 0; // items of this picture it stands in for, from the first shown
+    Box measureClip_{0, 0, 0, 0};
 };
 
 } // namespace eng::sdl

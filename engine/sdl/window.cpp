@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "engine/sdl/audio.h"
 #include "engine/sdl/input_feed.h"
@@ -43,11 +45,21 @@ struct Window::Impl {
     uint64_t lastDigest = 0;
     bool redraw = true;
     Vec2 drawable{1280, 720};
+    // Whether the window keeps its picture from one present to the next, so that only what
+    // changed need be drawn again: looked at on the first pictures, with a software OpenGL
+    // driver only (a GPU draws a picture for next to nothing and may swap its buffers).
+    enum class Keeps { Unknown, Yes, No } keeps = Keeps::Unknown;
+    std::vector<Uint32> shown, before; // the last picture read back, and the one before it
+    bool probing = false;
+    int pictures = 0, pause = 0, keptProbes = 0, lostProbes = 0, sameProbes = 0;
 
     void startAudio();
     bool makeRenderer(std::string& error);
     void finishAudio();
     void refreshGeometry(Engine* engine);
+    bool readBack(std::vector<Uint32>& into);
+    void probeKept();
+    void afterDrawing();
     static double seconds(Uint64 from, Uint64 to) {
         return double(to - from) / double(SDL_GetPerformanceFrequency());
     }
@@ -152,6 +164,30 @@ bool Window::open(std::string& error) {
     return true;
 }
 
+namespace {
+
+// An OpenGL driver that fills pixels on the CPU. (SDL's own renderer is left out: there a
+// clipped copy is not always the same pixels as the whole copy, so a picture drawn in parts
+// could differ from the whole picture.)
+bool softwareOpenGl(const SDL_RendererInfo& info) {
+#ifdef __EMSCRIPTEN__
+    (void)info;
+    return false; // the browser composites the canvas as it likes
+#else
+    if (!info.name || std::strcmp(info.name, "opengl") != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kRendererName = 0x1F01; // GL_RENDERER
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = get ? reinterpret_cast<const char*>(get(kRendererName)) : nullptr;
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+#endif
+}
+
+} // namespace
+
 bool Window::Impl::makeRenderer(std::string& error) {
     // CARCARE_RENDERER=software draws with SDL's own renderer straight into the window, no
     // OpenGL at all: to compare with a software OpenGL driver where there is no GPU.
@@ -176,11 +212,54 @@ bool Window::Impl::makeRenderer(std::string& error) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0)
         vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (!softwareOpenGl(info)) keeps = Keeps::No;
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate >= 30 &&
         mode.refresh_rate <= 240)
         interval = 1.0 / mode.refresh_rate;
     return true;
+}
+
+bool Window::Impl::readBack(std::vector<Uint32>& into) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    into.resize(size_t(w) * size_t(h));
+    return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, into.data(), w * 4) ==
+           0;
+}
+
+// After a present: is the picture read back before it still there?
+void Window::Impl::probeKept() {
+    probing = false;
+    std::vector<Uint32> now;
+    if (readBack(now) && now == shown) {
+        if (++keptProbes == 2) keeps = Keeps::Yes, scene->keepPicture(true);
+    } else if (keptProbes > 0 || ++lostProbes == 3) {
+        keeps = Keeps::No;
+    }
+    if (keeps != Keeps::Unknown) shown = {}, before = {};
+}
+
+// A picture was drawn, not yet presented: read it back while the window is being probed. A
+// probe tells only where the picture differs from the one before, which a driver swapping
+// two buffers would show instead; a scene's first pictures may all be the same, so then the
+// next try waits a few pictures.
+void Window::Impl::afterDrawing() {
+    if (keeps != Keeps::Unknown || pictures++ == 0) return; // the first picture goes up at once
+    if (pause > 0) { // then the next try starts from two pictures in a row
+        --pause;
+        shown.clear();
+        return;
+    }
+    std::swap(before, shown);
+    if (!readBack(shown)) {
+        keeps = Keeps::No, shown = {}, before = {};
+    } else if (!before.empty() && shown == before) {
+        pause = 10;
+        if (++sameProbes == 60) keeps = Keeps::No, shown = {}, before = {};
+    } else {
+        probing = !before.empty();
+    }
 }
 
 void Window::Impl::startAudio() {
@@ -261,6 +340,8 @@ bool Window::pumpEvents(Engine& engine) {
             default:
                 break;
             }
+        } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+            w.redraw = true;
         } else {
             w.feed.handle(e);
         }
@@ -300,14 +381,18 @@ double Window::present(Engine& engine) {
         w.refreshGeometry(&engine); // the renderer may count more pixels than the window
     }
     if (w.scene) {
+        if (w.probing) w.probeKept();
         uint64_t digest = w.scene->prepare(engine, w.drawable);
         // A picture that has not changed is not drawn again: a waiting scene costs nothing.
         if (w.redraw || digest != w.lastDigest) {
-            w.scene->render();
-            SDL_RenderPresent(w.renderer);
+            if (w.redraw) w.scene->forgetPicture();
+            drawn = w.scene->render();
             w.lastDigest = digest;
             w.redraw = false;
-            drawn = true;
+        }
+        if (drawn) {
+            w.afterDrawing();
+            SDL_RenderPresent(w.renderer);
             // Clips are synthesised once the first picture is up, not before it.
             if (w.audio && !w.warmedUp) w.audio->warmUp(), w.warmedUp = true;
         }

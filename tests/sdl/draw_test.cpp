@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -117,6 +118,10 @@ std::string readFile(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+bool fontInstalled() {
+    return std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
 
 class DrawTest : public ::testing::Test {
@@ -327,6 +332,145 @@ TEST_F(DrawTest, ARendererGivenAfterTheFirstLookDrawsTheSamePicture) {
               0);
     second.draw(*engine, {640, 360}); // and the next pictures as usual
     EXPECT_EQ(second.stats().rasterized, first.stats().rasterized);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A renderer whose target keeps its picture draws again only where something changed; every
+// picture is still, pixel for pixel, the one drawn whole: while things move, turn, grow,
+// appear, go, change colour, text or drawing order, a burst flies, the background goes and
+// the camera moves.
+TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
+    auto& cam = camera();
+    auto sprite = [&](const char* name, const char* image, Vec3 at, Color color, Vec2 size,
+                      int order) -> eng::SpriteRenderer& {
+        auto& o = engine->createObject(name);
+        o.setPosition(at);
+        auto& s = o.addComponent<eng::SpriteRenderer>();
+        s.image = image, s.color = color, s.size = size, s.sortingOrder = order;
+        return s;
+    };
+    auto& background =
+        sprite("Background", "quarters", {0, 0, 0}, {1, 1, 1, 1}, {12.8f, 7.2f}, 0).gameObject();
+    auto& mover = sprite("Mover", "round", {-4, 1, 0}, {1, 0, 0, 1}, {1, 1}, 1).gameObject();
+    auto& turner =
+        sprite("Turner", "quarters", {0, 2, 0}, {1, 1, 1, 0.8f}, {1.2f, 0.6f}, 1).gameObject();
+    auto& grower = sprite("Grower", "round", {3, -1.5f, 0}, {0, 0, 1, 1}, {1, 1}, 1).gameObject();
+    auto& comer = sprite("Comer", "white", {-2, -2, 0}, {1, 1, 0, 1}, {0.8f, 0.8f}, 2).gameObject();
+    comer.setActive(false);
+    auto& low = sprite("Low", "white", {2, 1, 0}, {0, 1, 0, 1}, {1, 1}, 3);
+    auto& high = sprite("High", "round", {2.4f, 1.2f, 0}, {1, 0, 1, 0.7f}, {1, 1}, 4);
+    auto& edge = sprite("Edge", "round", {6.2f, 3.4f, 0}, {1, 1, 1, 1}, {1, 1}, 1).gameObject();
+    auto& top = sprite("Top", "round", {0, -2, 0}, {1, 1, 1, 0.6f}, {0.7f, 0.7f}, 9).gameObject();
+    auto& veil = sprite("Veil", "quarters", {0, 0, 0}, {1, 1, 1, 0.3f}, {12, 6.8f}, 9).gameObject();
+    veil.setActive(false);
+    auto& burst = engine->createObject("Burst").addComponent<eng::ParticleEffect>();
+    burst.gameObject().setPosition({-1, 0, 0});
+    burst.count = 6, burst.duration = 0, burst.lifetime = 1, burst.speed = 2, burst.spread = 90;
+    burst.size = 0.3f, burst.colors = {{1, 0.5f, 0, 1}}, burst.shapes = {"round"};
+    burst.sortingOrder = 8;
+    eng::TextLabel* label = nullptr;
+    if (fontInstalled()) {
+        auto& o = engine->createObject("Label");
+        o.setPosition({-4, -2.5f, 0});
+        label = &o.addComponent<eng::TextLabel>();
+        label->text = "AB", label->fontSize = 0.4f, label->color = {0, 0, 0, 1};
+        label->outline = 0.05f, label->outlineColor = {1, 1, 1, 1};
+        label->sortingOrder = 5;
+    }
+    using Change = std::function<void()>;
+    auto move = [](eng::GameObject& o, float x, float y) -> Change {
+        return [&o, x, y] { o.setPosition(Vec3{x, y, o.position().z}); };
+    };
+    auto turn = [](eng::GameObject& o, float z) -> Change {
+        return [&o, z] { o.setLocalEuler(Vec3{0, 0, z}); };
+    };
+    auto grow = [](eng::GameObject& o, float x, float y) -> Change {
+        return [&o, x, y] { o.setLocalScale(Vec3{x, y, 1}); };
+    };
+    auto show = [](eng::GameObject& o, bool on) -> Change { return [&o, on] { o.setActive(on); }; };
+    const Color teal{0, 1, 1, 0.4f};
+    auto relabel = [&] {
+        if (label) label->text = "ABC";
+    };
+    struct Step {
+        const char* what;
+        Change change;
+        bool small; // drawn again in part, not whole
+    };
+    std::vector<Step> steps = {
+        {"the first picture", [] {}, false},
+        {"a sprite moves a little", move(mover, -3.93f, 1.05f), true},
+        {"and again", move(mover, -3.81f, 1.11f), true},
+        {"a sprite turns", turn(turner, 17), true},
+        {"and turns on", turn(turner, 31), true},
+        {"a sprite grows", grow(grower, 1.13f, 1.13f), true},
+        {"and grows on", grow(grower, 1.29f, 1.21f), true},
+        {"one appears", show(comer, true), true},
+        {"one goes", show(comer, false), true},
+        {"colour and alpha change", [&] { high.color = teal; }, true},
+        {"half off the view it moves", move(edge, 6.1f, 3.3f), true},
+        {"a label changes its text", relabel, true},
+        {"a burst starts", [&] { burst.play(); }, true},
+        {"the burst flies", [] {}, true},
+        {"and flies on", [] {}, true},
+        {"two overlapping sprites change places in the drawing order",
+         [&] { low.sortingOrder = 4, high.sortingOrder = 3; }, false},
+        {"nothing changes", [] {}, true},
+        {"the background goes: the camera's fill shows", show(background, false), false},
+        {"over the fill a sprite moves", move(mover, -3.5f, 0.8f), true},
+        {"the background comes back", show(background, true), false},
+        {"the camera moves", move(cam.gameObject(), 0.37f, 0), false},
+        {"then a sprite moves", move(mover, -3.2f, 0.6f), true},
+    };
+    // While only the top one moves, the layers under it become still layers, drawn once; a
+    // big veil over them is drawn whole; a change under them makes them be drawn anew.
+    std::vector<Step> still;
+    for (int i = 0; i < 14; ++i)
+        still.push_back({"the top sprite wiggles", move(top, 0.05f * float(i % 3), -2), true});
+    still.push_back({"a veil comes over all", show(veil, true), false});
+    for (int i = 0; i < 3; ++i)
+        still.push_back({"the veil moves", move(veil, 0.2f * float(i), 0.1f), false});
+    still.push_back({"the veil goes", show(veil, false), false});
+    still.push_back({"a still layer moves", move(mover, -3.9f, 1), true});
+    still.push_back({"the top sprite wiggles on", move(top, 0.3f, -2), true});
+    steps.insert(steps.begin() + 1, still.begin(), still.end());
+    for (int i = 0; i < 12; ++i)
+        steps.push_back(
+            {"the top sprite wiggles again", move(top, 0.05f * float(i % 3), -2), true});
+    steps.push_back({"the camera moves over still layers", move(cam.gameObject(), 0, 0), false});
+    steps.push_back({"and the top sprite wiggles", move(top, 0.2f, -2), true});
+    constexpr int kW = 640, kH = 360;
+    struct Target {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ~Target() {
+            SDL_DestroyRenderer(renderer);
+            SDL_FreeSurface(surface);
+        }
+    } part, whole;
+    ASSERT_NE(part.renderer, nullptr) << SDL_GetError();
+    ASSERT_NE(whole.renderer, nullptr) << SDL_GetError();
+    eng::sdl::SceneRenderer kept(part.renderer, kFixtures), fresh(whole.renderer, kFixtures);
+    kept.keepPicture(true, part.surface->format->format);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        frame(1.0 / 60);
+        kept.prepare(*engine, {kW, kH});
+        bool drew = kept.render();
+        fresh.draw(*engine, {kW, kH});
+        EXPECT_EQ(std::memcmp(part.surface->pixels, whole.surface->pixels,
+                              size_t(part.surface->pitch) * kH),
+                  0);
+        if (step.small) {
+            EXPECT_LT(kept.stats().pixels, kW * kH / 2);
+        } else {
+            EXPECT_EQ(kept.stats().pixels, kW * kH);
+        }
+        EXPECT_EQ(drew, kept.stats().pixels > 0);
+    }
+    EXPECT_GT(kept.stats().stills, 0);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -602,10 +746,6 @@ TEST_F(DrawTest, AStillRasterisesNothingUnderItsCover) {
     window.draw(*engine, {640, 360});
     EXPECT_EQ(std::memcmp(a.surface->pixels, b.surface->pixels, size_t(a.surface->pitch) * 360), 0);
     EXPECT_TRUE(errors.empty()) << errors.front();
-}
-
-bool fontInstalled() {
-    return std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
 
 TEST_F(DrawTest, LabelsHaveTheirCapHeightAlignmentAndOutline) {
