@@ -83,7 +83,6 @@ Window::~Window() {
 namespace {
 bool g_prepared = false;
 bool g_composeSet = false; // XCOMPOSEFILE is ours until restoreEnvironment()
-bool g_eglChosen = false;  // the window's OpenGL goes through EGL because we asked
 } // namespace
 
 void Window::prepareEnvironment() {
@@ -123,12 +122,10 @@ bool Window::open(std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 #ifndef __EMSCRIPTEN__
+    // OpenGL through EGL would start ~25 ms sooner, but with a software driver every present
+    // then copies the whole picture on the game thread (11-15% of a core where GLX keeps it
+    // at 4-6%), so X's own GLX stays (SDL_VIDEO_X11_FORCE_EGL=1 chooses EGL).
     prepareEnvironment(); // a no-op when the caller did it before its threads
-    // Much of a cold start is the OpenGL renderer's: through EGL it sets up sooner than
-    // through GLX (and presents sooner with a software driver), with the same pixels. The
-    // player's SDL_VIDEO_X11_FORCE_EGL wins over this.
-    g_eglChosen = !std::getenv(SDL_HINT_VIDEO_X11_FORCE_EGL) &&
-                  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1") == SDL_TRUE;
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display: ") + SDL_GetError();
@@ -198,12 +195,6 @@ bool Window::Impl::makeRenderer(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     const Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     if (!software) renderer = SDL_CreateRenderer(window, -1, accelerated);
-    if (!renderer && !software && g_eglChosen) {
-        // No EGL here (or it cannot draw in this window): OpenGL through GLX, as before.
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-        g_eglChosen = false;
-        renderer = SDL_CreateRenderer(window, -1, accelerated);
-    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();

@@ -190,21 +190,19 @@ TEST_F(WindowTest, TheStartLeavesThePlayersComposeTableAsItWas) {
         setenv("XCOMPOSEFILE", saved.c_str(), 1);
 }
 
-// On X the window draws with OpenGL through EGL and, where EGL cannot be had, through GLX: never
-// with the software renderer while OpenGL works. Needs an X display with OpenGL.
+// On X the window draws with OpenGL, never with the software renderer while OpenGL works.
+// Needs an X display with OpenGL.
 // Other suites take DISPLAY away (snapshots must not need one): the one the tests started with.
 const std::string kDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
 
-TEST_F(WindowTest, DrawsWithOpenGLWithOrWithoutEGL) {
+TEST_F(WindowTest, DrawsWithOpenGL) {
     if (kDisplay.empty()) GTEST_SKIP() << "no X display";
     const char* was = getenv("DISPLAY");
     const std::string saved = was ? was : "";
     setenv("DISPLAY", kDisplay.c_str(), 1);
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    for (bool egl : {true, false}) {
-        SCOPED_TRACE(egl ? "with EGL" : "without EGL");
-        if (!egl) setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so.1", 1);
+    {
         eng::sdl::Window window(options());
         std::string error;
         ASSERT_TRUE(window.open(error)) << error;
@@ -212,7 +210,6 @@ TEST_F(WindowTest, DrawsWithOpenGLWithOrWithoutEGL) {
         engine->runFrame(1.0 / 60, 1.0 / 60);
         window.present(*engine);
         EXPECT_EQ(window.rendererName(), "opengl");
-        unsetenv("SDL_VIDEO_EGL_DRIVER");
     }
     if (saved.empty())
         unsetenv("DISPLAY");
