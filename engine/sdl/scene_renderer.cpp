@@ -637,8 +637,8 @@ bool SceneRenderer::render() {
     const size_t cover = hasCamera_ ? coverFor(clip, 0, items_.size()) : items_.size();
     const size_t base = cover == items_.size() ? 0 : cover;
     stats_.hidden = int(base);
-    bool whole =
-        !keeps_ || !kept_ || !hasCamera_ || frameLook_ != keptFrameLook_ || keptEngine_ != look_.engine;
+    bool whole = !keeps_ || !kept_ || !hasCamera_ || frameLook_ != keptFrameLook_ ||
+                 keptEngine_ != look_.engine;
     std::vector<Box> damage;
     stillCount_ = 0;
     if (keeps_ && hasCamera_) {

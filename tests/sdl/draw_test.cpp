@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -126,11 +127,19 @@ bool fontInstalled() {
 
 class DrawTest : public ::testing::Test {
   protected:
+    // Snapshots must not need a display; the suites after this one get theirs back.
+    static constexpr const char* kDisplayVars[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
+    void TearDown() override {
+        for (auto& [name, value] : savedEnv)
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+    }
     void SetUp() override {
-        // Snapshots must not need a display.
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("SDL_VIDEODRIVER");
+        for (const char* name : kDisplayVars) {
+            const char* v = getenv(name);
+            savedEnv.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+            unsetenv(name);
+        }
         eng::registerEngineComponents(registry);
         engine = std::make_unique<eng::Engine>(registry);
         engine->sprites().scanDirectory(kFixtures);
@@ -521,7 +530,7 @@ TEST_F(DrawTest, ARunsSnapshotsAreThoseOfAFreshRenderer) {
             << error;
         EXPECT_EQ(readFile(dir + "run.png"), readFile(dir + "fresh.png")) << "picture " << i;
     }
-    ASSERT_TRUE(run.write(*engine, dir + "small.png", error, 320, 180)) << error;  // a new size
+    ASSERT_TRUE(run.write(*engine, dir + "small.png", error, 320, 180)) << error; // a new size
     ASSERT_TRUE(run.report(true, &error)) << error;
     ASSERT_TRUE(eng::sdl::snapshot(*engine, kFixtures, dir + "fresh.png", error, 320, 180));
     EXPECT_EQ(readFile(dir + "small.png"), readFile(dir + "fresh.png"));
