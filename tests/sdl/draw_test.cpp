@@ -121,6 +121,19 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
+// A 640 x 360 surface with SDL's software renderer on it, as snapshots draw.
+struct Target {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    Target() = default;
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    ~Target() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+};
+
 bool fontInstalled() {
     return std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
@@ -316,15 +329,7 @@ TEST_F(DrawTest, ARendererGivenAfterTheFirstLookDrawsTheSamePicture) {
     sprite("Cover", {0, 0, 0}, {0, 1, 0, 1}, {12.8f, 7.2f}, 1);
     sprite("Over", {3, 0, 0}, {0, 0, 1, 0.5f}, {1, 2}, 2);
     frame(1.0 / 60);
-    struct Target {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-        ~Target() {
-            SDL_DestroyRenderer(renderer);
-            SDL_FreeSurface(surface);
-        }
-    } early, late;
+    Target early, late;
     ASSERT_NE(early.renderer, nullptr) << SDL_GetError();
     ASSERT_NE(late.renderer, nullptr) << SDL_GetError();
     eng::sdl::SceneRenderer first(early.renderer, kFixtures), second(nullptr, kFixtures);
@@ -449,15 +454,7 @@ TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
     steps.push_back({"the camera moves over still layers", move(cam.gameObject(), 0, 0), false});
     steps.push_back({"and the top sprite wiggles", move(top, 0.2f, -2), true});
     constexpr int kW = 640, kH = 360;
-    struct Target {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-        ~Target() {
-            SDL_DestroyRenderer(renderer);
-            SDL_FreeSurface(surface);
-        }
-    } part, whole;
+    Target part, whole;
     ASSERT_NE(part.renderer, nullptr) << SDL_GetError();
     ASSERT_NE(whole.renderer, nullptr) << SDL_GetError();
     eng::sdl::SceneRenderer kept(part.renderer, kFixtures), fresh(whole.renderer, kFixtures);
@@ -703,15 +700,6 @@ TEST_F(DrawTest, AStillRasterisesNothingUnderItsCover) {
     sprite("Under", "round", {-3, 0, 0}, {2, 1}, 0);
     auto& cover = sprite("Cover", "white", {0, 0, 0}, {12.8f, 7.2f}, 1);
     sprite("Over", "quarters", {3, 0, 0}, {1, 1}, 2);
-    struct Target {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-        ~Target() {
-            SDL_DestroyRenderer(renderer);
-            SDL_FreeSurface(surface);
-        }
-    };
     struct Case {
         const char* what;
         const char* image;
