@@ -37,10 +37,9 @@ void check(benchmark::State& state, bool ok, const std::string& error) {
     if (!ok) state.SkipWithError(error.c_str());
 }
 
-// The first picture of a renderer, written out: what the later ones find in its cache.
-void firstPicture(benchmark::State& state, Scene& s, eng::sdl::Snapshotter& pictures, std::string& error) {
-    check(state, pictures.write(s.engine, s.file(0), error) && pictures.report(true, &error),
-          error);
+// A picture asked for and waited for until its file is written.
+bool written(Scene& s, eng::sdl::Snapshotter& pictures, long i, std::string& error) {
+    return pictures.write(s.engine, s.file(i), error) && pictures.report(true, &error);
 }
 
 // A new snapshot renderer each time: drawn, rasterised and written to the file.
@@ -49,58 +48,53 @@ void BM_SnapshotFirst(benchmark::State& state) {
     std::string error;
     for (auto _ : state) {
         eng::sdl::Snapshotter pictures(s.assets);
-        check(state, pictures.write(s.engine, s.file(0), error) && pictures.report(true, &error),
-              error);
+        check(state, written(s, pictures, 0, error), error);
     }
     state.SetLabel(kScenes[state.range(0)]);
 }
 BENCHMARK(BM_SnapshotFirst)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(8);
 
+// A scene of the argument and a snapshot renderer whose first picture is written: what the
+// later ones find in its cache.
+struct Later {
+    Scene s;
+    eng::sdl::Snapshotter pictures{s.assets};
+    std::string error;
+    long i = 0;
+    explicit Later(benchmark::State& state) : s(kScenes[state.range(0)]) {
+        check(state, written(s, pictures, 0, error), error);
+        state.SetLabel(kScenes[state.range(0)]);
+    }
+};
+
 // A later picture: what the game thread pays (drawing, the copy of the pixels); the files of
 // earlier pictures are written before each, as when pictures are frames apart.
 void BM_SnapshotLater(benchmark::State& state) {
-    Scene s(kScenes[state.range(0)]);
-    eng::sdl::Snapshotter pictures(s.assets);
-    std::string error;
-    firstPicture(state, s, pictures, error);
-    long i = 0;
+    Later l(state);
     for (auto _ : state) {
-        check(state, pictures.write(s.engine, s.file(++i), error), error);
+        check(state, l.pictures.write(l.s.engine, l.s.file(++l.i), l.error), l.error);
         state.PauseTiming();
-        check(state, pictures.report(true, &error), error);
+        check(state, l.pictures.report(true, &l.error), l.error);
         state.ResumeTiming();
     }
-    state.SetLabel(kScenes[state.range(0)]);
 }
 BENCHMARK(BM_SnapshotLater)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 // A later picture of a changed scene until its file is written: drawing plus the PNG.
 void BM_SnapshotLaterWritten(benchmark::State& state) {
-    Scene s(kScenes[state.range(0)]);
-    eng::sdl::Snapshotter pictures(s.assets);
-    std::string error;
-    firstPicture(state, s, pictures, error);
-    long i = 0;
+    Later l(state);
     for (auto _ : state) {
-        s.nudge(++i);
-        check(state, pictures.write(s.engine, s.file(i), error) && pictures.report(true, &error),
-              error);
+        l.s.nudge(++l.i);
+        check(state, written(l.s, l.pictures, l.i, l.error), l.error);
     }
-    state.SetLabel(kScenes[state.range(0)]);
 }
 BENCHMARK(BM_SnapshotLaterWritten)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 // The unchanged scene again until its file is written: the PNG already made is written again.
 void BM_SnapshotSameWritten(benchmark::State& state) {
-    Scene s(kScenes[state.range(0)]);
-    eng::sdl::Snapshotter pictures(s.assets);
-    std::string error;
-    firstPicture(state, s, pictures, error);
-    long i = 0;
+    Later l(state);
     for (auto _ : state)
-        check(state, pictures.write(s.engine, s.file(++i), error) && pictures.report(true, &error),
-              error);
-    state.SetLabel(kScenes[state.range(0)]);
+        check(state, written(l.s, l.pictures, ++l.i, l.error), l.error);
 }
 BENCHMARK(BM_SnapshotSameWritten)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
 
@@ -108,11 +102,8 @@ BENCHMARK(BM_SnapshotSameWritten)->DenseRange(0, 1)->Unit(benchmark::kMillisecon
 void BM_PngEncode(benchmark::State& state) {
     Scene s("3Washing");
     std::string error;
-    {
-        eng::sdl::Snapshotter pictures(s.assets);
-        if (!pictures.write(s.engine, s.file(0), error) || !pictures.report(true, &error))
-            return state.SkipWithError(error.c_str());
-    }
+    if (eng::sdl::Snapshotter pictures(s.assets); !written(s, pictures, 0, error))
+        return state.SkipWithError(error.c_str());
     SDL_Surface* loaded = IMG_Load(s.file(0).c_str());
     SDL_Surface* pixels =
         loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;

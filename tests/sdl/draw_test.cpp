@@ -134,6 +134,16 @@ struct Target {
     }
 };
 
+// Each of a run's pictures dir/runN.png is a PNG with the bytes of dir/aloneN.png, the same
+// picture written by a snapshot of its own.
+void expectRunsAsAlone(const std::string& dir, int pictures) {
+    for (int i = 0; i < pictures; ++i) {
+        std::string n = std::to_string(i), png = readFile(dir + "run" + n + ".png");
+        EXPECT_EQ(png.substr(0, 4), "\x89PNG") << "picture " << i;
+        EXPECT_EQ(png, readFile(dir + "alone" + n + ".png")) << "picture " << i;
+    }
+}
+
 bool fontInstalled() {
     return std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
@@ -566,11 +576,7 @@ TEST_F(DrawTest, PicturesWrittenSideBySideAreThoseWrittenOneByOne) {
             << error;
     }
     ASSERT_TRUE(run.report(true, &error)) << error;
-    for (int i = 0; i < kPictures; ++i) {
-        std::string n = std::to_string(i), png = readFile(dir + "run" + n + ".png");
-        EXPECT_EQ(png.substr(0, 4), "\x89PNG") << "picture " << i;
-        EXPECT_EQ(png, readFile(dir + "alone" + n + ".png")) << "picture " << i;
-    }
+    expectRunsAsAlone(dir, kPictures);
     EXPECT_NE(readFile(dir + "run0.png"), readFile(dir + "run2.png"));
     EXPECT_TRUE(errors.empty());
     std::filesystem::remove_all(dir);
@@ -643,11 +649,7 @@ TEST_F(DrawTest, APictureShowsTheSceneWhenItWasAskedFor) {
         frame(1.0 / 60);
     }
     ASSERT_TRUE(run.report(true, &error)) << error;
-    for (int i = 0; i < kPictures; ++i) {
-        std::string n = std::to_string(i), png = readFile(dir + "run" + n + ".png");
-        EXPECT_EQ(png.substr(0, 4), "\x89PNG") << "picture " << i;
-        EXPECT_EQ(png, readFile(dir + "alone" + n + ".png")) << "picture " << i;
-    }
+    expectRunsAsAlone(dir, kPictures);
     EXPECT_NE(readFile(dir + "run0.png"), readFile(dir + "run1.png"));
     EXPECT_TRUE(errors.empty()) << errors.front();
     std::filesystem::remove_all(dir);
