@@ -57,18 +57,20 @@ BENCHMARK(BM_SnapshotFirst)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->It
 // A scene of the argument and a snapshot renderer whose first picture is written: what the
 // later ones find in its cache.
 struct Later {
+    benchmark::State& state;
     Scene s;
     eng::sdl::Snapshotter pictures{s.assets};
     std::string error;
     long i = 0;
-    explicit Later(benchmark::State& state) : s(kScenes[state.range(0)]) {
+    explicit Later(benchmark::State& st) : state(st), s(kScenes[st.range(0)]) {
         check(state, written(s, pictures, 0, error), error);
-        state.SetLabel(kScenes[state.range(0)]);
     }
+    ~Later() { state.SetLabel(kScenes[state.range(0)]); } // after the loop, as the label wants
 };
 
-// A later picture: what the game thread pays (drawing, the copy of the pixels); the files of
-// earlier pictures are written before each, as when pictures are frames apart.
+// A later picture: what the game thread pays (the scene copied, the file opened, the picture
+// queued); the files of earlier pictures are written before each, as when pictures are frames
+// apart.
 void BM_SnapshotLater(benchmark::State& state) {
     Later l(state);
     for (auto _ : state) {

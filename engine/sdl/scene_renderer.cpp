@@ -126,17 +126,17 @@ bool SceneRenderer::placement(const Affine& m, Placement& p) const {
     // The world turns anticlockwise; SDL's angle turns clockwise on a y-down screen.
     p.angle = -std::atan2(b, a) * kRad2Deg;
     if (std::fabs(p.angle) < 1e-3f) p.angle = 0;
-    p.ox = ox_ + k_ * m.t.x;
-    p.oy = oy_ - k_ * m.t.y;
+    p.ox = look_.ox + look_.k * m.t.x;
+    p.oy = look_.oy - look_.k * m.t.y;
     return true;
 }
 
 bool SceneRenderer::visible(const Placement& p, float x0, float x1, float y0, float y1) const {
     float rx = std::max(std::fabs(x0), std::fabs(x1)) * p.sx;
     float ry = std::max(std::fabs(y0), std::fabs(y1)) * std::fabs(p.sy);
-    float r = k_ * std::sqrt(rx * rx + ry * ry);
-    return p.ox + r >= viewport_.x && p.ox - r <= viewport_.x + viewport_.w &&
-           p.oy + r >= viewport_.y && p.oy - r <= viewport_.y + viewport_.h;
+    float r = look_.k * std::sqrt(rx * rx + ry * ry);
+    return p.ox + r >= look_.viewport.x && p.ox - r <= look_.viewport.x + look_.viewport.w &&
+           p.oy + r >= look_.viewport.y && p.oy - r <= look_.viewport.y + look_.viewport.h;
 }
 
 std::pair<int, int> SceneRenderer::rasterSize(long serial, float w, float h, bool alwaysCoarse) {
@@ -229,20 +229,15 @@ uint64_t SceneRenderer::resolve(Log* log) {
     items_.clear();
     shapeRefs_.clear();
     misses_.clear();
-    screen_ = look_.screen;
     Digest digest;
-    digest.add(screen_);
-    hasCamera_ = look_.hasCamera;
-    if (!hasCamera_) return digest.h;
+    digest.add(look_.screen);
+    if (!look_.hasCamera) return digest.h;
 
-    k_ = look_.k, ox_ = look_.ox, oy_ = look_.oy;
-    viewport_ = look_.viewport;
-    background_ = look_.background;
-    digest.add(background_);
-    digest.add(viewport_);
-    digest.add(ox_);
-    digest.add(oy_);
-    digest.add(k_);
+    digest.add(look_.background);
+    digest.add(look_.viewport);
+    digest.add(look_.ox);
+    digest.add(look_.oy);
+    digest.add(look_.k);
 
     frameLook_ = digest.h;
 
@@ -259,13 +254,13 @@ uint64_t SceneRenderer::resolve(Log* log) {
     for (Item& item : items_) {
         switch (item.kind) {
         case Kind::Sprite:
-            resolveSprite(item, item.look);
+            resolveSprite(item);
             break;
         case Kind::Text:
-            resolveText(item, item.look);
+            resolveText(item);
             break;
         case Kind::Particles:
-            resolveParticles(item, item.look);
+            resolveParticles(item);
             break;
         case Kind::Joystick: {
             const Drawable* j = item.component;
@@ -316,11 +311,11 @@ void SceneRenderer::skipHidden() {
 }
 
 SDL_Rect SceneRenderer::clipRect() const {
-    return {int(std::lround(viewport_.x)), int(std::lround(viewport_.y)),
-            int(std::lround(viewport_.w)), int(std::lround(viewport_.h))};
+    return {int(std::lround(look_.viewport.x)), int(std::lround(look_.viewport.y)),
+            int(std::lround(look_.viewport.w)), int(std::lround(look_.viewport.h))};
 }
 
-void SceneRenderer::resolveSprite(Item& item, uint64_t& hash) {
+void SceneRenderer::resolveSprite(Item& item) {
     const Drawable* s = item.component;
     item.component = nullptr; // until it proves drawable
     Placement p;
@@ -330,7 +325,7 @@ void SceneRenderer::resolveSprite(Item& item, uint64_t& hash) {
     float x1 = x0 + size.x, y1 = y0 + size.y;
     if (s->flipX) std::swap(x0, x1), x0 = -x0, x1 = -x1;
     if (!visible(p, x0, x1, y0, y1)) return;
-    float wf = std::fabs(size.x) * p.sx * k_, hf = std::fabs(size.y * p.sy) * k_;
+    float wf = std::fabs(size.x) * p.sx * look_.k, hf = std::fabs(size.y * p.sy) * look_.k;
     if (wf < 0.5f || hf < 0.5f) return;
     int id = imageId(s->image);
     if (!loadImage(id)) return;
@@ -344,17 +339,17 @@ void SceneRenderer::resolveSprite(Item& item, uint64_t& hash) {
     d.add(id), d.add(w), d.add(h);
     d.add(size), d.add(s->pivot), d.add(s->clip), d.add(s->textureOffset), d.add(s->flipX);
     d.add(s->color);
-    hash = d.h;
+    item.look = d.h;
 }
 
-void SceneRenderer::resolveText(Item& item, uint64_t& hash) {
+void SceneRenderer::resolveText(Item& item) {
     const Drawable* t = item.component;
     item.component = nullptr;
     Placement p;
     if (t->text.empty() || t->fontSize <= 0 || t->color.a <= 0 || !placement(item.matrix, p))
         return;
     if (!fonts_.ready(log_)) return;
-    float cap = t->fontSize * std::fabs(p.sy) * k_;
+    float cap = t->fontSize * std::fabs(p.sy) * look_.k;
     if (cap < 1) return;
     auto [point, unused] = rasterSize(t->serial, cap / fonts_.capRatio(), 1, false);
     (void)unused;
@@ -370,10 +365,10 @@ void SceneRenderer::resolveText(Item& item, uint64_t& hash) {
     d.add(item.matrix);
     d.add(t->text), d.add(t->align), d.add(point), d.add(item.outline);
     d.add(t->fontSize), d.add(t->color), d.add(t->outlineColor);
-    hash = d.h;
+    item.look = d.h;
 }
 
-void SceneRenderer::resolveParticles(Item& item, uint64_t& hash) {
+void SceneRenderer::resolveParticles(Item& item) {
     const Drawable* e = item.component;
     item.component = nullptr;
     Placement p;
@@ -386,7 +381,7 @@ void SceneRenderer::resolveParticles(Item& item, uint64_t& hash) {
         if (ref.image >= 0) {
             // Particles are small and many: coarse sizes are shared by every burst.
             std::tie(ref.w, ref.h) =
-                rasterSize(0, size.x * p.sx * k_, std::fabs(size.y * p.sy) * k_, true);
+                rasterSize(0, size.x * p.sx * look_.k, std::fabs(size.y * p.sy) * look_.k, true);
             want(id, ref.w, ref.h);
         }
         shapeRefs_.push_back(ref);
@@ -406,7 +401,7 @@ void SceneRenderer::resolveParticles(Item& item, uint64_t& hash) {
         d.add(shapeRefs_[i].image), d.add(shapeRefs_[i].w), d.add(shapeRefs_[i].h);
         d.add(shapeRefs_[i].size);
     }
-    hash = d.h;
+    item.look = d.h;
 }
 
 // ---------------------------------------------------------------------------- images
@@ -539,15 +534,18 @@ void SceneRenderer::rasterizeMisses() {
     misses_.clear();
 }
 
-void SceneRenderer::upload(int image, SDL_Surface* surface, const std::string& error, Texture& t) {
-    if (surface) {
-        t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        SDL_FreeSurface(surface);
-        if (t.texture) {
-            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-        }
+SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
+    return t;
+}
+
+void SceneRenderer::upload(int image, SDL_Surface* surface, const std::string& error, Texture& t) {
+    if (surface) t.texture = makeTexture(surface);
     if (!t.texture && log_) {
         Image& im = images_[size_t(image)];
         if (!im.missing)
@@ -581,19 +579,14 @@ SceneRenderer::TextTexture* SceneRenderer::text(const Drawable& label, int point
             t.main.used = t.outer.used = frame_;
             return &t;
         }
-    auto upload = [this](SDL_Surface* s, Texture& into) {
+    auto make = [this](SDL_Surface* s, Texture& into) {
         if (!s) return;
-        into.texture = SDL_CreateTextureFromSurface(renderer_, s);
         into.w = s->w, into.h = s->h, into.used = frame_;
-        SDL_FreeSurface(s);
-        if (into.texture) {
-            SDL_SetTextureBlendMode(into.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(into.texture, SDL_ScaleModeLinear);
-        }
+        into.texture = makeTexture(s);
     };
     TextTexture t{point, outline, label.align, {}, {}};
-    upload(fonts_.render(label.text, point, 0, label.align), t.main);
-    if (outline > 0) upload(fonts_.render(label.text, point, outline, label.align), t.outer);
+    make(fonts_.render(label.text, point, 0, label.align), t.main);
+    if (outline > 0) make(fonts_.render(label.text, point, outline, label.align), t.outer);
     t.ascent = fonts_.ascent(point);
     t.lineSkip = fonts_.lineSkip(point);
     t.lines = 1 + int(std::count(label.text.begin(), label.text.end(), '\n'));
@@ -634,20 +627,20 @@ bool SceneRenderer::render() {
     stats_.pixels = 0;
     // A software GPU pays for every pixel of every layer: what lies under an opaque picture
     // that fills the view (a background) is not drawn at all.
-    const size_t cover = hasCamera_ ? coverFor(clip, 0, items_.size()) : items_.size();
+    const size_t cover = look_.hasCamera ? coverFor(clip, 0, items_.size()) : items_.size();
     const size_t base = cover == items_.size() ? 0 : cover;
     stats_.hidden = int(base);
-    bool whole = !keeps_ || !kept_ || !hasCamera_ || frameLook_ != keptFrameLook_ ||
+    bool whole = !keeps_ || !kept_ || !look_.hasCamera || frameLook_ != keptFrameLook_ ||
                  keptEngine_ != look_.engine;
     std::vector<Box> damage;
     stillCount_ = 0;
-    if (keeps_ && hasCamera_) {
+    if (keeps_ && look_.hasCamera) {
         noteShown(base, clip);
-        std::unordered_map<long, size_t> before;
-        before.reserve(keptShown_.size());
-        for (size_t k = 0; k < keptShown_.size(); ++k)
-            before.emplace(keptShown_[k].id, k);
         if (!whole) {
+            std::unordered_map<long, size_t> before;
+            before.reserve(keptShown_.size());
+            for (size_t k = 0; k < keptShown_.size(); ++k)
+                before.emplace(keptShown_[k].id, k);
             for (Shown& now : shown_)
                 if (auto it = before.find(now.id);
                     it != before.end() && keptShown_[it->second].look == now.look)
@@ -660,13 +653,13 @@ bool SceneRenderer::render() {
     if (whole) {
         // Bars only where the picture leaves room: a full-screen clear costs a software GPU
         // dearly.
-        bool bare = !hasCamera_ || clip.x > 0 || clip.y > 0 || clip.x + clip.w < int(screen_.x) ||
-                    clip.y + clip.h < int(screen_.y);
+        bool bare = !look_.hasCamera || clip.x > 0 || clip.y > 0 ||
+                    clip.x + clip.w < int(look_.screen.x) || clip.y + clip.h < int(look_.screen.y);
         if (bare) {
             SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
             SDL_RenderClear(renderer_);
         }
-        if (hasCamera_) drawRegion(clip, base, false, items_.size(), true);
+        if (look_.hasCamera) drawRegion(clip, base, false, items_.size(), true);
     } else {
         // Only where something changed, each place drawn whole from its bottom layer up.
         for (const Box& b : damage)
@@ -711,8 +704,8 @@ void SceneRenderer::drawRegion(const SDL_Rect& clip, size_t from, bool cull, siz
         start = from + stillCount_;
     } else if (cover == none) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, byte(background_.r), byte(background_.g),
-                               byte(background_.b), 255);
+        SDL_SetRenderDrawColor(renderer_, byte(look_.background.r), byte(look_.background.g),
+                               byte(look_.background.b), 255);
         SDL_RenderFillRect(renderer_, &clip);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -781,7 +774,7 @@ size_t SceneRenderer::useStill(size_t base, const SDL_Rect& clip) {
     while (steady < shown_.size() && shown_[steady].steady >= kSteadyFrames)
         ++steady;
     if (steady <= valid || steady < 2) return valid; // one layer alone is no cheaper
-    const int w = int(screen_.x), h = int(screen_.y);
+    const int w = int(look_.screen.x), h = int(look_.screen.y);
     const Uint32 format = stillFormat_ ? stillFormat_ : Uint32(SDL_PIXELFORMAT_ARGB8888);
     Uint32 made = 0;
     if (still_) SDL_QueryTexture(still_, &made, nullptr, nullptr, nullptr);
@@ -905,7 +898,8 @@ void SceneRenderer::quad(Texture& t, const Placement& p, float u0, float u1, flo
     float X0 = p.sx * x0, X1 = p.sx * x1;
     float Ya = p.sy * y0, Yb = p.sy * y1;
     float Ylo = std::min(Ya, Yb), Yhi = std::max(Ya, Yb);
-    SDL_FRect dst{p.ox + k_ * X0, p.oy - k_ * Yhi, k_ * (X1 - X0), k_ * (Yhi - Ylo)};
+    SDL_FRect dst{p.ox + look_.k * X0, p.oy - look_.k * Yhi, look_.k * (X1 - X0),
+                  look_.k * (Yhi - Ylo)};
     SDL_Rect src{c0, r0, c1 - c0, r1 - r0};
     if (measuring_) {
         if (p.angle == 0) {
@@ -961,10 +955,10 @@ bool SceneRenderer::covers(const Item& item, const SDL_Rect& clip, bool known) {
     if (!placement(item.matrix, p) || p.angle != 0 || p.sy < 0) return false;
     Vec2 size = s->size;
     if (size.x <= 0 || size.y <= 0) return false;
-    float left = p.ox + k_ * p.sx * (-s->pivot.x * size.x);
-    float right = p.ox + k_ * p.sx * ((1 - s->pivot.x) * size.x);
-    float top = p.oy - k_ * p.sy * ((1 - s->pivot.y) * size.y);
-    float bottom = p.oy - k_ * p.sy * (-s->pivot.y * size.y);
+    float left = p.ox + look_.k * p.sx * (-s->pivot.x * size.x);
+    float right = p.ox + look_.k * p.sx * ((1 - s->pivot.x) * size.x);
+    float top = p.oy - look_.k * p.sy * ((1 - s->pivot.y) * size.y);
+    float bottom = p.oy - look_.k * p.sy * (-s->pivot.y * size.y);
     // A renderer may cut a rectangle to whole pixels (origin and size each towards zero):
     // past the left or top edge it still reaches the far edge; inside, two pixels may go.
     float slackX = left > 0 ? 2 : 0, slackY = top > 0 ? 2 : 0;
@@ -1064,7 +1058,7 @@ void SceneRenderer::drawJoystick(const Item& item) {
     const Drawable* j = item.component;
     Placement p;
     if (!placement(item.matrix, p)) return;
-    float s = p.sx * k_;
+    float s = p.sx * look_.k;
     disc(p.ox, p.oy, (j->radius + j->knobRadius * 0.5f) * s, j->color);
     Vec2 knob = j->knob;
     disc(p.ox + knob.x * s, p.oy - knob.y * s, j->knobRadius * s, j->knobColor);

@@ -188,9 +188,9 @@ class SceneRenderer {
     uint64_t resolve(Log* log);
     bool placement(const Affine& m, Placement& out) const;
     bool visible(const Placement& p, float x0, float x1, float y0, float y1) const;
-    void resolveSprite(Item& item, uint64_t& digest);
-    void resolveText(Item& item, uint64_t& digest);
-    void resolveParticles(Item& item, uint64_t& digest);
+    void resolveSprite(Item& item);
+    void resolveText(Item& item);
+    void resolveParticles(Item& item);
     std::pair<int, int> rasterSize(long serial, float w, float h, bool alwaysCoarse);
     int imageId(const std::string& name);
     bool loadImage(int id);
@@ -213,6 +213,9 @@ class SceneRenderer {
               float x1, float y0, float y1, bool flipX);
     void disc(float cx, float cy, float radius, Color color);
     void evict();
+    // A texture of the surface (which it frees), blended and filtered as every layer is.
+    SDL_Texture* makeTexture(SDL_Surface* surface);
+    void upload(int image, SDL_Surface* surface, const std::string& error, Texture& t);
     size_t coverFor(const SDL_Rect& clip, size_t from, size_t to);
     void drawRegion(const SDL_Rect& clip, size_t from, bool cull, size_t to, bool still);
     void noteShown(size_t from, const SDL_Rect& clip);
@@ -222,7 +225,6 @@ class SceneRenderer {
     void addBox(float x0, float y0, float x1, float y1, int margin);
 
     SDL_Renderer* renderer_;
-    void upload(int image, SDL_Surface* surface, const std::string& error, Texture& t);
     std::string assetDir_;
     Log* log_ = nullptr;
     SceneLook look_;
@@ -237,11 +239,7 @@ class SceneRenderer {
     std::vector<Miss> misses_;
     DrawStats stats_;
     long frame_ = 0;
-    bool hasCamera_ = false, rasterizeHidden_ = true;
-    Color background_;
-    Rect viewport_;                 // in SDL pixels (origin top left)
-    float k_ = 1, ox_ = 0, oy_ = 0; // SDL pixel = (ox + k x, oy - k y)
-    Vec2 screen_;
+    bool rasterizeHidden_ = true;
     uint64_t frameLook_ = 0; // digest of the screen, the camera's view and its fill
 
     // The kept picture: what it shows, to find what changed.

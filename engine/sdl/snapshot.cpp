@@ -92,9 +92,8 @@ struct Snapshotter::Impl {
         std::vector<std::pair<Log::Level, std::string>> lines;
         std::string error;
     };
-    struct Drawn {
+    struct Drawn { // the digest covers the picture's size
         uint64_t digest;
-        int width, height;
         std::shared_ptr<Png> png;
     };
 
@@ -160,7 +159,7 @@ struct Snapshotter::Impl {
             lines = nullptr;
             j.look = {};
             for (const Drawn& d : recent)
-                if (d.digest == digest && d.width == j.width && d.height == j.height) {
+                if (d.digest == digest) {
                     j.png = d.png; // the same picture again (an unchanged menu, a second round)
                     return;
                 }
@@ -168,24 +167,13 @@ struct Snapshotter::Impl {
             SDL_RenderFlush(renderer);
             // Copied in the byte order of the PNG's pixels, so that the encoder need not
             // convert.
-            SDL_Surface* s = surface;
-            j.pixels = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ABGR8888);
+            j.pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
             if (!j.pixels) {
                 j.error = "cannot write " + j.path + ": " + SDL_GetError();
                 return;
             }
-            for (int y = 0; y < s->h; ++y) {
-                auto* from = reinterpret_cast<const Uint32*>(static_cast<const char*>(s->pixels) +
-                                                             y * s->pitch);
-                auto* to = reinterpret_cast<Uint32*>(static_cast<char*>(j.pixels->pixels) +
-                                                     y * j.pixels->pitch);
-                for (int x = 0; x < s->w; ++x) { // red and blue change places
-                    Uint32 p = from[x];
-                    to[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-                }
-            }
             j.png = std::make_shared<Png>();
-            recent.push_back({digest, j.width, j.height, j.png});
+            recent.push_back({digest, j.png});
             if (recent.size() > 16) recent.pop_front();
         }
     };
@@ -196,8 +184,8 @@ struct Snapshotter::Impl {
     std::deque<Job> toEncode;
     int holding = 0; // pictures drawn or being drawn, whose pixels are not encoded yet
     std::unordered_map<std::string, Drawer*> backdrops; // which drawer has a scene's images
-    std::vector<std::string> writing; // paths queued or being written
-    std::vector<Job> told;            // done with something to tell, not reported yet
+    std::vector<std::string> writing;                   // paths queued or being written
+    std::vector<Job> told;                      // done with something to tell, not reported yet
     std::unordered_set<std::string> errorsTold; // each drawer tells what it cannot draw once
     std::vector<std::thread> workers;
     long serial = 0;
@@ -349,11 +337,12 @@ struct Snapshotter::Impl {
             done(std::move(j));
             return;
         }
+        Drawer* drawer = drawerFor(j.look); // the game thread's alone: no lock
         std::lock_guard lock(mutex);
         if (workers.empty())
             for (int i = 0; i < writers(); ++i)
                 workers.emplace_back([this] { work(); });
-        drawerFor(j.look)->queue.push_back(std::move(j));
+        drawer->queue.push_back(std::move(j));
         changed.notify_all();
     }
 };
