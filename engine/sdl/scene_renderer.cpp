@@ -241,16 +241,9 @@ uint64_t SceneRenderer::resolve(Log* log) {
 
     frameLook_ = digest.h;
 
-    for (const Drawable& d : look_.drawables) {
+    for (const Drawable& d : look_.drawables)
         items_.push_back(Item{d.kind, &d, d.order, d.z, d.sequence, d.matrix});
-        items_.back().id = d.serial;
-    }
-    // Sorting order, then farther first (larger z), then scene order.
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.z != b.z) return a.z > b.z;
-        return a.sequence < b.sequence;
-    });
+    std::sort(items_.begin(), items_.end(), drawnBefore<Item>);
     for (Item& item : items_) {
         switch (item.kind) {
         case Kind::Sprite:
@@ -754,7 +747,7 @@ void SceneRenderer::noteShown(size_t from, const SDL_Rect& clip) {
         const Item& item = items_[i];
         size_t first = shownBoxes_.size();
         drawItem(item, false);
-        shown_.push_back({item.id, item.look, first, shownBoxes_.size() - first});
+        shown_.push_back({item.component->serial, item.look, first, shownBoxes_.size() - first});
     }
     measuring_ = nullptr;
 }

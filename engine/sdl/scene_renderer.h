@@ -63,6 +63,14 @@ struct SceneLook {
     void take(Engine& engine, Vec2 screen);
 };
 
+// The order things are drawn in (of a SceneLook::Drawable or anything with its three
+// fields): sorting order, then farther first (larger z), then scene order.
+template <class T> bool drawnBefore(const T& a, const T& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.z != b.z) return a.z > b.z;
+    return a.sequence < b.sequence;
+}
+
 struct DrawStats {
     long rasterized = 0; // SVG rasterisations since the renderer was made
     long texts = 0;      // label renderings since the renderer was made
@@ -138,7 +146,6 @@ class SceneRenderer {
         int image = -1, w = 0, h = 0; // sprite: raster size
         int point = 0, outline = 0;   // text: point size, outline in raster pixels
         size_t shapes = 0;            // particles: first of its shapes in shapeRefs_
-        long id = 0;                  // the component's serial
         uint64_t look = 0;            // digest of everything that decides its pixels
     };
     struct Box { // pixels [x0, x1) x [y0, y1), origin top left

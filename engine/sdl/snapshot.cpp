@@ -221,9 +221,7 @@ struct Snapshotter::Impl {
     Drawer* drawerFor(const SceneLook& look) {
         const SceneLook::Drawable* first = nullptr;
         for (const SceneLook::Drawable& d : look.drawables)
-            if (d.kind == SceneLook::Kind::Sprite &&
-                (!first || d.order < first->order || (d.order == first->order && d.z > first->z)))
-                first = &d;
+            if (d.kind == SceneLook::Kind::Sprite && (!first || drawnBefore(d, *first))) first = &d;
         std::string key = first ? first->image : std::string();
         Drawer*& d = backdrops[key];
         if (!d)
