@@ -966,8 +966,11 @@ void SceneRenderer::drawSprite(const Item& item, bool cover) {
     if (!t || !placement(item.matrix, p)) return;
     SDL_SetTextureColorMod(t->texture, byte(s->color.r), byte(s->color.g), byte(s->color.b));
     SDL_SetTextureAlphaMod(t->texture, byte(s->color.a));
-    // Opaque over whatever lies behind: blending would give the same pixels, dearer.
-    if (cover) SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_NONE);
+    // Opaque in every pixel it draws: blending would give the same pixels, dearer (a software
+    // GPU reads what lies under each pixel). Turned, SDL's own renderer draws other pixels
+    // unblended.
+    const bool plain = cover || (t->opaque && byte(s->color.a) == 255 && p.angle == 0);
+    if (plain) SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_NONE);
     Vec2 size = s->size;
     Rect c = s->clip;
     float cx0 = std::clamp(c.x, 0.0f, 1.0f), cx1 = std::clamp(c.x + c.w, 0.0f, 1.0f);
@@ -983,7 +986,7 @@ void SceneRenderer::drawSprite(const Item& item, bool cover) {
                  (u.b - s->pivot.x) * size.x, (v.a - s->pivot.y) * size.y,
                  (v.b - s->pivot.y) * size.y, s->flipX);
         }
-    if (cover) SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+    if (plain) SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
 }
 
 void SceneRenderer::drawText(const Item& item) {

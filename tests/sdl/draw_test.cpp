@@ -324,6 +324,60 @@ TEST_F(DrawTest, OnlyAnOpaquePictureOverTheWholeViewHidesWhatIsUnder) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// An opaque sprite is copied without blending, which costs a software GPU less: unturned,
+// flipped, tinted or stretched, it shows the pixels it would blended, those of a twin that
+// lets 1/255 of the background through; turned (SDL's own renderer would draw other pixels)
+// or with see-through parts, it blends.
+TEST_F(DrawTest, AnOpaqueSpriteShowsThePixelsItWouldBlended) {
+    camera();
+    auto& backdrop = engine->createObject("Backdrop").addComponent<eng::SpriteRenderer>();
+    backdrop.image = "quarters", backdrop.size = Vec2{9, 5}, backdrop.sortingOrder = -1;
+    auto& o = engine->createObject("Opaque");
+    auto& s = o.addComponent<eng::SpriteRenderer>();
+    struct Case {
+        const char* what;
+        const char* image; // round: opaque, with detail
+        float turn;
+        Vec3 scale;
+        bool flip;
+        Color tint;
+    } cases[] = {
+        {"as it is", "round", 0, {1.3f, 1.3f, 1}, false, {1, 1, 1, 1}},
+        {"stretched and tinted", "round", 0, {2.5f, 0.75f, 1}, false, {0.8f, 0.4f, 1, 1}},
+        {"flipped", "round", 0, {1.6f, 1.1f, 1}, true, {1, 1, 1, 1}},
+        {"mirrored by its scale", "round", 0, {-1.6f, 1.1f, 1}, false, {1, 1, 1, 1}},
+        {"turned", "round", 30, {1.9f, 1.2f, 1}, false, {1, 0.9f, 0.5f, 1}},
+        {"see-through corners", "disc", 0, {2, 2, 1}, false, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        o.setPosition({0.37f, -0.21f, 0});
+        o.setLocalEuler({0, 0, c.turn});
+        o.setLocalScale(c.scale);
+        s.flipX = c.flip;
+        s.image = c.image;
+        Target opaque, twin;
+        ASSERT_NE(opaque.renderer, nullptr) << SDL_GetError();
+        ASSERT_NE(twin.renderer, nullptr) << SDL_GetError();
+        s.color = c.tint;
+        frame(1.0 / 60);
+        eng::sdl::SceneRenderer(opaque.renderer, kFixtures).draw(*engine, {640, 360});
+        s.color.a = 254.0f / 255;
+        frame(1.0 / 60);
+        eng::sdl::SceneRenderer(twin.renderer, kFixtures).draw(*engine, {640, 360});
+        int worst = 0;
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640 * 4; ++x) {
+                auto at = [&](const Target& t) {
+                    return int(static_cast<const Uint8*>(t.surface->pixels)[y * t.surface->pitch + x]);
+                };
+                worst = std::max(worst, std::abs(at(opaque) - at(twin)));
+            }
+        EXPECT_LE(worst, 2);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // A window makes its renderer while the first picture's images are rasterised: a renderer
 // given after that first look draws the very pixels of one there from the start, hides the
 // same things and has rasterised nothing twice.
