@@ -61,7 +61,8 @@ struct Window::Impl {
     bool loadsGlEarly() const;
     void startAudio();
     bool makeGlWindow(Engine& engine);
-    bool showPicture(SDL_Surface* picture);
+    SDL_Surface* windowPixels();
+    bool showPicture(SDL_Surface* picture, SDL_Surface* pixels);
     bool makeRenderer(std::string& error);
     void finishAudio();
     void refreshGeometry(Engine* engine);
@@ -228,13 +229,17 @@ bool Window::Impl::makeGlWindow(Engine& engine) {
     return true;
 }
 
-// Shows the window with a picture drawn before it existed, through the window's own pixels
-// (X's shared memory; not a texture of another renderer).
-bool Window::Impl::showPicture(SDL_Surface* picture) {
+// The window's own pixels, for a picture drawn before it existed: X's shared memory, not a
+// texture of another renderer.
+SDL_Surface* Window::Impl::windowPixels() {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface || surface->w != picture->w || surface->h != picture->h) return false;
-    if (SDL_BlitSurface(picture, nullptr, surface, nullptr) != 0) return false;
+    return SDL_GetWindowSurface(window);
+}
+
+// Shows the window with that picture in its pixels.
+bool Window::Impl::showPicture(SDL_Surface* picture, SDL_Surface* pixels) {
+    if (pixels->w != picture->w || pixels->h != picture->h) return false;
+    if (SDL_BlitSurface(picture, nullptr, pixels, nullptr) != 0) return false;
     SDL_ShowWindow(window);
     return SDL_UpdateWindowSurface(window) == 0;
 }
@@ -429,8 +434,9 @@ double Window::present(Engine& engine) {
         bool made = w.glLoaded && w.makeGlWindow(engine);
         w.link->window = w.window;
         if (!engine.platform().cursorVisible()) SDL_ShowCursor(SDL_DISABLE);
+        SDL_Surface* pixels = made ? w.windowPixels() : nullptr; // while the picture is drawn
         drawing.join();
-        if (made && picture) w.showPicture(picture);
+        if (pixels && picture) w.showPicture(picture, pixels);
         SDL_FreeSurface(picture);
         // OpenGL's renderer rasterises the images again while it is made, below.
         w.scene = std::make_unique<SceneRenderer>(nullptr, w.options.assetDir);
