@@ -4,6 +4,7 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -413,8 +414,11 @@ double Window::present(Engine& engine) {
         w.early = false;
         Vec2 drawable = w.drawable;
         SDL_Surface* picture = nullptr;
+        std::atomic<bool> noGlWindow{false};
         std::jthread drawing([&] { // reads the scene only
             w.scene->prepare(engine, drawable);
+            // Without the window, its images wait for the renderer made below instead.
+            if (noGlWindow) return;
             SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
                 0, int(drawable.x), int(drawable.y), 32, SDL_PIXELFORMAT_XRGB8888);
             SDL_Renderer* soft = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
@@ -432,6 +436,7 @@ double Window::present(Engine& engine) {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         w.glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
         bool made = w.glLoaded && w.makeGlWindow(engine);
+        noGlWindow = !made;
         w.link->window = w.window;
         if (!engine.platform().cursorVisible()) SDL_ShowCursor(SDL_DISABLE);
         SDL_Surface* pixels = made ? w.windowPixels() : nullptr; // while the picture is drawn
@@ -439,7 +444,7 @@ double Window::present(Engine& engine) {
         if (pixels && picture) w.showPicture(picture, pixels);
         SDL_FreeSurface(picture);
         // OpenGL's renderer rasterises the images again while it is made, below.
-        w.scene = std::make_unique<SceneRenderer>(nullptr, w.options.assetDir);
+        if (!w.scene) w.scene = std::make_unique<SceneRenderer>(nullptr, w.options.assetDir);
     }
 #endif
     if (w.scene && !w.renderer) {
