@@ -417,15 +417,12 @@ double Window::present(Engine& engine) {
         std::atomic<bool> noGlWindow{false};
         std::jthread drawing([&] { // reads the scene only
             w.scene->prepare(engine, drawable);
-            // Without the window, its images wait for the renderer made below instead.
-            if (noGlWindow) return;
+            if (noGlWindow) return; // nowhere to show it
             SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
                 0, int(drawable.x), int(drawable.y), 32, SDL_PIXELFORMAT_XRGB8888);
             SDL_Renderer* soft = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
             if (soft) {
-                w.scene->setRenderer(soft);
-                w.scene->render();
-                w.scene.reset(); // its textures belong to the software renderer
+                w.scene->drawWith(soft); // its images then wait for OpenGL's renderer
                 SDL_DestroyRenderer(soft);
                 picture = target;
             } else {
@@ -443,8 +440,6 @@ double Window::present(Engine& engine) {
         drawing.join();
         if (pixels && picture) w.showPicture(picture, pixels);
         SDL_FreeSurface(picture);
-        // OpenGL's renderer rasterises the images again while it is made, below.
-        if (!w.scene) w.scene = std::make_unique<SceneRenderer>(nullptr, w.options.assetDir);
     }
 #endif
     if (w.scene && !w.renderer) {
