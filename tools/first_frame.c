@@ -1,10 +1,11 @@
 // Cold start of a window from outside: starts a program on an X display and prints the
 // milliseconds from its exec to the first picture drawn into one of its windows, as the X
 // server sees it: a Damage event, at least MIN_SIDE pixels a side, on a new top-level window of
-// the program's that then stays, not within EXPOSE_MS of the window's mapping (the server's
-// own exposure of it). Then it ends the program. With -v it prints each window created,
-// mapped and destroyed and every damage, each with its time since exec; -o FILE keeps what the
-// program prints; -p FILE saves the window's pixels at that moment.
+// the program's that then stays, not the server's own exposure of it as it is mapped (the
+// empty screen's colour, within EXPOSE_MS of the mapping). Then it ends the program. With -v
+// it prints each window created, mapped and destroyed and every damage, each with its time
+// since exec; -o FILE keeps what the program prints; -p FILE saves the window's pixels at that
+// moment.
 //
 //   cc -O2 -o /tmp/first_frame tools/first_frame.c -lX11 -lXdamage -lXfixes   (libxdamage-dev)
 //   DISPLAY=:72 /tmp/first_frame [-v] [-t MS] [-o FILE] [-p FILE.ppm] -- build/carcare ...
@@ -55,6 +56,28 @@ static void save(Display* d, Window w, const char* path) {
         fclose(f);
     }
     if (im) XDestroyImage(im);
+}
+
+// A window may be gone by the time it is looked at (a stand-in destroyed): not fatal.
+static int ignoreError(Display* d, XErrorEvent* e) {
+    (void)d, (void)e;
+    return 0;
+}
+
+// Whether the area shows only `colour`: as the server maps a window it exposes it with what
+// was on the screen there (an empty screen's colour), which is no picture of the program's.
+static int only(Display* d, Window w, const XRectangle* area, unsigned long colour) {
+    XImage* im = XGetImage(d, w, area->x, area->y, area->width, area->height, AllPlanes, ZPixmap);
+    if (!im) return 1;
+    int same = 1;
+    for (int y = 0; same && y < area->height; ++y)
+        for (int x = 0; x < area->width; ++x)
+            if (XGetPixel(im, x, y) != colour) {
+                same = 0;
+                break;
+            }
+    XDestroyImage(im);
+    return same;
 }
 
 // Whether the window says it belongs to the process (SDL sets _NET_WM_PID); a window that does
@@ -110,8 +133,13 @@ int main(int argc, char** argv) {
         fprintf(stderr, "first_frame: the X server has no Damage extension\n");
         return 2;
     }
+    XSetErrorHandler(ignoreError);
     Window root = DefaultRootWindow(d);
     XSelectInput(d, root, SubstructureNotifyMask);
+    // The empty screen's colour, read before the program starts.
+    unsigned long screen = 0;
+    XImage* corner = XGetImage(d, root, 0, 0, 1, 1, AllPlanes, ZPixmap);
+    if (corner) screen = XGetPixel(corner, 0, 0), XDestroyImage(corner);
     XSync(d, False);
 
     posix_spawn_file_actions_t files;
@@ -152,11 +180,12 @@ int main(int argc, char** argv) {
                 if (verbose)
                     printf("%8.1f damage 0x%lx %dx%d+%d+%d\n", t, n->drawable, n->area.width,
                            n->area.height, n->area.x, n->area.y);
-                // As it maps a window the server exposes it, with whatever was on the screen
-                // there: that is no picture of the program's.
-                int exposed = n->drawable == mapped && t < mappedAt + EXPOSE_MS;
-                if (first < 0 && !exposed && n->area.width >= MIN_SIDE &&
-                    n->area.height >= MIN_SIDE && ownedBy(d, n->drawable, child)) {
+                // Within EXPOSE_MS of the mapping, a damage that shows the screen as it was is
+                // the server's exposure; the program's own picture may come as soon.
+                int big = n->area.width >= MIN_SIDE && n->area.height >= MIN_SIDE;
+                int exposed = big && n->drawable == mapped && t < mappedAt + EXPOSE_MS &&
+                              only(d, n->drawable, &n->area, screen);
+                if (first < 0 && !exposed && big && ownedBy(d, n->drawable, child)) {
                     first = t;
                     shown = n->drawable;
                     if (picture) save(d, n->drawable, picture);

@@ -527,13 +527,18 @@ void SceneRenderer::rasterizeMisses() {
     misses_.clear();
 }
 
-SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
+SDL_Texture* SceneRenderer::textureOf(SDL_Surface* surface) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_FreeSurface(surface);
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
+    return t;
+}
+
+SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
+    SDL_Texture* t = textureOf(surface);
+    SDL_FreeSurface(surface);
     return t;
 }
 
@@ -556,6 +561,29 @@ void SceneRenderer::setRenderer(SDL_Renderer* renderer) {
             t.waiting = nullptr;
             upload(int(key >> 32), s, {}, t);
         }
+}
+
+void SceneRenderer::drawWith(SDL_Renderer* other) {
+    SDL_Renderer* own = renderer_;
+    renderer_ = other;
+    std::vector<Texture*> lent;
+    for (auto& [key, t] : sprites_)
+        if (t.waiting && !t.texture) {
+            t.texture = textureOf(t.waiting);
+            lent.push_back(&t);
+        }
+    render();
+    for (Texture* t : lent) {
+        SDL_DestroyTexture(t->texture);
+        t->texture = nullptr;
+    }
+    for (auto& [k, list] : texts_) // drawn for the other renderer
+        for (auto& t : list) {
+            SDL_DestroyTexture(t.main.texture);
+            SDL_DestroyTexture(t.outer.texture);
+        }
+    texts_.clear();
+    renderer_ = own;
 }
 
 SceneRenderer::Texture* SceneRenderer::sprite(int image, int w, int h) {

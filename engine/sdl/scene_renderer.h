@@ -105,6 +105,10 @@ class SceneRenderer {
     }
     // Uploads what prepare() rasterised before there was a renderer; once, before render().
     void setRenderer(SDL_Renderer* renderer);
+    // Before setRenderer(): draws what the last prepare() saw with another renderer (a first
+    // picture in software while the window's own renderer is made), once; what was rasterised
+    // stays for setRenderer(). Not with keepPicture().
+    void drawWith(SDL_Renderer* other);
     // Draws what the last prepare() saw; the scene must not have changed in between. False
     // when no pixel needed drawing (only with keepPicture()).
     bool render();
@@ -222,6 +226,7 @@ class SceneRenderer {
     void evict();
     // A texture of the surface (which it frees), blended and filtered as every layer is.
     SDL_Texture* makeTexture(SDL_Surface* surface);
+    SDL_Texture* textureOf(SDL_Surface* surface); // the same, the surface kept
     void upload(int image, SDL_Surface* surface, const std::string& error, Texture& t);
     size_t coverFor(const SDL_Rect& clip, size_t from, size_t to);
     void drawRegion(const SDL_Rect& clip, size_t from, bool cull, size_t to, bool still);

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,11 @@ struct Window::Impl {
     std::string audioProblem;
     InputFeed feed;
     bool video = false;
+    // On X, the window that shows the game is made with OpenGL's visual once the OpenGL
+    // library has loaded (so that the renderer need not make the window again), and its first
+    // picture comes from SDL's software renderer while OpenGL's renderer is still to be made.
+    // Until then `window` is a hidden stand-in.
+    bool early = false, glLoaded = false, onScreen = false;
     bool closed = false; // no renderer could be made
     bool vsync = false;
     int quickPresents = 0; // drawn frames that came back much sooner than the display's rate
@@ -53,7 +59,11 @@ struct Window::Impl {
     bool probing = false;
     int pictures = 0, pause = 0, keptProbes = 0, lostProbes = 0, sameProbes = 0;
 
+    bool loadsGlEarly() const;
     void startAudio();
+    bool makeGlWindow(Engine& engine);
+    SDL_Surface* windowPixels();
+    bool showPicture(SDL_Surface* picture, SDL_Surface* pixels);
     bool makeRenderer(std::string& error);
     void finishAudio();
     void refreshGeometry(Engine* engine);
@@ -77,6 +87,7 @@ Window::~Window() {
     w.link->window = nullptr;
     if (w.window) SDL_DestroyWindow(w.window);
     w.audio.reset(); // the engine's sound device may keep it going a little longer
+    if (w.glLoaded) SDL_GL_UnloadLibrary();
     if (w.video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -134,6 +145,8 @@ bool Window::open(std::string& error) {
     w.video = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (w.options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w.early = w.loadsGlEarly();
+    if (w.early) flags |= SDL_WINDOW_HIDDEN; // the stand-in is never shown
     w.window = SDL_CreateWindow(w.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, w.options.width, w.options.height, flags);
     if (!w.window) {
@@ -153,7 +166,7 @@ bool Window::open(std::string& error) {
     }
     // The sound device opens on a helper thread until attach().
     w.startAudio();
-    w.link->window = w.window;
+    if (!w.early) w.link->window = w.window; // else the platform acts on the window once shown
     // The renderer is made at the first picture, while its images are rasterised.
     w.scene = std::make_unique<SceneRenderer>(nullptr, w.options.assetDir);
     w.refreshGeometry(nullptr);
@@ -184,6 +197,53 @@ bool softwareOpenGl(const SDL_RendererInfo& info) {
 }
 
 } // namespace
+
+bool Window::Impl::loadsGlEarly() const {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    // Only X's own OpenGL (GLX) is known to start this way; elsewhere, and where the player
+    // chose another renderer, the renderer is made as SDL makes it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return false;
+    const char* choice = std::getenv("CARCARE_RENDERER");
+    if (choice && std::string(choice) == "software") return false;
+    const char* render = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (render && *render && std::strcmp(render, "opengl") != 0) return false;
+    return !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
+#endif
+}
+
+// The window that is shown, made with OpenGL's visual in place of the hidden stand-in, as the
+// platform was left by the first scene's start (full screen or not). False (the stand-in
+// stays) if it cannot be made.
+bool Window::Impl::makeGlWindow(Engine& engine) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL |
+                   SDL_WINDOW_HIDDEN;
+    if (engine.platform().fullScreen()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* made = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                        flags);
+    if (!made) return false;
+    SDL_DestroyWindow(window);
+    window = made;
+    return true;
+}
+
+// The window's own pixels, for a picture drawn before it existed: X's shared memory, not a
+// texture of another renderer.
+SDL_Surface* Window::Impl::windowPixels() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    return SDL_GetWindowSurface(window);
+}
+
+// Shows the window with that picture in its pixels.
+bool Window::Impl::showPicture(SDL_Surface* picture, SDL_Surface* pixels) {
+    if (pixels->w != picture->w || pixels->h != picture->h) return false;
+    if (SDL_BlitSurface(picture, nullptr, pixels, nullptr) != 0) return false;
+    SDL_ShowWindow(window);
+    return SDL_UpdateWindowSurface(window) == 0;
+}
 
 bool Window::Impl::makeRenderer(std::string& error) {
     // CARCARE_RENDERER=software draws with SDL's own renderer straight into the window, no
@@ -347,6 +407,41 @@ bool Window::pumpEvents(Engine& engine) {
 double Window::present(Engine& engine) {
     Impl& w = *impl_;
     bool drawn = false;
+#ifndef __EMSCRIPTEN__
+    if (w.scene && !w.renderer && w.early) {
+        // The first picture is rasterised and drawn by SDL's software renderer on a helper
+        // while the OpenGL library loads here; the window is then made and shows it.
+        w.early = false;
+        Vec2 drawable = w.drawable;
+        SDL_Surface* picture = nullptr;
+        std::atomic<bool> noGlWindow{false};
+        std::jthread drawing([&] { // reads the scene only
+            w.scene->prepare(engine, drawable);
+            if (noGlWindow) return; // nowhere to show it
+            SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
+                0, int(drawable.x), int(drawable.y), 32, SDL_PIXELFORMAT_XRGB8888);
+            SDL_Renderer* soft = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+            if (soft) {
+                w.scene->drawWith(soft); // its images then wait for OpenGL's renderer
+                SDL_DestroyRenderer(soft);
+                picture = target;
+            } else {
+                SDL_FreeSurface(target);
+            }
+        });
+        // Flat layers need no depth buffer; without one the driver allocates and clears less.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        w.glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+        bool made = w.glLoaded && w.makeGlWindow(engine);
+        noGlWindow = !made;
+        w.link->window = w.window;
+        if (!engine.platform().cursorVisible()) SDL_ShowCursor(SDL_DISABLE);
+        SDL_Surface* pixels = made ? w.windowPixels() : nullptr; // while the picture is drawn
+        drawing.join();
+        if (pixels && picture) w.showPicture(picture, pixels);
+        SDL_FreeSurface(picture);
+    }
+#endif
     if (w.scene && !w.renderer) {
         // The first picture: its images are rasterised on a helper while the renderer is made
         // here (SDL's video calls stay on this thread). The helper reads the scene only.
@@ -383,6 +478,10 @@ double Window::present(Engine& engine) {
         }
         if (drawn) {
             w.afterDrawing();
+            if (!w.onScreen) { // the stand-in's or the OpenGL window's first picture
+                w.onScreen = true;
+                if (!(SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(w.window);
+            }
             SDL_RenderPresent(w.renderer);
             // Clips are synthesised once the first picture is up, not before it.
             if (w.audio && !w.warmedUp) w.audio->warmUp(), w.warmedUp = true;

@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/sdl/audio.h"
 #include "engine/sdl/platform.h"
+#include "engine/sdl/scene_renderer.h"
 #include "engine/sdl/window.h"
 
 namespace {
@@ -210,6 +212,87 @@ TEST_F(WindowTest, DrawsWithOpenGL) {
         engine->runFrame(1.0 / 60, 1.0 / 60);
         window.present(*engine);
         EXPECT_EQ(window.rendererName(), "opengl");
+    }
+    if (saved.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", saved.c_str(), 1);
+}
+
+// On X the first picture is drawn before OpenGL's renderer exists, into the window OpenGL then
+// draws in: the window is not made again (which would throw the picture away), and what it
+// shows is the scene's picture as the software renderer draws it.
+TEST_F(WindowTest, TheFirstPictureStaysInTheWindowOpenGLDrawsIn) {
+    if (kDisplay.empty()) GTEST_SKIP() << "no X display";
+    const char* was = getenv("DISPLAY");
+    const std::string saved = was ? was : "";
+    setenv("DISPLAY", kDisplay.c_str(), 1);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    const std::string fixtures = std::string(CARCARE_SOURCE_DIR) + "/tests/fixtures/sdl";
+    engine->sprites().scanDirectory(fixtures);
+    auto& eye = engine->createObject("Main Camera");
+    eye.tag = "MainCamera";
+    eye.setPosition({0, 0, -10});
+    auto& camera = eye.addComponent<eng::Camera>();
+    camera.aspect = 16.0f / 9;
+    camera.background = {0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1};
+    // The background alone (as the game's first picture is), then with an image over it.
+    for (bool withImage : {false, true}) {
+        SCOPED_TRACE(withImage ? "with an image" : "the background alone");
+        if (withImage) {
+            auto& o = engine->createObject("Quarters");
+            o.setPosition({-2, 1, 0});
+            auto& sprite = o.addComponent<eng::SpriteRenderer>();
+            sprite.image = "quarters", sprite.size = {3, 3};
+        }
+        eng::sdl::WindowOptions wo = options();
+        wo.assetDir = fixtures;
+        eng::sdl::Window window(wo);
+        std::string error;
+        ASSERT_TRUE(window.open(error)) << error;
+        window.attach(*engine);
+        engine->runFrame(1.0 / 60, 1.0 / 60);
+        window.present(*engine);
+        EXPECT_EQ(window.rendererName(), "opengl");
+
+        std::vector<SDL_Window*> windows; // the hidden stand-in is gone
+        for (Uint32 id = 1; id < 64; ++id)
+            if (SDL_Window* w = SDL_GetWindowFromID(id)) windows.push_back(w);
+        ASSERT_EQ(windows.size(), 1u);
+        const Uint32 flags = SDL_GetWindowFlags(windows[0]);
+        EXPECT_TRUE(flags & SDL_WINDOW_SHOWN);
+        EXPECT_TRUE(flags & SDL_WINDOW_OPENGL);
+        // A window made again would have new, blank pixels of its own.
+        SDL_Surface* shown = SDL_GetWindowSurface(windows[0]);
+        ASSERT_NE(shown, nullptr) << SDL_GetError();
+        ASSERT_EQ(shown->w, 640);
+        ASSERT_EQ(shown->h, 360);
+
+        SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, shown->format->format);
+        SDL_Renderer* soft = SDL_CreateSoftwareRenderer(want);
+        ASSERT_NE(soft, nullptr) << SDL_GetError();
+        {
+            eng::sdl::SceneRenderer scene(soft, fixtures);
+            scene.draw(*engine, {640, 360});
+        }
+        long differ = 0;
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x) {
+                auto at = [&](SDL_Surface* s) {
+                    Uint32 p = static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+                    Uint8 r, g, b;
+                    SDL_GetRGB(p, s->format, &r, &g, &b);
+                    return (Uint32(r) << 16) | (Uint32(g) << 8) | b;
+                };
+                differ += at(shown) != at(want);
+            }
+        EXPECT_EQ(differ, 0);
+        Uint8 r, g, b;
+        SDL_GetRGB(static_cast<const Uint32*>(shown->pixels)[5], shown->format, &r, &g, &b);
+        EXPECT_EQ((std::array<int, 3>{r, g, b}), (std::array<int, 3>{0x33, 0x66, 0x99}));
+        SDL_DestroyRenderer(soft);
+        SDL_FreeSurface(want);
     }
     if (saved.empty())
         unsetenv("DISPLAY");
