@@ -14,6 +14,7 @@
 
 #include "engine/joystick.h"
 #include "engine/particles.h"
+#include "engine/sdl/helper_threads.h"
 #include "engine/sdl/svg_image.h"
 
 namespace eng::sdl {
@@ -469,7 +470,9 @@ void SceneRenderer::rasterizeMisses() {
                           : rasterizeSvg(svg, m.w, m.h, j.error, j.first, j.end);
     };
     size_t threads = std::min(jobs.size(), cores);
-    if (threads <= 1) {
+    if (helpers_ && threads > 1) {
+        helpers_->run(jobs.size(), [&](size_t i) { work(jobs[i]); });
+    } else if (threads <= 1) {
         for (Job& j : jobs)
             work(j);
     } else {

@@ -22,6 +22,8 @@ struct SDL_Surface;
 
 namespace eng::sdl {
 
+class HelperThreads;
+
 // What the main camera shows of a scene, copied out of it: it can be drawn after the scene has
 // changed, or by another renderer on another thread, and draws the picture of that moment.
 struct SceneLook {
@@ -136,6 +138,9 @@ class SceneRenderer {
     // rasterised until it shows, so a one-off picture does not pay for it. On by default: a
     // window then has it ready when the cover goes.
     void rasterizeHidden(bool on) { rasterizeHidden_ = on; }
+    // A look's new images are rasterised side by side on threads made for the purpose, or
+    // on these helpers (made earlier and kept) when given.
+    void rasterizeOn(HelperThreads* helpers) { helpers_ = helpers; }
 
   private:
     using Kind = SceneLook::Kind;
@@ -252,6 +257,7 @@ class SceneRenderer {
     DrawStats stats_;
     long frame_ = 0;
     bool rasterizeHidden_ = true;
+    HelperThreads* helpers_ = nullptr;
     uint64_t frameLook_ = 0; // digest of the screen, the camera's view and its fill
 
     // The kept picture: what it shows, to find what changed.

@@ -4,7 +4,6 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "engine/sdl/audio.h"
+#include "engine/sdl/helper_threads.h"
 #include "engine/sdl/input_feed.h"
 #include "engine/sdl/platform.h"
 #include "engine/sdl/scene_renderer.h"
@@ -24,6 +24,8 @@ struct Window::Impl {
     WindowOptions options;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    // Made at open(), before OpenGL's library loads: threads made while it loads wait for it.
+    std::unique_ptr<HelperThreads> helpers;
     std::unique_ptr<SceneRenderer> scene;
     std::shared_ptr<WindowLink> link = std::make_shared<WindowLink>();
     std::shared_ptr<AudioOutput> audio;
@@ -41,6 +43,7 @@ struct Window::Impl {
     // picture comes from SDL's software renderer while OpenGL's renderer is still to be made.
     // Until then `window` is a hidden stand-in.
     bool early = false, glLoaded = false, onScreen = false;
+    std::thread glLoading; // from open() to the first present(): sets glLoaded
     bool closed = false; // no renderer could be made
     bool vsync = false;
     int quickPresents = 0; // drawn frames that came back much sooner than the display's rate
@@ -82,6 +85,7 @@ Window::Window(WindowOptions options) : impl_(std::make_unique<Impl>()) {
 Window::~Window() {
     Impl& w = *impl_;
     if (w.audioOpening.joinable()) w.audioOpening.join();
+    if (w.glLoading.joinable()) w.glLoading.join();
     w.scene.reset(); // its textures belong to the renderer
     if (w.renderer) SDL_DestroyRenderer(w.renderer);
     w.link->window = nullptr;
@@ -168,7 +172,19 @@ bool Window::open(std::string& error) {
     w.startAudio();
     if (!w.early) w.link->window = w.window; // else the platform acts on the window once shown
     // The renderer is made at the first picture, while its images are rasterised.
+#ifndef __EMSCRIPTEN__
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    w.helpers = std::make_unique<HelperThreads>(int(std::min(cores, 8u)) - 1);
+#endif
     w.scene = std::make_unique<SceneRenderer>(nullptr, w.options.assetDir);
+    w.scene->rasterizeOn(w.helpers.get());
+    if (w.early) {
+        // OpenGL's library loads while the game starts its first scene. Threads made while it
+        // loads would wait for it (the helpers are made before), and the environment stays
+        // as it is until it is loaded.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // flat layers need no depth buffer
+        w.glLoading = std::thread([&w] { w.glLoaded = SDL_GL_LoadLibrary(nullptr) == 0; });
+    }
     w.refreshGeometry(nullptr);
     w.lastReturn = SDL_GetPerformanceCounter();
     return true;
@@ -357,7 +373,7 @@ void Window::Impl::refreshGeometry(Engine* engine) {
 void Window::attach(Engine& engine) {
     Impl& w = *impl_;
     w.finishAudio();
-    restoreEnvironment(); // the sound device's thread is done with it
+    if (!w.glLoading.joinable()) restoreEnvironment(); // the sound device's thread is done with it
     if (engine.sprites().size() == 0) engine.sprites().scanDirectory(w.options.assetDir);
     bool full = w.window && (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) != 0;
     engine.setPlatform(std::make_unique<SdlPlatform>(w.link, engine.log(), full));
@@ -409,36 +425,23 @@ double Window::present(Engine& engine) {
     bool drawn = false;
 #ifndef __EMSCRIPTEN__
     if (w.scene && !w.renderer && w.early) {
-        // The first picture is rasterised and drawn by SDL's software renderer on a helper
-        // while the OpenGL library loads here; the window is then made and shows it.
+        // The first picture is rasterised on the helpers and drawn by SDL's software renderer
+        // while OpenGL's library loads; the window is then made and shows it.
         w.early = false;
         Vec2 drawable = w.drawable;
-        SDL_Surface* picture = nullptr;
-        std::atomic<bool> noGlWindow{false};
-        std::jthread drawing([&] { // reads the scene only
-            w.scene->prepare(engine, drawable);
-            if (noGlWindow) return; // nowhere to show it
-            SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
-                0, int(drawable.x), int(drawable.y), 32, SDL_PIXELFORMAT_XRGB8888);
-            SDL_Renderer* soft = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
-            if (soft) {
-                w.scene->drawWith(soft); // its images then wait for OpenGL's renderer
-                SDL_DestroyRenderer(soft);
-                picture = target;
-            } else {
-                SDL_FreeSurface(target);
-            }
-        });
-        // Flat layers need no depth buffer; without one the driver allocates and clears less.
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-        w.glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+        w.scene->prepare(engine, drawable);
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(
+            0, int(drawable.x), int(drawable.y), 32, SDL_PIXELFORMAT_XRGB8888);
+        SDL_Renderer* soft = picture ? SDL_CreateSoftwareRenderer(picture) : nullptr;
+        if (soft) w.scene->drawWith(soft); // its images then wait for OpenGL's renderer
+        if (soft) SDL_DestroyRenderer(soft);
+        w.glLoading.join();
+        restoreEnvironment(); // the library has read it
         bool made = w.glLoaded && w.makeGlWindow(engine);
-        noGlWindow = !made;
         w.link->window = w.window;
         if (!engine.platform().cursorVisible()) SDL_ShowCursor(SDL_DISABLE);
-        SDL_Surface* pixels = made ? w.windowPixels() : nullptr; // while the picture is drawn
-        drawing.join();
-        if (pixels && picture) w.showPicture(picture, pixels);
+        SDL_Surface* pixels = made ? w.windowPixels() : nullptr;
+        if (soft && pixels) w.showPicture(picture, pixels);
         SDL_FreeSurface(picture);
     }
 #endif

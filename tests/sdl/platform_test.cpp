@@ -166,36 +166,51 @@ TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentWithOneLine) {
     EXPECT_FALSE(silent->hasClip("no_such_clip"));
 }
 
-// The empty compose table is for the window's start alone: once the window is up, programs the
-// game opens (a browser for the privacy policy) get the player's own, or none.
+// Other suites take DISPLAY away (snapshots must not need one): the one the tests started with.
+const std::string kDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+
+// The empty compose table is for the window's start alone: once the window shows its first
+// picture, programs the game opens (a browser for the privacy policy) get the player's own,
+// or none. On X, OpenGL's library loads until then, and reads the environment.
 TEST_F(WindowTest, TheStartLeavesThePlayersComposeTableAsItWas) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     const char* was = getenv("XCOMPOSEFILE");
     const std::string saved = was ? was : "";
-    for (const std::string players : {"", "/home/player/.XCompose"}) {
-        SCOPED_TRACE(players);
-        eng::sdl::Window::restoreEnvironment(); // as a new process: whatever a window before left
-        if (players.empty())
-            unsetenv("XCOMPOSEFILE");
-        else
-            setenv("XCOMPOSEFILE", players.c_str(), 1);
-        eng::sdl::Window window(options());
-        std::string error;
-        ASSERT_TRUE(window.open(error)) << error;
-        window.attach(*engine);
-        const char* now = getenv("XCOMPOSEFILE");
-        EXPECT_EQ(now ? std::string(now) : "", players);
-    }
+    const char* display = getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    std::vector<const char*> drivers = {"offscreen"};
+    if (!kDisplay.empty()) drivers.push_back("x11");
+    for (const char* driver : drivers)
+        for (const std::string players : {"", "/home/player/.XCompose"}) {
+            SCOPED_TRACE(std::string(driver) + " " + players);
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            if (!kDisplay.empty()) setenv("DISPLAY", kDisplay.c_str(), 1);
+            eng::sdl::Window::restoreEnvironment(); // as a new process: whatever a window left
+            if (players.empty())
+                unsetenv("XCOMPOSEFILE");
+            else
+                setenv("XCOMPOSEFILE", players.c_str(), 1);
+            eng::sdl::Window window(options());
+            std::string error;
+            ASSERT_TRUE(window.open(error)) << error;
+            window.attach(*engine);
+            engine->runFrame(1.0 / 60, 1.0 / 60);
+            window.present(*engine);
+            const char* now = getenv("XCOMPOSEFILE");
+            EXPECT_EQ(now ? std::string(now) : "", players);
+        }
     if (saved.empty())
         unsetenv("XCOMPOSEFILE");
     else
         setenv("XCOMPOSEFILE", saved.c_str(), 1);
+    if (savedDisplay.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
 }
 
 // On X the window draws with OpenGL, never with the software renderer while OpenGL works.
 // Needs an X display with OpenGL.
-// Other suites take DISPLAY away (snapshots must not need one): the one the tests started with.
-const std::string kDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
 
 TEST_F(WindowTest, DrawsWithOpenGL) {
     if (kDisplay.empty()) GTEST_SKIP() << "no X display";
