@@ -95,6 +95,14 @@ class WindowTest : public ::testing::Test {
         o.allowInvisibleDriver = true;
         return o;
     }
+    // Opens the window, attaches it to the engine and puts its first picture up.
+    void showFirstPicture(eng::sdl::Window& window) {
+        std::string error;
+        ASSERT_TRUE(window.open(error)) << error;
+        window.attach(*engine);
+        engine->runFrame(1.0 / 60, 1.0 / 60);
+        window.present(*engine);
+    }
     static void push(Uint32 type, int x, int y) {
         SDL_Event e{};
         e.type = type;
@@ -135,10 +143,34 @@ TEST_F(WindowTest, FeedsTheEngineAndEndsWhenClosed) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// An environment variable set (or, with nullptr, unset) for a test, given back after it.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* was = getenv(name);
+        had_ = was != nullptr;
+        if (was) was_ = was;
+        set(value);
+    }
+    ~ScopedEnv() { set(had_ ? was_.c_str() : nullptr); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    void set(const char* value) const {
+        if (value)
+            setenv(name_, value, 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    bool had_ = false;
+    std::string was_;
+};
+
 // No display: the windowing driver cannot start, or the driver SDL picks shows nothing.
 TEST_F(WindowTest, WithoutADisplayOpenSaysSo) {
-    std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
-    unsetenv("DISPLAY");
+    ScopedEnv display("DISPLAY", nullptr);
     for (const char* driver : {"x11", "offscreen", "dummy"}) {
         SCOPED_TRACE(driver);
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
@@ -149,7 +181,6 @@ TEST_F(WindowTest, WithoutADisplayOpenSaysSo) {
         EXPECT_FALSE(window.open(error));
         EXPECT_NE(error.find("no display"), std::string::npos) << error;
     }
-    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
 }
 
 TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentWithOneLine) {
@@ -174,64 +205,33 @@ const std::string kDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
 // or none. On X, OpenGL's library loads until then, and reads the environment.
 TEST_F(WindowTest, TheStartLeavesThePlayersComposeTableAsItWas) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    const char* was = getenv("XCOMPOSEFILE");
-    const std::string saved = was ? was : "";
-    const char* display = getenv("DISPLAY");
-    const std::string savedDisplay = display ? display : "";
+    ScopedEnv compose("XCOMPOSEFILE", nullptr);
+    ScopedEnv display("DISPLAY", kDisplay.empty() ? nullptr : kDisplay.c_str());
     std::vector<const char*> drivers = {"offscreen"};
     if (!kDisplay.empty()) drivers.push_back("x11");
     for (const char* driver : drivers)
         for (const std::string players : {"", "/home/player/.XCompose"}) {
             SCOPED_TRACE(std::string(driver) + " " + players);
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-            if (!kDisplay.empty()) setenv("DISPLAY", kDisplay.c_str(), 1);
             eng::sdl::Window::restoreEnvironment(); // as a new process: whatever a window left
-            if (players.empty())
-                unsetenv("XCOMPOSEFILE");
-            else
-                setenv("XCOMPOSEFILE", players.c_str(), 1);
+            compose.set(players.empty() ? nullptr : players.c_str());
             eng::sdl::Window window(options());
-            std::string error;
-            ASSERT_TRUE(window.open(error)) << error;
-            window.attach(*engine);
-            engine->runFrame(1.0 / 60, 1.0 / 60);
-            window.present(*engine);
+            ASSERT_NO_FATAL_FAILURE(showFirstPicture(window));
             const char* now = getenv("XCOMPOSEFILE");
             EXPECT_EQ(now ? std::string(now) : "", players);
         }
-    if (saved.empty())
-        unsetenv("XCOMPOSEFILE");
-    else
-        setenv("XCOMPOSEFILE", saved.c_str(), 1);
-    if (savedDisplay.empty())
-        unsetenv("DISPLAY");
-    else
-        setenv("DISPLAY", savedDisplay.c_str(), 1);
 }
 
 // On X the window draws with OpenGL, never with the software renderer while OpenGL works.
 // Needs an X display with OpenGL.
-
 TEST_F(WindowTest, DrawsWithOpenGL) {
     if (kDisplay.empty()) GTEST_SKIP() << "no X display";
-    const char* was = getenv("DISPLAY");
-    const std::string saved = was ? was : "";
-    setenv("DISPLAY", kDisplay.c_str(), 1);
+    ScopedEnv display("DISPLAY", kDisplay.c_str());
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    {
-        eng::sdl::Window window(options());
-        std::string error;
-        ASSERT_TRUE(window.open(error)) << error;
-        window.attach(*engine);
-        engine->runFrame(1.0 / 60, 1.0 / 60);
-        window.present(*engine);
-        EXPECT_EQ(window.rendererName(), "opengl");
-    }
-    if (saved.empty())
-        unsetenv("DISPLAY");
-    else
-        setenv("DISPLAY", saved.c_str(), 1);
+    eng::sdl::Window window(options());
+    ASSERT_NO_FATAL_FAILURE(showFirstPicture(window));
+    EXPECT_EQ(window.rendererName(), "opengl");
 }
 
 // On X the first picture is drawn before OpenGL's renderer exists, into the window OpenGL then
@@ -239,9 +239,7 @@ TEST_F(WindowTest, DrawsWithOpenGL) {
 // shows is the scene's picture as the software renderer draws it.
 TEST_F(WindowTest, TheFirstPictureStaysInTheWindowOpenGLDrawsIn) {
     if (kDisplay.empty()) GTEST_SKIP() << "no X display";
-    const char* was = getenv("DISPLAY");
-    const std::string saved = was ? was : "";
-    setenv("DISPLAY", kDisplay.c_str(), 1);
+    ScopedEnv display("DISPLAY", kDisplay.c_str());
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     const std::string fixtures = std::string(CARCARE_SOURCE_DIR) + "/tests/fixtures/sdl";
@@ -264,11 +262,7 @@ TEST_F(WindowTest, TheFirstPictureStaysInTheWindowOpenGLDrawsIn) {
         eng::sdl::WindowOptions wo = options();
         wo.assetDir = fixtures;
         eng::sdl::Window window(wo);
-        std::string error;
-        ASSERT_TRUE(window.open(error)) << error;
-        window.attach(*engine);
-        engine->runFrame(1.0 / 60, 1.0 / 60);
-        window.present(*engine);
+        ASSERT_NO_FATAL_FAILURE(showFirstPicture(window));
         EXPECT_EQ(window.rendererName(), "opengl");
 
         std::vector<SDL_Window*> windows; // the hidden stand-in is gone
@@ -309,10 +303,6 @@ TEST_F(WindowTest, TheFirstPictureStaysInTheWindowOpenGLDrawsIn) {
         SDL_DestroyRenderer(soft);
         SDL_FreeSurface(want);
     }
-    if (saved.empty())
-        unsetenv("DISPLAY");
-    else
-        setenv("DISPLAY", saved.c_str(), 1);
 }
 
 } // namespace
