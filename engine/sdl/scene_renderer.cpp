@@ -5,7 +5,6 @@
 #include "engine/file_io.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -27,6 +26,15 @@ constexpr long kUnusedFrames = 600;  // textures not drawn for this long are let
 constexpr long kBandPixels = 100000; // a picture this big is rasterised in bands
 constexpr long kSteadyFrames = 10;   // layers unchanged this long are drawn once, as one
 constexpr SDL_Color kBars{12, 12, 20, 255};
+
+// Cores that rasterise a look's images (the browser build has no threads).
+size_t rasterCores() {
+#ifdef __EMSCRIPTEN__
+    return 1;
+#else
+    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+#endif
+}
 
 uint64_t packKey(int image, int w, int h) {
     return (uint64_t(uint32_t(image)) << 32) | (uint64_t(uint32_t(w) & 0xFFFF) << 16) |
@@ -101,7 +109,8 @@ bool opaque(SDL_Surface* s) {
 } // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string assetDir)
-    : renderer_(renderer), assetDir_(std::move(assetDir)) {}
+    : renderer_(renderer), assetDir_(std::move(assetDir)),
+      helpers_(std::make_unique<HelperThreads>(int(rasterCores()) - 1)) {}
 
 SceneRenderer::~SceneRenderer() {
     if (still_) SDL_DestroyTexture(still_);
@@ -434,19 +443,12 @@ void SceneRenderer::want(int image, int w, int h) {
     misses_.push_back({key, image, w, h});
 }
 
-#ifdef __EMSCRIPTEN__
-constexpr bool kThreads = false; // the browser build has none
-#else
-constexpr bool kThreads = true;
-#endif
-
 void SceneRenderer::rasterizeMisses() {
     if (misses_.empty()) return;
     // A scene's first frame needs every image at once: the rasterising is spread over cores,
     // and a big picture (a full-screen background) is cut into bands so it does not hold up
     // the rest.
-    const size_t cores =
-        kThreads ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8) : 1;
+    const size_t cores = rasterCores();
     struct Job {
         size_t miss;
         int first, end;
@@ -469,25 +471,7 @@ void SceneRenderer::rasterizeMisses() {
         j.surface = whole ? rasterizeSvg(svg, m.w, m.h, j.error)
                           : rasterizeSvg(svg, m.w, m.h, j.error, j.first, j.end);
     };
-    size_t threads = std::min(jobs.size(), cores);
-    if (helpers_ && threads > 1) {
-        helpers_->run(jobs.size(), [&](size_t i) { work(jobs[i]); });
-    } else if (threads <= 1) {
-        for (Job& j : jobs)
-            work(j);
-    } else {
-        std::atomic<size_t> next{0};
-        auto worker = [&] {
-            for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
-                work(jobs[i]);
-        };
-        std::vector<std::thread> pool;
-        for (size_t t = 1; t < threads; ++t)
-            pool.emplace_back(worker);
-        worker(); // this thread works too rather than wait
-        for (auto& th : pool)
-            th.join();
-    }
+    helpers_->run(jobs.size(), [&](size_t i) { work(jobs[i]); });
     for (size_t i = 0, j = 0; i < misses_.size(); ++i) {
         const Miss& m = misses_[i];
         size_t from = j;

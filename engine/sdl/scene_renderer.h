@@ -138,9 +138,6 @@ class SceneRenderer {
     // rasterised until it shows, so a one-off picture does not pay for it. On by default: a
     // window then has it ready when the cover goes.
     void rasterizeHidden(bool on) { rasterizeHidden_ = on; }
-    // A look's new images are rasterised side by side on threads made for the purpose, or
-    // on these helpers (made earlier and kept) when given.
-    void rasterizeOn(HelperThreads* helpers) { helpers_ = helpers; }
 
   private:
     using Kind = SceneLook::Kind;
@@ -257,7 +254,10 @@ class SceneRenderer {
     DrawStats stats_;
     long frame_ = 0;
     bool rasterizeHidden_ = true;
-    HelperThreads* helpers_ = nullptr;
+    // A look's new images are rasterised side by side on them and the calling thread. Made
+    // with the renderer: a window's, made before OpenGL's library loads, then has them ready
+    // (a thread made while a library loads waits for it).
+    std::unique_ptr<HelperThreads> helpers_;
     uint64_t frameLook_ = 0; // digest of the screen, the camera's view and its fill
 
     // The kept picture: what it shows, to find what changed.

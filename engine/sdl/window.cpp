@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/sdl/audio.h"
-#include "engine/sdl/helper_threads.h"
 #include "engine/sdl/input_feed.h"
 #include "engine/sdl/platform.h"
 #include "engine/sdl/scene_renderer.h"
@@ -24,8 +23,6 @@ struct Window::Impl {
     WindowOptions options;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    // Made at open(), before OpenGL's library loads: threads made while it loads wait for it.
-    std::unique_ptr<HelperThreads> helpers;
     std::unique_ptr<SceneRenderer> scene;
     std::shared_ptr<WindowLink> link = std::make_shared<WindowLink>();
     std::shared_ptr<AudioOutput> audio;
@@ -172,17 +169,13 @@ bool Window::open(std::string& error) {
     w.startAudio();
     if (!w.early) w.link->window = w.window; // else the platform acts on the window once shown
     // The renderer is made at the first picture, while its images are rasterised.
-#ifndef __EMSCRIPTEN__
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    w.helpers = std::make_unique<HelperThreads>(int(std::min(cores, 8u)) - 1);
-#endif
     w.scene = std::make_unique<SceneRenderer>(nullptr, w.options.assetDir);
-    w.scene->rasterizeOn(w.helpers.get());
+    // Flat layers need no depth buffer; without one the driver allocates and clears less.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     if (w.early) {
         // OpenGL's library loads while the game starts its first scene. Threads made while it
-        // loads would wait for it (the helpers are made before), and the environment stays
-        // as it is until it is loaded.
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // flat layers need no depth buffer
+        // loads would wait for it (the scene renderer's are made before), and the environment
+        // stays as it is until it is loaded.
         w.glLoading = std::thread([&w] { w.glLoaded = SDL_GL_LoadLibrary(nullptr) == 0; });
     }
     w.refreshGeometry(nullptr);
@@ -267,8 +260,6 @@ bool Window::Impl::makeRenderer(std::string& error) {
     const char* choice = std::getenv("CARCARE_RENDERER");
     bool software = choice && std::string(choice) == "software";
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Flat layers need no depth buffer; without one the driver allocates and clears less.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     const Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     if (!software) renderer = SDL_CreateRenderer(window, -1, accelerated);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -425,7 +416,7 @@ double Window::present(Engine& engine) {
     bool drawn = false;
 #ifndef __EMSCRIPTEN__
     if (w.scene && !w.renderer && w.early) {
-        // The first picture is rasterised on the helpers and drawn by SDL's software renderer
+        // The first picture is rasterised and drawn by SDL's software renderer
         // while OpenGL's library loads; the window is then made and shows it.
         w.early = false;
         Vec2 drawable = w.drawable;
@@ -433,8 +424,10 @@ double Window::present(Engine& engine) {
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(
             0, int(drawable.x), int(drawable.y), 32, SDL_PIXELFORMAT_XRGB8888);
         SDL_Renderer* soft = picture ? SDL_CreateSoftwareRenderer(picture) : nullptr;
-        if (soft) w.scene->drawWith(soft); // its images then wait for OpenGL's renderer
-        if (soft) SDL_DestroyRenderer(soft);
+        if (soft) {
+            w.scene->drawWith(soft); // its images then wait for OpenGL's renderer
+            SDL_DestroyRenderer(soft);
+        }
         w.glLoading.join();
         restoreEnvironment(); // the library has read it
         bool made = w.glLoaded && w.makeGlWindow(engine);
