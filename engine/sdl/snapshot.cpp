@@ -2,6 +2,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -186,6 +187,7 @@ struct Snapshotter::Impl {
     std::unordered_map<std::string, Drawer*> backdrops; // which drawer has a scene's images
     std::vector<std::string> writing;                   // paths queued or being written
     std::vector<Job> told;                      // done with something to tell, not reported yet
+    std::atomic<bool> toTell{false}; // told is not empty: the game thread asks every frame
     std::unordered_set<std::string> errorsTold; // each drawer tells what it cannot draw once
     std::vector<std::thread> workers;
     long serial = 0;
@@ -285,7 +287,10 @@ struct Snapshotter::Impl {
         }
         j.file = nullptr;
         writing.erase(std::find(writing.begin(), writing.end(), j.path));
-        if (!j.error.empty() || !j.lines.empty()) told.push_back(std::move(j));
+        if (!j.error.empty() || !j.lines.empty()) {
+            told.push_back(std::move(j));
+            toTell.store(true, std::memory_order_release);
+        }
     }
 
     void work() {
@@ -395,11 +400,14 @@ bool Snapshotter::write(Engine& engine, const std::string& pngPath, std::string&
 }
 
 bool Snapshotter::report(bool wait, std::string* error) {
+    // Without the lock while there is nothing to tell: the workers hold it often.
+    if (!wait && !impl_->toTell.load(std::memory_order_acquire)) return true;
     std::vector<Impl::Job> failed;
     {
         std::unique_lock lock(impl_->mutex);
         if (wait) impl_->changed.wait(lock, [&] { return impl_->writing.empty(); });
         failed.swap(impl_->told);
+        impl_->toTell.store(false, std::memory_order_relaxed);
     }
     std::sort(failed.begin(), failed.end(),
               [](const Impl::Job& a, const Impl::Job& b) { return a.serial < b.serial; });
