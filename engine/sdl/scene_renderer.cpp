@@ -729,15 +729,15 @@ void SceneRenderer::drawRegion(const SDL_Rect& clip, size_t from, bool cull, siz
             }
             if (!meets) continue;
         }
-        drawItem(items_[i], i == cover);
+        drawItem(items_[i]);
         ++stats_.drawn;
     }
 }
 
-void SceneRenderer::drawItem(const Item& item, bool cover) {
+void SceneRenderer::drawItem(const Item& item) {
     switch (item.kind) {
     case Kind::Sprite:
-        drawSprite(item, cover);
+        drawSprite(item);
         break;
     case Kind::Text:
         drawText(item);
@@ -761,7 +761,7 @@ void SceneRenderer::noteShown(size_t from, const SDL_Rect& clip) {
     for (size_t i = from; i < items_.size(); ++i) {
         const Item& item = items_[i];
         size_t first = shownBoxes_.size();
-        drawItem(item, false);
+        drawItem(item);
         shown_.push_back({item.component->serial, item.look, first, shownBoxes_.size() - first});
     }
     measuring_ = nullptr;
@@ -974,17 +974,17 @@ bool SceneRenderer::covers(const Item& item, const SDL_Rect& clip, bool known) {
            right >= float(clip.x + clip.w) + slackX && bottom >= float(clip.y + clip.h) + slackY;
 }
 
-void SceneRenderer::drawSprite(const Item& item, bool cover) {
+void SceneRenderer::drawSprite(const Item& item) {
     const Drawable* s = item.component;
     Texture* t = sprite(item.image, item.w, item.h);
     Placement p;
     if (!t || !placement(item.matrix, p)) return;
     SDL_SetTextureColorMod(t->texture, byte(s->color.r), byte(s->color.g), byte(s->color.b));
     SDL_SetTextureAlphaMod(t->texture, byte(s->color.a));
-    // Opaque in every pixel it draws: blending would give the same pixels, dearer (a software
-    // GPU reads what lies under each pixel). Turned, SDL's own renderer draws other pixels
-    // unblended.
-    const bool plain = cover || (t->opaque && byte(s->color.a) == 255 && p.angle == 0);
+    // Opaque in every pixel it draws (as a cover is): blending would give the same pixels,
+    // dearer (a software GPU reads what lies under each pixel). Turned, SDL's own renderer
+    // draws other pixels unblended.
+    const bool plain = t->opaque && byte(s->color.a) == 255 && p.angle == 0;
     if (plain) SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_NONE);
     Vec2 size = s->size;
     Rect c = s->clip;

@@ -215,8 +215,8 @@ class SceneRenderer {
     bool covers(const Item& item, const SDL_Rect& clip, bool known = true);
     void skipHidden();
     SDL_Rect clipRect() const;
-    void drawItem(const Item& item, bool cover);
-    void drawSprite(const Item& item, bool cover = false);
+    void drawItem(const Item& item);
+    void drawSprite(const Item& item);
     void drawText(const Item& item);
     void drawParticles(const Item& item);
     void drawJoystick(const Item& item);
