@@ -200,6 +200,32 @@ TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentWithOneLine) {
 // Other suites take DISPLAY away (snapshots must not need one): the one the tests started with.
 const std::string kDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
 
+// A connection of the test's own to the X display while it opens one window after another:
+// an X server left without clients resets itself (Xvfb does unless told -noreset) and
+// refuses connections meanwhile.
+class XConnection {
+  public:
+    XConnection() {
+        if (kDisplay.empty() || !(lib_ = SDL_LoadObject("libX11.so.6"))) return;
+        using Open = void* (*)(const char*);
+        if (auto open = reinterpret_cast<Open>(SDL_LoadFunction(lib_, "XOpenDisplay")))
+            display_ = open(kDisplay.c_str());
+    }
+    ~XConnection() {
+        using Close = int (*)(void*);
+        if (!lib_) return;
+        if (auto close = reinterpret_cast<Close>(SDL_LoadFunction(lib_, "XCloseDisplay")))
+            if (display_) close(display_);
+        SDL_UnloadObject(lib_);
+    }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+  private:
+    void* lib_ = nullptr;
+    void* display_ = nullptr;
+};
+
 // The empty compose table is for the window's start alone: once the window shows its first
 // picture, programs the game opens (a browser for the privacy policy) get the player's own,
 // or none. On X, OpenGL's library loads until then, and reads the environment.
@@ -207,6 +233,7 @@ TEST_F(WindowTest, TheStartLeavesThePlayersComposeTableAsItWas) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     ScopedEnv compose("XCOMPOSEFILE", nullptr);
     ScopedEnv display("DISPLAY", kDisplay.empty() ? nullptr : kDisplay.c_str());
+    XConnection x;
     std::vector<const char*> drivers = {"offscreen"};
     if (!kDisplay.empty()) drivers.push_back("x11");
     for (const char* driver : drivers)
@@ -227,6 +254,7 @@ TEST_F(WindowTest, TheStartLeavesThePlayersComposeTableAsItWas) {
 TEST_F(WindowTest, DrawsWithOpenGL) {
     if (kDisplay.empty()) GTEST_SKIP() << "no X display";
     ScopedEnv display("DISPLAY", kDisplay.c_str());
+    XConnection x;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     eng::sdl::Window window(options());
@@ -240,6 +268,7 @@ TEST_F(WindowTest, DrawsWithOpenGL) {
 TEST_F(WindowTest, TheFirstPictureStaysInTheWindowOpenGLDrawsIn) {
     if (kDisplay.empty()) GTEST_SKIP() << "no X display";
     ScopedEnv display("DISPLAY", kDisplay.c_str());
+    XConnection x;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     const std::string fixtures = std::string(CARCARE_SOURCE_DIR) + "/tests/fixtures/sdl";
