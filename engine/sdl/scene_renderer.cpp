@@ -149,6 +149,19 @@ bool SceneRenderer::visible(const Placement& p, float x0, float x1, float y0, fl
            p.oy + r >= look_.viewport.y && p.oy - r <= look_.viewport.y + look_.viewport.h;
 }
 
+// Whether the rectangle, where the matrix puts it, meets the view.
+bool SceneRenderer::inView(const Affine& m, float x0, float x1, float y0, float y1) const {
+    float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (Vec2 corner : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
+        Vec3 at = m.apply({corner.x, corner.y, 0});
+        float x = look_.ox + look_.k * at.x, y = look_.oy - look_.k * at.y;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    return right > look_.viewport.x && left < look_.viewport.x + look_.viewport.w &&
+           bottom > look_.viewport.y && top < look_.viewport.y + look_.viewport.h;
+}
+
 std::pair<int, int> SceneRenderer::rasterSize(long serial, float w, float h, bool alwaysCoarse) {
     if (alwaysCoarse) return {coarse(w), coarse(h)};
     int ew = exact(w), eh = exact(h);
@@ -328,6 +341,7 @@ void SceneRenderer::resolveSprite(Item& item) {
     float x1 = x0 + size.x, y1 = y0 + size.y;
     if (s->flipX) std::swap(x0, x1), x0 = -x0, x1 = -x1;
     if (!visible(p, x0, x1, y0, y1)) return;
+    if (!rasterizeNearby_ && !inView(item.matrix, x0, x1, y0, y1)) return;
     float wf = std::fabs(size.x) * p.sx * look_.k, hf = std::fabs(size.y * p.sy) * look_.k;
     if (wf < 0.5f || hf < 0.5f) return;
     int id = imageId(s->image);

@@ -138,6 +138,10 @@ class SceneRenderer {
     // rasterised until it shows, so a one-off picture does not pay for it. On by default: a
     // window then has it ready when the cover goes.
     void rasterizeHidden(bool on) { rasterizeHidden_ = on; }
+    // Off: a picture just outside the view is not rasterised either (for a first picture
+    // wanted at once). On by default: a picture whose reach, turned any way, meets the view
+    // is ready when it comes in.
+    void rasterizeNearby(bool on) { rasterizeNearby_ = on; }
 
   private:
     using Kind = SceneLook::Kind;
@@ -201,6 +205,7 @@ class SceneRenderer {
     uint64_t resolve(Log* log);
     bool placement(const Affine& m, Placement& out) const;
     bool visible(const Placement& p, float x0, float x1, float y0, float y1) const;
+    bool inView(const Affine& m, float x0, float x1, float y0, float y1) const;
     void resolveSprite(Item& item);
     void resolveText(Item& item);
     void resolveParticles(Item& item);
@@ -254,6 +259,7 @@ class SceneRenderer {
     DrawStats stats_;
     long frame_ = 0;
     bool rasterizeHidden_ = true;
+    bool rasterizeNearby_ = true;
     // A look's new images are rasterised side by side on them and the calling thread. Made
     // with the renderer: a window's, made before OpenGL's library loads, then has them ready
     // (a thread made while a library loads waits for it).

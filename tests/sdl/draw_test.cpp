@@ -813,6 +813,40 @@ TEST_F(DrawTest, AStillRasterisesNothingUnderItsCover) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A first picture wanted at once rasterises only what lies in the view, by where its corners
+// are, turned or not; what lies near it (by the reach of its turning) comes with the next look.
+// The picture is the same.
+TEST_F(DrawTest, AFirstPictureRasterisesOnlyWhatIsInTheView) {
+    camera(); // 12.8 x 7.2 world units at 50 pixels a unit
+    auto sprite = [&](const char* name, const char* image, Vec3 at, Vec2 size, float turn) {
+        auto& o = engine->createObject(name);
+        o.setPosition(at);
+        o.setEulerAngles({0, 0, turn});
+        auto& s = o.addComponent<eng::SpriteRenderer>();
+        s.image = image, s.size = size;
+    };
+    sprite("Inside", "quarters", {0, 0, 0}, {2, 2}, 0);
+    sprite("Edge", "round", {6.6f, 0, 0}, {1, 1}, 0);           // half in, past the right edge
+    sprite("Poking", "disc", {7.6f, -2, 0}, {3, 0.4f}, 30);     // only its turned end is in
+    sprite("Above", "white", {0, 4.2f, 0}, {6, 0.8f}, 0);       // just over the top edge
+    sprite("Upright", "white", {8, 0, 0}, {4, 0.4f}, 90);       // out, though not unturned
+    frame(1.0 / 60);
+    Target first, usual;
+    eng::sdl::SceneRenderer soon(first.renderer, kFixtures), window(usual.renderer, kFixtures);
+    soon.rasterizeNearby(false);
+    soon.draw(*engine, {640, 360});
+    window.draw(*engine, {640, 360});
+    EXPECT_EQ(soon.stats().rasterized, 3);
+    EXPECT_EQ(window.stats().rasterized, 5);
+    EXPECT_EQ(std::memcmp(first.surface->pixels, usual.surface->pixels,
+                          size_t(first.surface->pitch) * 360),
+              0);
+    soon.rasterizeNearby(true);
+    soon.draw(*engine, {640, 360});
+    EXPECT_EQ(soon.stats().rasterized, 5);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(DrawTest, LabelsHaveTheirCapHeightAlignmentAndOutline) {
     if (!fontInstalled()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
     camera();
