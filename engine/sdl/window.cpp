@@ -16,6 +16,7 @@
 #include "engine/sdl/input_feed.h"
 #include "engine/sdl/platform.h"
 #include "engine/sdl/scene_renderer.h"
+#include "engine/sdl/x11_window.h"
 
 namespace eng::sdl {
 
@@ -35,12 +36,14 @@ struct Window::Impl {
     std::string audioProblem;
     InputFeed feed;
     bool video = false;
-    // On X, the window that shows the game is made with OpenGL's visual once the OpenGL
-    // library has loaded (so that the renderer need not make the window again), and its first
-    // picture comes from SDL's software renderer while OpenGL's renderer is still to be made.
+    // On X the first picture comes from SDL's software renderer while OpenGL's library loads.
+    // In a window the game makes its window itself and shows it at once; SDL takes it over
+    // (`own`) and OpenGL draws in it once the library has loaded. In full screen the window
+    // is made with OpenGL's visual once it has (so that the renderer need not make it again).
     // Until then `window` is a hidden stand-in.
     bool early = false, glLoaded = false, onScreen = false;
     std::thread glLoading; // from open() to the first present(): sets glLoaded
+    std::unique_ptr<EarlyXWindow> own;
     bool closed = false; // no renderer could be made
     bool vsync = false;
     int quickPresents = 0; // drawn frames that came back much sooner than the display's rate
@@ -61,6 +64,7 @@ struct Window::Impl {
 
     bool loadsGlEarly() const;
     void startAudio();
+    bool showOwnWindow(SDL_Surface* picture);
     bool makeGlWindow(Engine& engine);
     SDL_Surface* windowPixels();
     bool showPicture(SDL_Surface* picture, SDL_Surface* pixels);
@@ -87,6 +91,7 @@ Window::~Window() {
     if (w.renderer) SDL_DestroyRenderer(w.renderer);
     w.link->window = nullptr;
     if (w.window) SDL_DestroyWindow(w.window);
+    w.own.reset(); // SDL leaves a window it did not make
     w.audio.reset(); // the engine's sound device may keep it going a little longer
     if (w.glLoaded) SDL_GL_UnloadLibrary();
     if (w.video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -221,6 +226,29 @@ bool Window::Impl::loadsGlEarly() const {
     if (render && *render && std::strcmp(render, "opengl") != 0) return false;
     return !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
 #endif
+}
+
+// Shows the picture in a window made by the game, which SDL then takes over in place of the
+// stand-in: false (nothing changed) where that cannot be.
+bool Window::Impl::showOwnWindow(SDL_Surface* picture) {
+    SDL_Rect bounds;
+    const int screen = SDL_GetWindowDisplayIndex(window);
+    if (screen < 0 || SDL_GetDisplayBounds(screen, &bounds) != 0) return false;
+    auto made = EarlyXWindow::make(window, options.title, bounds.x + (bounds.w - picture->w) / 2,
+                                   bounds.y + (bounds.h - picture->h) / 2, picture);
+    if (!made) return false;
+    // Taken over as it is: OpenGL's library, still loading, is SDL's to load at the renderer.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_FOREIGN_WINDOW_VULKAN, "0", SDL_HINT_OVERRIDE);
+    SDL_Window* taken = SDL_CreateWindowFrom(reinterpret_cast<void*>(made->id()));
+    SDL_ResetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL);
+    SDL_ResetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_VULKAN);
+    if (!taken) return false;
+    SDL_DestroyWindow(window);
+    window = taken;
+    own = std::move(made);
+    own->show();
+    return true;
 }
 
 // The window that is shown, made with OpenGL's visual in place of the hidden stand-in, as the
@@ -416,11 +444,13 @@ double Window::present(Engine& engine) {
     bool drawn = false;
 #ifndef __EMSCRIPTEN__
     if (w.scene && !w.renderer && w.early) {
-        // The first picture is rasterised and drawn by SDL's software renderer
-        // while OpenGL's library loads; the window is then made and shows it.
+        // The first picture is rasterised and drawn by SDL's software renderer while
+        // OpenGL's library loads.
         w.early = false;
         Vec2 drawable = w.drawable;
+        w.scene->rasterizeNearby(false); // what is near the view comes below, while it shows
         w.scene->prepare(engine, drawable);
+        w.scene->rasterizeNearby(true);
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(
             0, int(drawable.x), int(drawable.y), 32, SDL_PIXELFORMAT_XRGB8888);
         SDL_Renderer* soft = picture ? SDL_CreateSoftwareRenderer(picture) : nullptr;
@@ -428,13 +458,19 @@ double Window::present(Engine& engine) {
             w.scene->drawWith(soft); // its images then wait for OpenGL's renderer
             SDL_DestroyRenderer(soft);
         }
+        // Shown in a window of the game's own making at once; else (full screen) in the
+        // window made for OpenGL once the library has loaded.
+        bool shown = soft && !engine.platform().fullScreen() && w.showOwnWindow(picture);
+        w.scene->prepare(engine, drawable);
         w.glLoading.join();
         restoreEnvironment(); // the library has read it
-        bool made = w.glLoaded && w.makeGlWindow(engine);
+        if (!shown) {
+            bool made = w.glLoaded && w.makeGlWindow(engine);
+            SDL_Surface* pixels = made ? w.windowPixels() : nullptr;
+            if (soft && pixels) w.showPicture(picture, pixels);
+        }
         w.link->window = w.window;
         if (!engine.platform().cursorVisible()) SDL_ShowCursor(SDL_DISABLE);
-        SDL_Surface* pixels = made ? w.windowPixels() : nullptr;
-        if (soft && pixels) w.showPicture(picture, pixels);
         SDL_FreeSurface(picture);
     }
 #endif
@@ -479,6 +515,7 @@ double Window::present(Engine& engine) {
                 if (!(SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(w.window);
             }
             SDL_RenderPresent(w.renderer);
+            if (w.own) w.own->dropPicture(); // the window has a picture of its renderer's now
             // Clips are synthesised once the first picture is up, not before it.
             if (w.audio && !w.warmedUp) w.audio->warmUp(), w.warmedUp = true;
         }

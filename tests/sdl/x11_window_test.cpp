@@ -1,0 +1,243 @@
+// The window on X, looked at from a connection of the test's own, as the X server and a window
+// manager see it. Needs an X display with OpenGL (skipped without one, as in CI).
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/builtin.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/sdl/window.h"
+#include "engine/sdl/x11_window.h"
+#include "engine/sprite.h"
+
+// Last: Xlib's macros (None, True, Status) would otherwise rename what the others declare.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// Other suites take DISPLAY away (snapshots must not need one): the one the tests started with.
+const std::string kDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+
+class X11Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (kDisplay.empty()) GTEST_SKIP() << "no X display";
+        setenv("DISPLAY", kDisplay.c_str(), 1);
+        // Kept open throughout: an X server left without clients may reset between windows.
+        x = XOpenDisplay(kDisplay.c_str());
+        ASSERT_NE(x, nullptr);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
+    void TearDown() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, nullptr);
+        if (x) XCloseDisplay(x);
+        unsetenv("DISPLAY");
+    }
+    // The window's pixels as 0xRRGGBB, once the server shows it.
+    std::vector<unsigned> pixelsOf(Window w, int width, int height) {
+        XWindowAttributes a{};
+        for (int i = 0; i < 200 && (XGetWindowAttributes(x, w, &a), a.map_state != IsViewable); ++i)
+            SDL_Delay(5);
+        EXPECT_EQ(a.map_state, IsViewable);
+        XImage* image = XGetImage(x, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        std::vector<unsigned> out;
+        if (!image) return out;
+        for (int y = 0; y < height; ++y)
+            for (int px = 0; px < width; ++px)
+                out.push_back(unsigned(XGetPixel(image, px, y)) & 0xffffff);
+        XDestroyImage(image);
+        return out;
+    }
+    // The process a window says it is of; 0 if it says none.
+    long pidOf(Window w) {
+        Atom type;
+        int format;
+        unsigned long items = 0, left;
+        unsigned char* data = nullptr;
+        long pid = 0;
+        if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), 0, 1, False,
+                               XA_CARDINAL, &type, &format, &items, &left, &data) == Success &&
+            items == 1)
+            pid = *reinterpret_cast<long*>(data);
+        if (data) XFree(data);
+        return pid;
+    }
+    Display* x = nullptr;
+};
+
+// A picture of four coloured quarters, as the window's first picture is drawn.
+SDL_Surface* quarters(int w, int h, Uint32 format = SDL_PIXELFORMAT_XRGB8888) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    const Uint32 colours[4] = {0x336699, 0xcc3322, 0x22aa44, 0xeeddcc};
+    for (int y = 0; y < h; ++y)
+        for (int px = 0; px < w; ++px)
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + px] =
+                colours[(y >= h / 2) * 2 + (px >= w / 2)] | 0xff000000;
+    return s;
+}
+
+// The window the game makes itself shows its picture from its mapping on, whatever comes
+// first; for the window manager it is a window as SDL's own: titled, classed, its process's,
+// closable. Once dropped, the picture does not come back where the window is exposed.
+TEST_F(X11Test, TheGamesOwnWindowShowsItsPictureFromItsMapping) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* sibling = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(sibling, nullptr) << SDL_GetError();
+    SDL_Surface* picture = quarters(320, 160);
+    SDL_Surface* other = quarters(320, 160, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_EQ(eng::sdl::EarlyXWindow::make(sibling, "t", 0, 0, other), nullptr)
+        << "pixels it cannot hold as they are";
+    {
+        auto own = eng::sdl::EarlyXWindow::make(sibling, "Car Care", 0, 0, picture);
+        ASSERT_NE(own, nullptr);
+        own->show();
+        const Window w = own->id();
+        std::vector<unsigned> want;
+        for (int i = 0; i < 320 * 160; ++i)
+            want.push_back(static_cast<Uint32*>(picture->pixels)[i] & 0xffffff);
+        EXPECT_EQ(pixelsOf(w, 320, 160), want);
+
+        char* name = nullptr;
+        ASSERT_TRUE(XFetchName(x, w, &name));
+        EXPECT_STREQ(name, "Car Care");
+        XFree(name);
+        XClassHint klass{};
+        ASSERT_TRUE(XGetClassHint(x, w, &klass));
+        EXPECT_STREQ(klass.res_class, "carcare_tests");
+        XFree(klass.res_name), XFree(klass.res_class);
+        Atom* protocols = nullptr;
+        int count = 0;
+        ASSERT_TRUE(XGetWMProtocols(x, w, &protocols, &count));
+        std::set<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            char* n = XGetAtomName(x, protocols[i]);
+            names.insert(n);
+            XFree(n);
+        }
+        XFree(protocols);
+        EXPECT_TRUE(names.count("WM_DELETE_WINDOW"));
+        EXPECT_EQ(pidOf(w), long(getpid()));
+
+        own->dropPicture();
+        XUnmapWindow(x, w);
+        XSync(x, False);
+        own->show();
+        EXPECT_NE(pixelsOf(w, 320, 160), want);
+    }
+    SDL_FreeSurface(other);
+    SDL_FreeSurface(picture);
+    SDL_DestroyWindow(sibling);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+class X11WindowTest : public X11Test, public ::testing::WithParamInterface<bool> {};
+
+// The game's window, in a window or full screen, is one window, mapped once and never made
+// again (which would show a blank window or none for a while); OpenGL draws in it; the
+// player's clicks, keys and the window manager's close button reach the game. (What it shows
+// is not read back: tests side by side put their windows over it.)
+TEST_P(X11WindowTest, OneWindowMappedOnceThatOpenGLDrawsInAndThePlayerReaches) {
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    XSync(x, True); // what came before is not this game's
+    eng::ComponentRegistry registry;
+    eng::registerEngineComponents(registry);
+    eng::Engine engine(registry);
+    auto& eye = engine.createObject("Main Camera");
+    eye.tag = "MainCamera";
+    eye.setPosition({0, 0, -10});
+    auto& camera = eye.addComponent<eng::Camera>();
+    camera.aspect = 16.0f / 9;
+    camera.background = {0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1};
+    eng::sdl::WindowOptions o;
+    o.width = 640, o.height = 360;
+    o.fullScreen = GetParam();
+    o.assetDir = std::string(CARCARE_SOURCE_DIR) + "/tests/fixtures/sdl";
+    engine.sprites().scanDirectory(o.assetDir);
+    auto& image = engine.createObject("Quarters");
+    image.setPosition({-2, 1, 0});
+    auto& sprite = image.addComponent<eng::SpriteRenderer>();
+    sprite.image = "quarters", sprite.size = {3, 3};
+
+    eng::sdl::Window window(o);
+    std::string error;
+    ASSERT_TRUE(window.open(error)) << error;
+    window.attach(engine);
+    for (int frame = 0; frame < 3; ++frame) {
+        engine.runFrame(1.0 / 60, 1.0 / 60);
+        window.present(engine);
+    }
+    EXPECT_EQ(window.rendererName(), "opengl");
+    std::vector<SDL_Window*> windows;
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) windows.push_back(w);
+    ASSERT_EQ(windows.size(), 1u);
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(windows[0], &wm));
+    const Window shown = wm.info.x11.window;
+
+    // Other programs (tests side by side) may map windows on the display meanwhile: only the
+    // windows of this process count.
+    XSync(x, False);
+    std::vector<Window> mapped, unmapped;
+    auto handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }); // gone since
+    while (XPending(x)) {
+        XEvent e;
+        XNextEvent(x, &e);
+        if (e.type == MapNotify && pidOf(e.xmap.window) == long(getpid()))
+            mapped.push_back(e.xmap.window);
+        if (e.type == UnmapNotify && e.xunmap.window == shown) unmapped.push_back(shown);
+        if (e.type == DestroyNotify && e.xdestroywindow.window == shown) unmapped.push_back(shown);
+    }
+    XSetErrorHandler(handler);
+    EXPECT_EQ(mapped, std::vector<Window>{shown}) << "the hidden stand-in is never mapped";
+    EXPECT_TRUE(unmapped.empty());
+
+    auto send = [&](XEvent e, long mask) {
+        e.xany.display = x, e.xany.window = shown;
+        XSendEvent(x, shown, False, mask, &e);
+        XSync(x, False);
+        for (int i = 0; i < 20; ++i)
+            if (!window.pumpEvents(engine)) return false;
+            else SDL_Delay(2);
+        return true;
+    };
+    // A click that comes just after the window gained focus is the focusing click, not the
+    // game's: let that pass first.
+    for (int i = 0; i < 20; ++i)
+        window.pumpEvents(engine), SDL_Delay(2);
+    XEvent press{};
+    press.xbutton.type = ButtonPress;
+    press.xbutton.button = Button1, press.xbutton.x = 100, press.xbutton.y = 60;
+    press.xbutton.same_screen = True;
+    EXPECT_TRUE(send(press, ButtonPressMask));
+    EXPECT_TRUE(engine.input().pointerHeld());
+    XEvent key{};
+    key.xkey.type = KeyPress;
+    key.xkey.keycode = XKeysymToKeycode(x, XK_Escape);
+    key.xkey.same_screen = True;
+    EXPECT_TRUE(send(key, KeyPressMask));
+    EXPECT_TRUE(engine.input().backPressed());
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    EXPECT_FALSE(send(close, NoEventMask)) << "the close button ends the game";
+}
+
+INSTANTIATE_TEST_SUITE_P(X11, X11WindowTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FullScreen" : "Windowed"; });
+
+} // namespace
