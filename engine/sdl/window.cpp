@@ -231,6 +231,12 @@ bool Window::Impl::loadsGlEarly() const {
 // Shows the picture in a window made by the game, which SDL then takes over in place of the
 // stand-in: false (nothing changed) where that cannot be.
 bool Window::Impl::showOwnWindow(SDL_Surface* picture) {
+    // What the player asked of SDL's windows (a visual, a window type, no window manager), SDL
+    // does for its own.
+    for (const char* hint : {SDL_HINT_VIDEO_X11_WINDOW_VISUALID, SDL_HINT_X11_WINDOW_TYPE,
+                             SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT})
+        if (const char* value = SDL_GetHint(hint); value && *value) return false;
+    if (std::getenv("SDL_VIDEO_X11_VISUALID")) return false;
     SDL_Rect bounds;
     const int screen = SDL_GetWindowDisplayIndex(window);
     if (screen < 0 || SDL_GetDisplayBounds(screen, &bounds) != 0) return false;

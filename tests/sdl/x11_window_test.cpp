@@ -237,6 +237,45 @@ TEST_P(X11WindowTest, OneWindowMappedOnceThatOpenGLDrawsInAndThePlayerReaches) {
     EXPECT_FALSE(send(close, NoEventMask)) << "the close button ends the game";
 }
 
+// What the player asks of SDL's windows holds for the game's window too.
+TEST_F(X11Test, TheWindowIsOfTheTypeThePlayerAskedFor) {
+    SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_UTILITY");
+    eng::ComponentRegistry registry;
+    eng::registerEngineComponents(registry);
+    eng::Engine engine(registry);
+    auto& eye = engine.createObject("Main Camera");
+    eye.tag = "MainCamera";
+    eye.addComponent<eng::Camera>();
+    eng::sdl::WindowOptions o;
+    o.width = 320, o.height = 180;
+    o.assetDir = std::string(CARCARE_SOURCE_DIR) + "/tests/fixtures/sdl";
+    {
+        eng::sdl::Window window(o);
+        std::string error;
+        ASSERT_TRUE(window.open(error)) << error;
+        window.attach(engine);
+        engine.runFrame(1.0 / 60, 1.0 / 60);
+        window.present(engine);
+        SDL_Window* shown = nullptr;
+        for (Uint32 id = 1; id < 64 && !shown; ++id)
+            shown = SDL_GetWindowFromID(id);
+        ASSERT_NE(shown, nullptr);
+        SDL_SysWMinfo wm;
+        SDL_VERSION(&wm.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(shown, &wm));
+        Atom type, got = 0;
+        int format;
+        unsigned long items = 0, left;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(x, wm.info.x11.window, XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), 0,
+                           1, False, XA_ATOM, &type, &format, &items, &left, &data);
+        if (items == 1) got = *reinterpret_cast<Atom*>(data);
+        if (data) XFree(data);
+        EXPECT_EQ(got, XInternAtom(x, "_NET_WM_WINDOW_TYPE_UTILITY", False));
+    }
+    SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(X11, X11WindowTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "FullScreen" : "Windowed"; });
 
