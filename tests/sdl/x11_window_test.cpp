@@ -93,6 +93,11 @@ TEST_F(X11Test, TheGamesOwnWindowShowsItsPictureFromItsMapping) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* sibling = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
     ASSERT_NE(sibling, nullptr) << SDL_GetError();
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(sibling, &wm));
+    // What SDL's connection sent has reached the server before this one asks about it.
+    auto sent = [&] { XSync(wm.info.x11.display, False); };
     SDL_Surface* picture = quarters(320, 160);
     SDL_Surface* other = quarters(320, 160, SDL_PIXELFORMAT_ARGB8888);
     EXPECT_EQ(eng::sdl::EarlyXWindow::make(sibling, "t", 0, 0, other), nullptr)
@@ -101,6 +106,7 @@ TEST_F(X11Test, TheGamesOwnWindowShowsItsPictureFromItsMapping) {
         auto own = eng::sdl::EarlyXWindow::make(sibling, "Car Care", 0, 0, picture);
         ASSERT_NE(own, nullptr);
         own->show();
+        sent();
         const Window w = own->id();
         std::vector<unsigned> want;
         for (int i = 0; i < 320 * 160; ++i)
@@ -129,9 +135,11 @@ TEST_F(X11Test, TheGamesOwnWindowShowsItsPictureFromItsMapping) {
         EXPECT_EQ(pidOf(w), long(getpid()));
 
         own->dropPicture();
+        sent();
         XUnmapWindow(x, w);
         XSync(x, False);
         own->show();
+        sent();
         EXPECT_NE(pixelsOf(w, 320, 160), want);
     }
     SDL_FreeSurface(other);
