@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -37,7 +38,7 @@ Fonts::Fonts() = default;
 Fonts::~Fonts() {
     std::lock_guard lock(g_library);
     for (auto& [key, f] : open_)
-        TTF_CloseFont(f);
+        TTF_CloseFont(f.font);
     if (ttfInit_) TTF_Quit();
 }
 
@@ -82,13 +83,23 @@ bool Fonts::ready(Log* log) {
 
 _TTF_Font* Fonts::font(int pointSize, int outline) {
     auto key = std::make_pair(pointSize, outline);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    if (auto it = open_.find(key); it != open_.end()) {
+        it->second.used = ++uses_;
+        return it->second.font;
+    }
     std::lock_guard lock(g_library);
+    if (open_.size() >= kMaxOpen) {
+        auto oldest = std::min_element(open_.begin(), open_.end(), [](auto& a, auto& b) {
+            return a.second.used < b.second.used;
+        });
+        TTF_CloseFont(oldest->second.font);
+        open_.erase(oldest);
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data_.data(), int(data_.size()));
     _TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pointSize) : nullptr;
     if (!f) return nullptr;
     if (outline > 0) TTF_SetFontOutline(f, outline);
-    open_[key] = f;
+    open_[key] = Open{f, ++uses_};
     return f;
 }
 

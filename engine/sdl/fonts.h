@@ -34,11 +34,21 @@ class Fonts {
     int lineSkip(int pointSize);
 
     static const std::vector<std::string>& searchPaths();
+    // Fonts open now, one for each point size and outline drawn lately: at most kMaxOpen.
+    size_t openFonts() const { return open_.size(); }
+    // An open font costs a couple of hundred kilobytes, and each size of a resized window
+    // draws its labels at sizes of their own: the least lately used closes first.
+    static constexpr size_t kMaxOpen = 24;
 
   private:
+    struct Open {
+        _TTF_Font* font;
+        long used;
+    };
     _TTF_Font* font(int pointSize, int outline);
     std::vector<unsigned char> data_; // the font file; TTF reads from it lazily
-    std::map<std::pair<int, int>, _TTF_Font*> open_;
+    std::map<std::pair<int, int>, Open> open_;
+    long uses_ = 0;
     float capRatio_ = 0.73f;
     bool tried_ = false, ok_ = false, ttfInit_ = false;
 };

@@ -26,6 +26,11 @@ constexpr long kUnusedFrames = 600;  // textures not drawn for this long are let
 constexpr long kBandPixels = 100000; // a picture this big is rasterised in bands
 constexpr long kSteadyFrames = 10;   // layers unchanged this long are drawn once, as one
 constexpr SDL_Color kBars{12, 12, 20, 255};
+constexpr int kStillStep = 256; // the still layer's texture grows in steps of this
+
+int roundUp(int n, int step) {
+    return (n + step - 1) / step * step;
+}
 
 // Cores that rasterise a look's images (the browser build has no threads).
 size_t rasterCores() {
@@ -800,10 +805,17 @@ size_t SceneRenderer::useStill(size_t base, const SDL_Rect& clip) {
     const Uint32 format = stillFormat_ ? stillFormat_ : Uint32(SDL_PIXELFORMAT_ARGB8888);
     Uint32 made = 0;
     if (still_) SDL_QueryTexture(still_, &made, nullptr, nullptr, nullptr);
-    if (!still_ || stillW_ != w || stillH_ != h || made != format) {
+    if (!still_ || stillW_ < w || stillH_ < h || made != format) {
+        // SDL's OpenGL renderers keep a framebuffer for each size of target texture ever
+        // made, and a target's pixels stay with it after the texture goes: a still layer made
+        // anew at each size of a resized window would leave its pixels behind each time. So it
+        // only grows, in steps, and a smaller window draws into its top left corner.
+        const int sw = std::max(stillW_, roundUp(w, kStillStep));
+        const int sh = std::max(stillH_, roundUp(h, kStillStep));
         if (still_) SDL_DestroyTexture(still_);
-        still_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
-        stillW_ = w, stillH_ = h;
+        still_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, sw, sh);
+        stillW_ = sw, stillH_ = sh;
+        ++stats_.stillTextures;
         if (!still_) {
             noStill_ = true;
             return 0;

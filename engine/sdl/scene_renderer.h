@@ -74,13 +74,14 @@ template <class T> bool drawnBefore(const T& a, const T& b) {
 }
 
 struct DrawStats {
-    long rasterized = 0; // SVG rasterisations since the renderer was made
-    long texts = 0;      // label renderings since the renderer was made
-    int drawn = 0;       // items drawn by the last render()
-    int hidden = 0;      // items under an opaque picture, not drawn by the last render()
-    size_t textures = 0; // textures held now
-    long pixels = 0;     // pixels of the camera's view drawn by the last render()
-    long stills = 0;     // pictures of the still layers made since the renderer was made
+    long rasterized = 0;    // SVG rasterisations since the renderer was made
+    long texts = 0;         // label renderings since the renderer was made
+    int drawn = 0;          // items drawn by the last render()
+    int hidden = 0;         // items under an opaque picture, not drawn by the last render()
+    size_t textures = 0;    // textures held now
+    long pixels = 0;        // pixels of the camera's view drawn by the last render()
+    long stills = 0;        // pictures of the still layers made since the renderer was made
+    long stillTextures = 0; // textures made for the still layers since the renderer was made
 };
 
 class SceneRenderer {

@@ -556,6 +556,53 @@ TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A window resized again and again (an edge dragged) keeps its one still-layer texture while
+// it is no bigger than that texture: OpenGL renderers keep the pixels of every size of target
+// ever made. Drawn into the corner of a bigger texture, each picture is the one drawn whole.
+TEST_F(DrawTest, AResizedWindowKeepsItsStillLayerTexture) {
+    camera(0);
+    auto sprite = [&](const char* name, const char* image, Vec3 at, Vec2 size, int order) {
+        auto& o = engine->createObject(name);
+        o.setPosition(at);
+        auto& s = o.addComponent<eng::SpriteRenderer>();
+        s.image = image, s.size = size, s.sortingOrder = order;
+        return &o;
+    };
+    sprite("Background", "quarters", {0, 0, 0}, {12.8f, 7.2f}, 0);
+    sprite("Middle", "round", {-3, 1, 0}, {2, 2}, 1);
+    eng::GameObject* top = sprite("Top", "round", {2, -1, 0}, {1, 1}, 2);
+    Target part, whole;
+    ASSERT_NE(part.renderer, nullptr) << SDL_GetError();
+    ASSERT_NE(whole.renderer, nullptr) << SDL_GetError();
+    eng::sdl::SceneRenderer kept(part.renderer, kFixtures);
+    kept.keepPicture(true, part.surface->format->format);
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{640, 360}, Size{600, 338}, Size{620, 349}, Size{503, 283}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        const long stills = kept.stats().stills;
+        for (int i = 0; i < 40; ++i) { // sizes settle, and all but the top one become still
+            top->setPosition({2 + 0.05f * float(i % 3), -1, 0});
+            frame(1.0 / 60);
+            kept.prepare(*engine, {float(size.w), float(size.h)});
+            kept.render();
+        }
+        EXPECT_GT(kept.stats().stills, stills);
+        EXPECT_EQ(kept.stats().stillTextures, 1);
+        eng::sdl::SceneRenderer fresh(whole.renderer, kFixtures);
+        fresh.draw(*engine, {float(size.w), float(size.h)});
+        for (int y = 0; y < size.h; ++y)
+            ASSERT_EQ(
+                std::memcmp(static_cast<char*>(part.surface->pixels) + y * part.surface->pitch,
+                            static_cast<char*>(whole.surface->pixels) + y * whole.surface->pitch,
+                            size_t(size.w) * 4),
+                0)
+                << "row " << y;
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(DrawTest, SpriteWithAMissingImageIsReportedOnceAndTheRestDraws) {
     camera();
     auto& a = engine->createObject("Ghost");
