@@ -237,11 +237,9 @@ bool Window::Impl::showOwnWindow(SDL_Surface* picture) {
                              SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT})
         if (const char* value = SDL_GetHint(hint); value && *value) return false;
     if (std::getenv("SDL_VIDEO_X11_VISUALID")) return false;
-    SDL_Rect bounds;
-    const int screen = SDL_GetWindowDisplayIndex(window);
-    if (screen < 0 || SDL_GetDisplayBounds(screen, &bounds) != 0) return false;
-    auto made = EarlyXWindow::make(window, options.title, bounds.x + (bounds.w - picture->w) / 2,
-                                   bounds.y + (bounds.h - picture->h) / 2, picture);
+    int x = 0, y = 0; // where SDL placed the stand-in, of the picture's size
+    SDL_GetWindowPosition(window, &x, &y);
+    auto made = EarlyXWindow::make(window, options.title, x, y, picture);
     if (!made) return false;
     // Taken over as it is: OpenGL's library, still loading, is SDL's to load at the renderer.
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0", SDL_HINT_OVERRIDE);
@@ -516,12 +514,13 @@ double Window::present(Engine& engine) {
         }
         if (drawn) {
             w.afterDrawing();
-            if (!w.onScreen) { // the stand-in's or the OpenGL window's first picture
+            const bool first = !w.onScreen; // the stand-in's or the OpenGL window's first picture
+            if (first) {
                 w.onScreen = true;
                 if (!(SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(w.window);
             }
             SDL_RenderPresent(w.renderer);
-            if (w.own) w.own->dropPicture(); // the window has a picture of its renderer's now
+            if (first && w.own) w.own->dropPicture(); // it has a picture of its renderer's now
             // Clips are synthesised once the first picture is up, not before it.
             if (w.audio && !w.warmedUp) w.audio->warmUp(), w.warmedUp = true;
         }
