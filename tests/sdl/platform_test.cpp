@@ -12,7 +12,6 @@
 #include "engine/engine.h"
 #include "engine/sdl/audio.h"
 #include "engine/sdl/platform.h"
-#include "engine/sdl/scene_renderer.h"
 #include "engine/sdl/window.h"
 
 namespace {

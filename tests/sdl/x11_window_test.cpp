@@ -41,7 +41,6 @@ class X11Test : public ::testing::Test {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
         SDL_SetHint(SDL_HINT_AUDIODRIVER, nullptr);
         if (x) XCloseDisplay(x);
-        unsetenv("DISPLAY");
     }
     // The window's pixels as 0xRRGGBB, once the server shows it.
     std::vector<unsigned> pixelsOf(Window w, int width, int height) {
@@ -58,21 +57,71 @@ class X11Test : public ::testing::Test {
         XDestroyImage(image);
         return out;
     }
-    // The process a window says it is of; 0 if it says none.
-    long pidOf(Window w) {
-        Atom type;
+    // A window's property of one 32-bit value (as Xlib hands it: a long); 0 if it has none.
+    long property(Window w, const char* name, Atom type) {
+        Atom got;
         int format;
         unsigned long items = 0, left;
         unsigned char* data = nullptr;
-        long pid = 0;
-        if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), 0, 1, False,
-                               XA_CARDINAL, &type, &format, &items, &left, &data) == Success &&
+        long value = 0;
+        if (XGetWindowProperty(x, w, XInternAtom(x, name, False), 0, 1, False, type, &got,
+                               &format, &items, &left, &data) == Success &&
             items == 1)
-            pid = *reinterpret_cast<long*>(data);
+            value = *reinterpret_cast<long*>(data);
         if (data) XFree(data);
-        return pid;
+        return value;
     }
+    // The process a window says it is of; 0 if it says none.
+    long pidOf(Window w) { return property(w, "_NET_WM_PID", XA_CARDINAL); }
+
+    // A game of a camera (filling with a blue) whose window opens, is attached and shows
+    // `frames` pictures.
+    void play(eng::sdl::Window& window, int frames) {
+        std::string error;
+        ASSERT_TRUE(window.open(error)) << error;
+        window.attach(engine);
+        for (int frame = 0; frame < frames; ++frame) {
+            engine.runFrame(1.0 / 60, 1.0 / 60);
+            window.present(engine);
+        }
+    }
+    eng::sdl::WindowOptions options(int width, int height) {
+        eng::sdl::WindowOptions o;
+        o.width = width, o.height = height;
+        o.assetDir = kFixtures;
+        return o;
+    }
+    static std::vector<SDL_Window*> sdlWindows() {
+        std::vector<SDL_Window*> windows;
+        for (Uint32 id = 1; id < 64; ++id)
+            if (SDL_Window* w = SDL_GetWindowFromID(id)) windows.push_back(w);
+        return windows;
+    }
+    static bool xWindowOf(SDL_Window* window, Window& id) {
+        SDL_SysWMinfo wm;
+        SDL_VERSION(&wm.version);
+        if (!SDL_GetWindowWMInfo(window, &wm)) return false;
+        id = wm.info.x11.window;
+        return true;
+    }
+
+    const std::string kFixtures = std::string(CARCARE_SOURCE_DIR) + "/tests/fixtures/sdl";
     Display* x = nullptr;
+    eng::ComponentRegistry registry = [] {
+        eng::ComponentRegistry r;
+        eng::registerEngineComponents(r);
+        return r;
+    }();
+    eng::Engine engine{registry};
+    eng::GameObject& eye = [this]() -> eng::GameObject& {
+        auto& o = engine.createObject("Main Camera");
+        o.tag = "MainCamera";
+        o.setPosition({0, 0, -10});
+        auto& camera = o.addComponent<eng::Camera>();
+        camera.aspect = 16.0f / 9;
+        camera.background = {0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1};
+        return o;
+    }();
 };
 
 // A picture of four coloured quarters, as the window's first picture is drawn.
@@ -157,19 +206,8 @@ class X11WindowTest : public X11Test, public ::testing::WithParamInterface<bool>
 TEST_P(X11WindowTest, OneWindowMappedOnceThatOpenGLDrawsInAndThePlayerReaches) {
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, True); // what came before is not this game's
-    eng::ComponentRegistry registry;
-    eng::registerEngineComponents(registry);
-    eng::Engine engine(registry);
-    auto& eye = engine.createObject("Main Camera");
-    eye.tag = "MainCamera";
-    eye.setPosition({0, 0, -10});
-    auto& camera = eye.addComponent<eng::Camera>();
-    camera.aspect = 16.0f / 9;
-    camera.background = {0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1};
-    eng::sdl::WindowOptions o;
-    o.width = 640, o.height = 360;
+    eng::sdl::WindowOptions o = options(640, 360);
     o.fullScreen = GetParam();
-    o.assetDir = std::string(CARCARE_SOURCE_DIR) + "/tests/fixtures/sdl";
     engine.sprites().scanDirectory(o.assetDir);
     auto& image = engine.createObject("Quarters");
     image.setPosition({-2, 1, 0});
@@ -177,22 +215,12 @@ TEST_P(X11WindowTest, OneWindowMappedOnceThatOpenGLDrawsInAndThePlayerReaches) {
     sprite.image = "quarters", sprite.size = {3, 3};
 
     eng::sdl::Window window(o);
-    std::string error;
-    ASSERT_TRUE(window.open(error)) << error;
-    window.attach(engine);
-    for (int frame = 0; frame < 3; ++frame) {
-        engine.runFrame(1.0 / 60, 1.0 / 60);
-        window.present(engine);
-    }
+    ASSERT_NO_FATAL_FAILURE(play(window, 3));
     EXPECT_EQ(window.rendererName(), "opengl");
-    std::vector<SDL_Window*> windows;
-    for (Uint32 id = 1; id < 64; ++id)
-        if (SDL_Window* w = SDL_GetWindowFromID(id)) windows.push_back(w);
+    std::vector<SDL_Window*> windows = sdlWindows();
     ASSERT_EQ(windows.size(), 1u);
-    SDL_SysWMinfo wm;
-    SDL_VERSION(&wm.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(windows[0], &wm));
-    const Window shown = wm.info.x11.window;
+    Window shown = 0;
+    ASSERT_TRUE(xWindowOf(windows[0], shown));
 
     // Other programs (tests side by side) may map windows on the display meanwhile: only the
     // windows of this process count.
@@ -248,38 +276,15 @@ TEST_P(X11WindowTest, OneWindowMappedOnceThatOpenGLDrawsInAndThePlayerReaches) {
 // What the player asks of SDL's windows holds for the game's window too.
 TEST_F(X11Test, TheWindowIsOfTheTypeThePlayerAskedFor) {
     SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_UTILITY");
-    eng::ComponentRegistry registry;
-    eng::registerEngineComponents(registry);
-    eng::Engine engine(registry);
-    auto& eye = engine.createObject("Main Camera");
-    eye.tag = "MainCamera";
-    eye.addComponent<eng::Camera>();
-    eng::sdl::WindowOptions o;
-    o.width = 320, o.height = 180;
-    o.assetDir = std::string(CARCARE_SOURCE_DIR) + "/tests/fixtures/sdl";
     {
-        eng::sdl::Window window(o);
-        std::string error;
-        ASSERT_TRUE(window.open(error)) << error;
-        window.attach(engine);
-        engine.runFrame(1.0 / 60, 1.0 / 60);
-        window.present(engine);
-        SDL_Window* shown = nullptr;
-        for (Uint32 id = 1; id < 64 && !shown; ++id)
-            shown = SDL_GetWindowFromID(id);
-        ASSERT_NE(shown, nullptr);
-        SDL_SysWMinfo wm;
-        SDL_VERSION(&wm.version);
-        ASSERT_TRUE(SDL_GetWindowWMInfo(shown, &wm));
-        Atom type, got = 0;
-        int format;
-        unsigned long items = 0, left;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(x, wm.info.x11.window, XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), 0,
-                           1, False, XA_ATOM, &type, &format, &items, &left, &data);
-        if (items == 1) got = *reinterpret_cast<Atom*>(data);
-        if (data) XFree(data);
-        EXPECT_EQ(got, XInternAtom(x, "_NET_WM_WINDOW_TYPE_UTILITY", False));
+        eng::sdl::Window window(options(320, 180));
+        ASSERT_NO_FATAL_FAILURE(play(window, 1));
+        std::vector<SDL_Window*> windows = sdlWindows();
+        ASSERT_FALSE(windows.empty());
+        Window shown = 0;
+        ASSERT_TRUE(xWindowOf(windows[0], shown));
+        EXPECT_EQ(Atom(property(shown, "_NET_WM_WINDOW_TYPE", XA_ATOM)),
+                  XInternAtom(x, "_NET_WM_WINDOW_TYPE_UTILITY", False));
     }
     SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, nullptr);
 }
