@@ -447,6 +447,7 @@ double Window::present(Engine& engine) {
     Impl& w = *impl_;
     bool drawn = false;
 #ifndef __EMSCRIPTEN__
+    bool looked = false; // at this frame's scene, with every image rasterised
     if (w.scene && !w.renderer && w.early) {
         // The first picture is rasterised and drawn by SDL's software renderer while
         // OpenGL's library loads.
@@ -466,6 +467,7 @@ double Window::present(Engine& engine) {
         // window made for OpenGL once the library has loaded.
         bool shown = soft && !engine.platform().fullScreen() && w.showOwnWindow(picture);
         w.scene->prepare(engine, drawable);
+        looked = true;
         w.glLoading.join();
         restoreEnvironment(); // the library has read it
         if (!shown) {
@@ -480,17 +482,19 @@ double Window::present(Engine& engine) {
 #endif
     if (w.scene && !w.renderer) {
         // The first picture: its images are rasterised on a helper while the renderer is made
-        // here (SDL's video calls stay on this thread). The helper reads the scene only.
+        // here (SDL's video calls stay on this thread), unless that is done. The helper reads
+        // the scene only.
         Vec2 drawable = w.drawable;
 #ifdef __EMSCRIPTEN__
         w.scene->prepare(engine, drawable);
 #else
-        std::jthread looking([&] { w.scene->prepare(engine, drawable); });
+        std::jthread looking;
+        if (!looked) looking = std::jthread([&] { w.scene->prepare(engine, drawable); });
 #endif
         std::string error;
         bool made = w.makeRenderer(error);
 #ifndef __EMSCRIPTEN__
-        looking.join();
+        if (looking.joinable()) looking.join();
 #endif
         if (!made) {
             // Without any way to draw, the window is no use: the game ends as if closed.
