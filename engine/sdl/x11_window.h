@@ -30,8 +30,10 @@ public:
 private:
     EarlyXWindow(void* display, unsigned long window, unsigned long pixmap)
         : display_(display), window_(window), pixmap_(pixmap) {}
-    void* display_;
-    unsigned long window_, pixmap_;
+    // (The browser build, without X, has a stand-in that uses none of them.)
+    [[maybe_unused]] void* display_;
+    unsigned long window_;
+    [[maybe_unused]] unsigned long pixmap_;
 };
 
 } // namespace eng::sdl
