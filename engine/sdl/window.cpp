@@ -97,10 +97,12 @@ Window::~Window() {
     if (w.video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+#ifndef __EMSCRIPTEN__ // the browser has no environment to prepare
 namespace {
 bool g_prepared = false;
 bool g_composeSet = false; // XCOMPOSEFILE is ours until restoreEnvironment()
 } // namespace
+#endif
 
 void Window::prepareEnvironment() {
 #ifndef __EMSCRIPTEN__
