@@ -44,8 +44,8 @@ test: build
 # exit, which is not ours to free.
 FUZZERS := script_fuzz scene_fuzz store_fuzz
 test-sanitized: deps
-	cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCARCARE_SANITIZE=ON -DCARCARE_FUZZ=OFF
+	cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCARCARE_SANITIZE=ON -DCARCARE_FUZZ=OFF
 	cmake --build $(BUILD)-sanitize --target carcare carcare_tests $(FUZZERS)
 	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$$(nproc)
 

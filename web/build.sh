@@ -76,7 +76,7 @@ echo "web: dependencies ready in $deps"
 
 echo "web: building the game for the browser"
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 if [ ! -f "$out/game/build.ninja" ]; then
   emcmake cmake -S "$root" -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCARCARE_WEB_DEPS="$deps" "${launcher[@]}" >/dev/null

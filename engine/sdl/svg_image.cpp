@@ -1,11 +1,12 @@
 #include "engine/sdl/svg_image.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <regex>
+
+#include "engine/sdl/nanosvg/svg_raster.h"
 
 namespace eng::sdl {
 
@@ -51,14 +52,8 @@ SDL_Surface* rasterizeSvg(const std::string& svg, int width, int height, std::st
         error = "no viewBox to cut into bands";
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
-    if (!rw) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, rows);
-    SDL_RWclose(rw);
-    if (!s) error = IMG_GetError();
+    SDL_Surface* s = rasterizeSvgText(text.data(), width, rows);
+    if (!s) error = SDL_GetError();
     return s;
 }
 

@@ -1,7 +1,10 @@
 // Rasterising art: exact stretched sizes, and bands that join into the same picture.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -9,9 +12,13 @@
 
 namespace {
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(CARCARE_TEST_DIR) + "/fixtures/sdl/" + name, std::ios::binary);
+std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string fixture(const std::string& name) {
+    return read(std::string(CARCARE_TEST_DIR) + "/fixtures/sdl/" + name);
 }
 
 struct Surface {
@@ -68,6 +75,65 @@ TEST(SvgImage, BandsJoinIntoTheWholePicture) {
     // Art without a viewBox cannot be cut; the caller then rasterises it whole.
     EXPECT_EQ(eng::sdl::rasterizeSvg("<svg width='10' height='10'></svg>", 10, 10, error, 0, 5),
               nullptr);
+}
+
+// Rows [first, end) of the art at w x h by our rasteriser and by SDL_image's loader: the
+// first row where they differ, or -1.
+int firstDifferentRow(const std::string& svg, int w, int h, int first, int end,
+                      std::string& error) {
+    SDL_Surface* ours = first == 0 && end == h ? eng::sdl::rasterizeSvg(svg, w, h, error)
+                                               : eng::sdl::rasterizeSvg(svg, w, h, error, first, end);
+    std::string text = eng::sdl::resizedSvg(svg, w, h, first, end);
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+    SDL_Surface* theirs = IMG_LoadSizedSVG_RW(rw, w, end - first);
+    SDL_RWclose(rw);
+    int differs = -1;
+    if (!ours || !theirs || ours->w != theirs->w || ours->h != theirs->h ||
+        ours->format->format != theirs->format->format) {
+        differs = first;
+        if (error.empty()) error = "not made alike";
+    } else {
+        for (int y = 0; y < ours->h && differs < 0; ++y)
+            if (std::memcmp(static_cast<Uint8*>(ours->pixels) + y * ours->pitch,
+                            static_cast<Uint8*>(theirs->pixels) + y * theirs->pitch,
+                            size_t(ours->w) * 4) != 0)
+                differs = first + y;
+    }
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(theirs);
+    return differs;
+}
+
+// The rasteriser skips what cannot show (rows without edges, shapes outside a band, blends
+// that change nothing) and must still draw exactly the library's pixels: every piece of the
+// game's art, whole and in bands, the big pictures as the game cuts them, and art whose
+// strokes, miters and gradients reach just across band edges.
+TEST(SvgImage, DrawsThePixelsOfTheLibrarysLoader) {
+    struct Case {
+        std::string name, svg;
+        int w, h, band; // bands of that many rows, and the whole
+    };
+    std::vector<Case> cases;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(CARCARE_TEST_DIR) +
+                                                                 "/../assets"))
+        if (entry.path().extension() == ".svg")
+            cases.push_back({entry.path().filename().string(), read(entry.path().string()), 160,
+                             96, 12});
+    ASSERT_GT(cases.size(), 100u);
+    for (const char* big : {"bg_washbay.svg", "finale_hall.svg", "paint_booth.svg"})
+        cases.push_back({big, read(std::string(CARCARE_TEST_DIR) + "/../assets/" + big), 1280,
+                         720, 90});
+    cases.push_back({"edges.svg", fixture("edges.svg"), 240, 120, 5});
+    cases.push_back({"edges.svg", fixture("edges.svg"), 97, 41, 3});
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(firstDifferentRow(c.svg, c.w, c.h, 0, c.h, error), -1) << c.name << " " << error;
+        for (int first = 0; first < c.h; first += c.band)
+            EXPECT_EQ(firstDifferentRow(c.svg, c.w, c.h, first, std::min(c.h, first + c.band),
+                                        error),
+                      -1)
+                << c.name << " " << c.w << "x" << c.h << " band from " << first << " " << error;
+    }
 }
 
 } // namespace

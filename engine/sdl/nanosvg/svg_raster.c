@@ -1,0 +1,77 @@
+#include "engine/sdl/nanosvg/svg_raster.h"
+
+#include <SDL2/SDL.h>
+#include <float.h>
+
+// The library as SDL_image builds it: SDL's C library in place of the system's, so that the
+// same art gives the same pixels (edges of equal height are sorted by SDL_qsort, colours read
+// by SDL_sscanf).
+#define free SDL_free
+#define malloc SDL_malloc
+#undef memcpy
+#define memcpy SDL_memcpy
+#undef memset
+#define memset SDL_memset
+#define qsort SDL_qsort
+#define realloc SDL_realloc
+#define sscanf SDL_sscanf
+#undef strchr
+#define strchr SDL_strchr
+#undef strcmp
+#define strcmp SDL_strcmp
+#undef strncmp
+#define strncmp SDL_strncmp
+#undef strncpy
+#define strncpy SDL_strlcpy
+#define strlen SDL_strlen
+#define strstr SDL_strstr
+#define strtol SDL_strtol
+#define strtoll SDL_strtoll
+#define acosf SDL_acosf
+#define atan2f SDL_atan2f
+#define cosf SDL_cosf
+#define ceilf SDL_ceilf
+#define fabs SDL_fabs
+#define fabsf SDL_fabsf
+#define floorf SDL_floorf
+#define fmodf SDL_fmodf
+#define pow SDL_pow
+#define sinf SDL_sinf
+#define sqrt SDL_sqrt
+#define sqrtf SDL_sqrtf
+#define tanf SDL_tanf
+#define roundf SDL_roundf
+#undef HAVE_STDIO_H
+
+#define NSVG_EXPORT static
+#define NANOSVG_IMPLEMENTATION
+#include "engine/sdl/nanosvg/nanosvg.h"
+#define NANOSVGRAST_IMPLEMENTATION
+#include "engine/sdl/nanosvg/nanosvgrast.h"
+
+SDL_Surface* rasterizeSvgText(char* text, int width, int height) {
+    // Pixels at 96 DPI, the art's own units.
+    NSVGimage* image = nsvgParse(text, "px", 96.0f);
+    if (!image || image->width <= 0.0f || image->height <= 0.0f) {
+        if (image) nsvgDelete(image);
+        SDL_SetError("Couldn't parse SVG image");
+        return NULL;
+    }
+    NSVGrasterizer* rasterizer = nsvgCreateRasterizer();
+    SDL_Surface* surface = NULL;
+    if (!rasterizer) {
+        SDL_SetError("Couldn't create SVG rasterizer");
+    } else {
+        float sx = (float)width / image->width, sy = (float)height / image->height;
+        float scale = sx < sy ? sx : sy;
+        surface = SDL_CreateRGBSurfaceWithFormat(0, (int)SDL_ceilf(image->width * scale),
+                                                 (int)SDL_ceilf(image->height * scale), 32,
+                                                 SDL_PIXELFORMAT_RGBA32);
+        if (surface)
+            nsvgRasterize(rasterizer, image, 0.0f, 0.0f, scale, (unsigned char*)surface->pixels,
+                          surface->w, surface->h, surface->pitch);
+        nsvgDeleteRasterizer(rasterizer);
+    }
+    nsvgDelete(image);
+    return surface;
+}
