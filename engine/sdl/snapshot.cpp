@@ -142,6 +142,7 @@ struct Snapshotter::Impl {
             }
             scene = std::make_unique<SceneRenderer>(renderer, assetDir);
             scene->rasterizeHidden(false); // a still shows nothing under its cover
+            scene->rasterizeNearby(false);  // nor what lies only near the view
             width = w, height = h;
             return true;
         }
