@@ -97,12 +97,12 @@ int wrappedSpans(float a, float len, float offset, Span out[2]) {
     return 2;
 }
 
-// True when no pixel of the picture lets anything behind it show through.
-bool opaque(SDL_Surface* s) {
+// True when no pixel of rows [first, end) lets anything behind it show through.
+bool opaque(SDL_Surface* s, int first, int end) {
     const Uint32 amask = s->format->Amask;
     if (amask == 0) return true;
     if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
-    for (int y = 0; y < s->h; ++y) {
+    for (int y = first; y < end; ++y) {
         auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
                                                     ptrdiff_t(y) * s->pitch);
         for (int x = 0; x < s->w; ++x)
@@ -468,60 +468,64 @@ void SceneRenderer::rasterizeMisses() {
     // and a big picture (a full-screen background) is cut into bands so it does not hold up
     // the rest.
     const size_t cores = rasterCores();
+    // Each picture's surface is made first, and its bands are rasterised straight into their
+    // rows; each tells whether its rows are opaque.
     struct Job {
         size_t miss;
         int first, end;
-        SDL_Surface* surface = nullptr;
+        bool drawn = false, opaque = false;
         std::string error;
     };
+    std::vector<SDL_Surface*> surfaces(misses_.size());
+    std::vector<std::string> errors(misses_.size());
     std::vector<Job> jobs;
     for (size_t i = 0; i < misses_.size(); ++i) {
         const Miss& m = misses_[i];
+        surfaces[i] = SDL_CreateRGBSurfaceWithFormat(0, m.w, m.h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!surfaces[i]) {
+            errors[i] = SDL_GetError();
+            continue;
+        }
         long pixels = long(m.w) * m.h;
         int bands = cores > 1 ? int(std::clamp<long>(pixels / kBandPixels, 1, long(cores))) : 1;
         bands = std::min(bands, std::max(1, m.h / 32));
         for (int b = 0; b < bands; ++b)
-            jobs.push_back({i, m.h * b / bands, m.h * (b + 1) / bands, nullptr, {}});
+            jobs.push_back({i, m.h * b / bands, m.h * (b + 1) / bands, false, false, {}});
     }
     auto work = [&](Job& j) {
         const Miss& m = misses_[j.miss];
-        const std::string& svg = images_[size_t(m.image)].svg;
-        bool whole = j.first == 0 && j.end == m.h;
-        j.surface = whole ? rasterizeSvg(svg, m.w, m.h, j.error)
-                          : rasterizeSvg(svg, m.w, m.h, j.error, j.first, j.end);
+        SDL_Surface* s = surfaces[j.miss];
+        j.drawn = rasterizeSvgInto(images_[size_t(m.image)].svg, m.w, m.h,
+                                   static_cast<Uint8*>(s->pixels) + ptrdiff_t(j.first) * s->pitch,
+                                   s->pitch, j.error, j.first, j.end);
+        j.opaque = j.drawn && opaque(s, j.first, j.end);
     };
     helpers_->run(jobs.size(), [&](size_t i) { work(jobs[i]); });
     for (size_t i = 0, j = 0; i < misses_.size(); ++i) {
         const Miss& m = misses_[i];
+        SDL_Surface* surface = surfaces[i];
+        std::string& error = errors[i];
+        bool drawn = surface != nullptr, allOpaque = true;
         size_t from = j;
-        while (j < jobs.size() && jobs[j].miss == i)
-            ++j;
-        SDL_Surface* surface = nullptr;
-        std::string error;
-        if (j - from == 1) {
-            surface = jobs[from].surface;
-            error = jobs[from].error;
-        } else {
-            bool all = true;
-            for (size_t k = from; k < j; ++k)
-                all = all && jobs[k].surface;
-            if (all)
-                surface = SDL_CreateRGBSurfaceWithFormat(0, m.w, m.h, 32,
-                                                         jobs[from].surface->format->format);
-            for (size_t k = from; k < j; ++k) {
-                if (surface) {
-                    SDL_Rect at{0, jobs[k].first, m.w, jobs[k].end - jobs[k].first};
-                    SDL_SetSurfaceBlendMode(jobs[k].surface, SDL_BLENDMODE_NONE);
-                    SDL_BlitSurface(jobs[k].surface, nullptr, surface, &at);
-                }
-                SDL_FreeSurface(jobs[k].surface);
-            }
-            // A picture that cannot be cut is made whole.
-            if (!surface) surface = rasterizeSvg(images_[size_t(m.image)].svg, m.w, m.h, error);
+        for (; j < jobs.size() && jobs[j].miss == i; ++j) {
+            drawn = drawn && jobs[j].drawn;
+            allOpaque = allOpaque && jobs[j].opaque;
+            if (error.empty()) error = jobs[j].error;
+        }
+        // A picture that cannot be cut is made whole.
+        if (surface && !drawn && j - from > 1) {
+            error.clear();
+            drawn = rasterizeSvgInto(images_[size_t(m.image)].svg, m.w, m.h, surface->pixels,
+                                     surface->pitch, error);
+            allOpaque = drawn && opaque(surface, 0, m.h);
+        }
+        if (!drawn) {
+            SDL_FreeSurface(surface);
+            surface = nullptr;
         }
         Texture t;
         t.used = frame_;
-        if (surface) t.opaque = opaque(surface), t.w = surface->w, t.h = surface->h;
+        if (surface) t.opaque = allOpaque, t.w = surface->w, t.h = surface->h;
         if (renderer_ || !surface) {
             upload(m.image, surface, error, t);
         } else {

@@ -43,18 +43,37 @@ std::string resizedSvg(const std::string& svg, int width, int height, int firstR
     return svg.substr(0, body) + set + attrs + svg.substr(close);
 }
 
+namespace {
+
+// The band's art sized to its rows, or "" with `error` set.
+std::string bandText(const std::string& svg, int width, int height, int firstRow, int& endRow,
+                     std::string& error) {
+    if (endRow < 0) endRow = height;
+    std::string text = resizedSvg(svg, width, height, firstRow, endRow);
+    if (text.empty()) error = "no viewBox to cut into bands";
+    return text;
+}
+
+} // namespace
+
 SDL_Surface* rasterizeSvg(const std::string& svg, int width, int height, std::string& error,
                           int firstRow, int endRow) {
-    if (endRow < 0) endRow = height;
-    int rows = endRow - firstRow;
-    std::string text = resizedSvg(svg, width, height, firstRow, endRow);
-    if (text.empty()) {
-        error = "no viewBox to cut into bands";
-        return nullptr;
-    }
-    SDL_Surface* s = rasterizeSvgText(text.data(), width, rows);
+    std::string text = bandText(svg, width, height, firstRow, endRow, error);
+    if (text.empty()) return nullptr;
+    SDL_Surface* s = rasterizeSvgText(text.data(), width, endRow - firstRow);
     if (!s) error = SDL_GetError();
     return s;
+}
+
+bool rasterizeSvgInto(const std::string& svg, int width, int height, void* pixels, int pitch,
+                      std::string& error, int firstRow, int endRow) {
+    std::string text = bandText(svg, width, height, firstRow, endRow, error);
+    if (text.empty()) return false;
+    if (rasterizeSvgTextInto(text.data(), width, endRow - firstRow,
+                             static_cast<unsigned char*>(pixels), pitch) == 0)
+        return true;
+    error = SDL_GetError();
+    return false;
 }
 
 } // namespace eng::sdl

@@ -11,6 +11,11 @@ struct SDL_Surface;
 // pixels. Null, with SDL's error set, when it cannot.
 struct SDL_Surface* rasterizeSvgText(char* text, int width, int height);
 
+// The same into RGBA32 pixels of exactly width x height, rows `pitch` bytes apart (a band of
+// a bigger picture's pixels); the art must fill them at that scale. 0, or -1 with SDL's error
+// set.
+int rasterizeSvgTextInto(char* text, int width, int height, unsigned char* pixels, int pitch);
+
 #ifdef __cplusplus
 }
 #endif
