@@ -37,51 +37,91 @@ inline uint32_t cost(uint8_t v) {
     return v < 128 ? v : 256u - v;
 }
 
-uint64_t sum(const uint8_t* p, size_t n) {
-    uint64_t total = 0;
-    size_t i = 0;
-#ifdef __SSE2__
-    // cost(v) is the smaller of v and -v as bytes; sixteen at a time, summed by psadbw.
-    const __m128i zero = _mm_setzero_si128();
-    __m128i acc = zero;
-    for (; i + 16 <= n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        __m128i m = _mm_min_epu8(v, _mm_sub_epi8(zero, v));
-        acc = _mm_add_epi64(acc, _mm_sad_epu8(m, zero));
-    }
-    total = uint64_t(_mm_cvtsi128_si64(acc)) + uint64_t(_mm_cvtsi128_si64(_mm_srli_si128(acc, 8)));
-#endif
-    for (; i < n; ++i)
-        total += cost(p[i]);
-    return total;
+// Paeth's predictor of one byte from the bytes left (a), up (b) and up left (c).
+inline uint8_t paeth(int a, int b, int c) {
+    int p = b - c, q = a - c;
+    int pa = p < 0 ? -p : p, pb = q < 0 ? -q : q, pc = p + q < 0 ? -(p + q) : p + q;
+    return uint8_t((pa <= pb && pa <= pc) ? a : pb <= pc ? b : c);
 }
 
-// The row filtered each of the five ways, the filter's number in front; `prev` is the raw
-// row above (zeros for the first).
-void filterRow(const uint8_t* cur, const uint8_t* prev, size_t n, uint8_t* out[5]) {
+#ifdef __SSE2__
+// The costs of sixteen filtered bytes (the smaller of v and -v), summed in each half.
+inline __m128i cost16(__m128i v) {
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_sad_epu8(_mm_min_epu8(v, _mm_sub_epi8(zero, v)), zero);
+}
+
+// Paeth's predictor on eight 16-bit lanes.
+inline __m128i paeth8(__m128i a, __m128i b, __m128i c) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i p = _mm_sub_epi16(b, c), q = _mm_sub_epi16(a, c), pq = _mm_add_epi16(p, q);
+    __m128i pa = _mm_max_epi16(p, _mm_sub_epi16(zero, p));
+    __m128i pb = _mm_max_epi16(q, _mm_sub_epi16(zero, q));
+    __m128i pc = _mm_max_epi16(pq, _mm_sub_epi16(zero, pq));
+    __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    __m128i notB = _mm_cmpgt_epi16(pb, pc);
+    __m128i bc = _mm_or_si128(_mm_andnot_si128(notB, b), _mm_and_si128(notB, c));
+    return _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bc));
+}
+#endif
+
+// The row filtered each of the five ways, the filter's number in front, and each way's sum
+// of costs; `prev` is the raw row above (zeros for the first).
+void filterRow(const uint8_t* cur, const uint8_t* prev, size_t n, uint8_t* out[5],
+               uint64_t sums[5]) {
     uint8_t *none = out[0] + 1, *sub = out[1] + 1, *up = out[2] + 1, *avg = out[3] + 1,
-            *paeth = out[4] + 1;
+            *pth = out[4] + 1;
     std::memcpy(none, cur, n);
-    for (size_t i = 0; i < n; ++i)
-        up[i] = uint8_t(cur[i] - prev[i]);
-    for (size_t i = 0; i < kBpp && i < n; ++i) {
+    for (int f = 0; f < 5; ++f)
+        out[f][0] = uint8_t(f), sums[f] = 0;
+    size_t i = 0;
+    for (; i < kBpp; ++i) { // a and c are zero (a row is at least one pixel)
         sub[i] = cur[i];
+        up[i] = uint8_t(cur[i] - prev[i]);
         avg[i] = uint8_t(cur[i] - (prev[i] >> 1));
-        paeth[i] = uint8_t(cur[i] - prev[i]); // a and c are zero: b predicts
+        pth[i] = uint8_t(cur[i] - prev[i]); // b predicts
     }
-    for (size_t i = kBpp; i < n; ++i) {
-        sub[i] = uint8_t(cur[i] - cur[i - kBpp]);
-        avg[i] = uint8_t(cur[i] - ((cur[i - kBpp] + prev[i]) >> 1));
-    }
-    for (size_t i = kBpp; i < n; ++i) {
-        int a = cur[i - kBpp], b = prev[i], c = prev[i - kBpp];
-        int p = b - c, q = a - c;
-        int pa = p < 0 ? -p : p, pb = q < 0 ? -q : q, pc = p + q < 0 ? -(p + q) : p + q;
-        int predicted = (pa <= pb && pa <= pc) ? a : pb <= pc ? b : c;
-        paeth[i] = uint8_t(cur[i] - predicted);
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    __m128i total[5] = {zero, zero, zero, zero, zero};
+    for (; i + 16 <= n; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + i));
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + i - kBpp));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i));
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i - kBpp));
+        // The rounded-down mean: the rounded-up one less the odd bit.
+        __m128i mean = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
+        __m128i predicted = _mm_packus_epi16(
+            paeth8(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
+                   _mm_unpacklo_epi8(c, zero)),
+            paeth8(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
+                   _mm_unpackhi_epi8(c, zero)));
+        __m128i ways[5] = {x, _mm_sub_epi8(x, a), _mm_sub_epi8(x, b), _mm_sub_epi8(x, mean),
+                           _mm_sub_epi8(x, predicted)};
+        for (int f = 1; f < 5; ++f)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out[f] + 1 + i), ways[f]);
+        for (int f = 0; f < 5; ++f)
+            total[f] = _mm_add_epi64(total[f], cost16(ways[f]));
     }
     for (int f = 0; f < 5; ++f)
-        out[f][0] = uint8_t(f);
+        sums[f] = uint64_t(_mm_cvtsi128_si64(total[f])) +
+                  uint64_t(_mm_cvtsi128_si64(_mm_srli_si128(total[f], 8)));
+#endif
+    const size_t tail = i; // the costs of the first pixel and from here are added below
+    for (; i < n; ++i) {
+        int a = cur[i - kBpp], b = prev[i], c = prev[i - kBpp];
+        sub[i] = uint8_t(cur[i] - a);
+        up[i] = uint8_t(cur[i] - b);
+        avg[i] = uint8_t(cur[i] - ((a + b) >> 1));
+        pth[i] = uint8_t(cur[i] - paeth(a, b, c));
+    }
+    for (int f = 0; f < 5; ++f) {
+        const uint8_t* row = out[f] + 1;
+        for (size_t k = 0; k < kBpp; ++k)
+            sums[f] += cost(row[k]);
+        for (size_t k = tail; k < n; ++k)
+            sums[f] += cost(row[k]);
+    }
 }
 
 } // namespace
@@ -148,15 +188,12 @@ bool encodePng(const unsigned char* rgba, int width, int height, int pitch, std:
     const uint8_t* prev = zeros.data();
     for (int y = 0; ok && y < height; ++y) {
         const uint8_t* cur = rgba + ptrdiff_t(y) * pitch;
-        filterRow(cur, prev, n, filtered);
+        uint64_t sums[5];
+        filterRow(cur, prev, n, filtered, sums);
         // The least sum wins; at equal sums the earlier filter.
         int best = 0;
-        uint64_t least = sum(filtered[0] + 1, n);
-        for (int f = 1; f < 5; ++f) {
-            if (!tries[f]) continue;
-            uint64_t s = sum(filtered[f] + 1, n);
-            if (s < least) least = s, best = f;
-        }
+        for (int f = 1; f < 5; ++f)
+            if (tries[f] && sums[f] < sums[best]) best = f;
         ok = feed(filtered[best], n + 1, Z_NO_FLUSH);
         prev = cur;
     }
