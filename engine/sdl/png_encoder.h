@@ -2,8 +2,9 @@
 // The snapshots' PNG encoder: byte for byte what the PNG library writes with its defaults
 // (an RGBA image, each row's filter the one of the five with the least sum of absolute
 // differences, zlib's default level with its filtered strategy, 8 KiB IDAT chunks), so a
-// picture's file does not change; but the five filters of a row are tried in plain loops the
-// compiler vectorises, where the library tries them byte by byte.
+// picture's file does not change; but the five filters of a row are tried sixteen bytes at a
+// time, where the library tries them byte by byte, and zlib's deflate is a faster copy of its
+// own (zlib/README.md).
 #include <string>
 #include <vector>
 
