@@ -106,8 +106,9 @@ int firstDifferentRow(const std::string& svg, int w, int h, int first, int end,
 
 // The rasteriser skips what cannot show (rows without edges, shapes outside a band, blends
 // that change nothing) and must still draw exactly the library's pixels: every piece of the
-// game's art, whole and in bands, the big pictures as the game cuts them, and art whose
-// strokes, miters and gradients reach just across band edges.
+// game's art, whole and in bands, the big pictures as the game cuts them, art whose strokes,
+// miters and gradients reach just across band edges, and an edge so nearly level that its
+// slope fits no int.
 TEST(SvgImage, DrawsThePixelsOfTheLibrarysLoader) {
     struct Case {
         std::string name, svg;
@@ -125,6 +126,7 @@ TEST(SvgImage, DrawsThePixelsOfTheLibrarysLoader) {
                          720, 90});
     cases.push_back({"edges.svg", fixture("edges.svg"), 240, 120, 5});
     cases.push_back({"edges.svg", fixture("edges.svg"), 97, 41, 3});
+    cases.push_back({"level.svg", fixture("level.svg"), 1000, 100, 25});
     for (const Case& c : cases) {
         std::string error;
         EXPECT_EQ(firstDifferentRow(c.svg, c.w, c.h, 0, c.h, error), -1) << c.name << " " << error;

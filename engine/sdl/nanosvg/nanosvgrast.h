@@ -862,6 +862,16 @@ nsvg__cmpEdge(const void *p, const void *q)
 }
 
 
+// Altered: a float as an int, and where it does not fit (an edge all but level has a slope
+// beyond any int), the int the processors this was written for give it (theirs is defined,
+// the language leaves it undefined): the same pixels, without the undefined conversion.
+static int nsvg__toInt(float v)
+{
+	if (!(v >= -2147483648.0f && v < 2147483648.0f))
+		return -2147483647 - 1;
+	return (int)v;
+}
+
 static NSVGactiveEdge* nsvg__addActive(NSVGrasterizer* r, NSVGedge* e, float startPoint)
 {
 	 NSVGactiveEdge* z;
@@ -881,10 +891,10 @@ static NSVGactiveEdge* nsvg__addActive(NSVGrasterizer* r, NSVGedge* e, float sta
 //	STBTT_assert(e->y0 <= start_point);
 	// round dx down to avoid going too far
 	if (dxdy < 0)
-		z->dx = (int)(-floorf(NSVG__FIX * -dxdy));
+		z->dx = nsvg__toInt(-floorf(NSVG__FIX * -dxdy));
 	else
-		z->dx = (int)floorf(NSVG__FIX * dxdy);
-	z->x = (int)floorf(NSVG__FIX * (e->x0 + dxdy * (startPoint - e->y0)));
+		z->dx = nsvg__toInt(floorf(NSVG__FIX * dxdy));
+	z->x = nsvg__toInt(floorf(NSVG__FIX * (e->x0 + dxdy * (startPoint - e->y0))));
 //	z->x -= off_x * FIX;
 	z->ey = e->y1;
 	z->next = 0;
@@ -1169,8 +1179,11 @@ static void nsvg__rasterizeSortedEdges(NSVGrasterizer *r, float tx, float ty, fl
 	// visited; the scanline is cleared once and then only where a row wrote.
 	y = 0;
 	if (r->nedges > 0) {
-		y = (int)(r->edges[0].y0 / NSVG__SUBSAMPLES) - 1;
-		if (y < 0) y = 0;
+		float first = r->edges[0].y0 / NSVG__SUBSAMPLES;
+		if (first >= (float)r->height)
+			y = r->height;
+		else if (first > 1.0f)
+			y = (int)first - 1;
 	}
 	memset(r->scanline, 0, r->width);
 	for (; y < r->height; y++) {
