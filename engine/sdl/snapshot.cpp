@@ -98,8 +98,37 @@ struct Snapshotter::Impl {
         std::shared_ptr<Png> png;
     };
 
+    // Pictures' pixels in the PNG's byte order, kept for the next picture of their size: fresh
+    // memory for each would cost its page faults on the drawer's thread.
+    struct Pixels {
+        std::mutex mutex;
+        std::vector<SDL_Surface*> spare;
+        ~Pixels() {
+            for (SDL_Surface* s : spare)
+                SDL_FreeSurface(s);
+        }
+        SDL_Surface* take(int w, int h) {
+            {
+                std::lock_guard lock(mutex);
+                for (size_t i = 0; i < spare.size(); ++i)
+                    if (spare[i]->w == w && spare[i]->h == h) {
+                        SDL_Surface* s = spare[i];
+                        spare.erase(spare.begin() + ptrdiff_t(i));
+                        return s;
+                    }
+            }
+            return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+        }
+        void give(SDL_Surface* s) { // at most as many as can be held at once are kept
+            std::lock_guard lock(mutex);
+            if (spare.size() < size_t(writers()) + 2) return spare.push_back(s);
+            SDL_FreeSurface(s);
+        }
+    };
+
     // One renderer and its image cache, used by one worker at a time.
     struct Drawer {
+        Pixels* pixels;
         std::string assetDir;
         int width = 0, height = 0;
         SDL_Surface* surface = nullptr;
@@ -112,7 +141,7 @@ struct Snapshotter::Impl {
         long given = 0;           // pictures given to it
         bool busy = false;
 
-        explicit Drawer(std::string dir) : assetDir(std::move(dir)) {
+        Drawer(Pixels* spare, std::string dir) : pixels(spare), assetDir(std::move(dir)) {
             log.addListener([this](Log::Level level, const std::string& line) {
                 if (lines) lines->emplace_back(level, line);
             });
@@ -169,9 +198,14 @@ struct Snapshotter::Impl {
             SDL_RenderFlush(renderer);
             // Copied in the byte order of the PNG's pixels, so that the encoder need not
             // convert.
-            j.pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
-            if (!j.pixels) {
+            j.pixels = pixels->take(surface->w, surface->h);
+            if (!j.pixels || SDL_ConvertPixels(surface->w, surface->h, surface->format->format,
+                                               surface->pixels, surface->pitch,
+                                               SDL_PIXELFORMAT_ABGR8888, j.pixels->pixels,
+                                               j.pixels->pitch) != 0) {
                 j.error = "cannot write " + j.path + ": " + SDL_GetError();
+                if (j.pixels) pixels->give(j.pixels);
+                j.pixels = nullptr;
                 return;
             }
             j.png = std::make_shared<Png>();
@@ -180,6 +214,7 @@ struct Snapshotter::Impl {
         }
     };
 
+    Pixels spare; // before the drawers, which use it
     std::vector<std::unique_ptr<Drawer>> drawers;
     std::mutex mutex;
     std::condition_variable changed; // a job queued, drawn or done, a PNG ready, or stopping
@@ -196,7 +231,7 @@ struct Snapshotter::Impl {
 
     explicit Impl(const std::string& assetDir) {
         for (int i = 0; i < drawerCount(); ++i)
-            drawers.push_back(std::make_unique<Drawer>(assetDir));
+            drawers.push_back(std::make_unique<Drawer>(&spare, assetDir));
     }
     ~Impl() {
         {
@@ -256,7 +291,7 @@ struct Snapshotter::Impl {
                 }
                 if (!ok) png.error = IMG_GetError();
             }
-            SDL_FreeSurface(j.pixels);
+            spare.give(j.pixels);
             j.pixels = nullptr;
             std::lock_guard lock(mutex);
             png.ready = true;
