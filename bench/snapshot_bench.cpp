@@ -100,9 +100,10 @@ void BM_SnapshotSameWritten(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotSameWritten)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
 
-// One picture's PNG, by SDL_image (argument 0) and by the game's encoder (1): the same bytes.
+// One picture's PNG, by SDL_image (first argument 0) and by the game's encoder (1): the same
+// bytes; of the washing stage (second argument 0) and of the show (1), which compresses least.
 void BM_PngEncode(benchmark::State& state) {
-    Scene s("3Washing");
+    Scene s(kScenes[state.range(1)]);
     std::string error;
     if (eng::sdl::Snapshotter pictures(s.assets); !written(s, pictures, 0, error))
         return state.SkipWithError(error.c_str());
@@ -122,9 +123,13 @@ void BM_PngEncode(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(png.data());
     }
-    state.SetLabel(state.range(0) == 1 ? "the game's encoder" : "SDL_image");
+    state.SetLabel(std::string(kScenes[state.range(1)]) +
+                   (state.range(0) == 1 ? ", the game's encoder" : ", SDL_image"));
     SDL_FreeSurface(pixels);
 }
-BENCHMARK(BM_PngEncode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_PngEncode)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
 
 } // namespace
