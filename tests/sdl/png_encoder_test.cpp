@@ -38,6 +38,20 @@ SDL_Surface* picture(int w, int h, unsigned seed) {
     return s;
 }
 
+// Rows of noise that come again every `period` rows: with 1280 pixels a row, a period of 6 puts
+// the repeat just inside the compressor's reach (32 KiB back, less its look-ahead), 7 just past.
+SDL_Surface* repeating(int w, int h, int period) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    std::mt19937 random{unsigned(period)};
+    std::vector<uint32_t> rows(size_t(w) * size_t(period));
+    for (uint32_t& p : rows)
+        p = random();
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch,
+                    rows.data() + size_t(y % period) * size_t(w), size_t(w) * 4);
+    return s;
+}
+
 std::string libraryBytes(SDL_Surface* s) {
     std::string path = ::testing::TempDir() + "png_encoder_" + std::to_string(::getpid()) + ".png";
     EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
@@ -53,17 +67,21 @@ TEST(PngEncoder, WritesTheLibrarysBytesAtTheSizesItTakes) {
     struct Case {
         int w, h;
         bool ours;
+        int period = 0; // rows that repeat, or the mixed picture
     } cases[] = {
         {1280, 720, true}, {333, 77, true}, // odd widths: rows no multiple of sixteen bytes
         {64, 65, true},                     // the smallest of its width past the window rule
         {1, 5000, true},                    // one column: nothing looks left
         {5000, 1, true},                    // one row: nothing looks up
         {64, 63, false},   {8, 8, false},
+        {1280, 120, true, 6}, {1280, 120, true, 7}, // repeats at the edge of zlib's window
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " period " +
+                     std::to_string(c.period));
         EXPECT_EQ(eng::sdl::encodesLikeTheLibrary(c.w, c.h), c.ours);
-        SDL_Surface* s = picture(c.w, c.h, unsigned(c.w * 31 + c.h));
+        SDL_Surface* s = c.period ? repeating(c.w, c.h, c.period)
+                                  : picture(c.w, c.h, unsigned(c.w * 31 + c.h));
         ASSERT_NE(s, nullptr) << SDL_GetError();
         std::vector<char> out;
         std::string error;
