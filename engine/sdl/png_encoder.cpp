@@ -151,7 +151,7 @@ bool encodesLikeTheLibrary(int width, int height) {
 }
 
 bool encodePng(const unsigned char* rgba, int width, int height, int pitch, std::vector<char>& out,
-               std::string& error) {
+               std::string& error, bool bgra) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.insert(out.end(), signature, signature + 8);
     unsigned char ihdr[13] = {};
@@ -206,8 +206,19 @@ bool encodePng(const unsigned char* rgba, int width, int height, int pitch, std:
         filtered[f] = rows.data() + size_t(f) * (n + 1);
     bool ok = true;
     const uint8_t* prev = zeros.data();
+    // Rows in blue, green, red, alpha order are put in the PNG's order first, in turn into two
+    // rows of room (the one filtered and the one above it).
+    std::vector<uint8_t> swapped(bgra ? 2 * n : 0);
     for (int y = 0; ok && y < height; ++y) {
         const uint8_t* cur = rgba + ptrdiff_t(y) * pitch;
+        if (bgra) {
+            uint8_t* row = swapped.data() + size_t(y % 2) * n;
+            for (size_t i = 0; i < n; i += kBpp) {
+                row[i] = cur[i + 2], row[i + 1] = cur[i + 1];
+                row[i + 2] = cur[i], row[i + 3] = cur[i + 3];
+            }
+            cur = row;
+        }
         uint64_t sums[5];
         filterRow(cur, prev, n, filtered, sums);
         // The least sum wins; at equal sums the earlier filter.

@@ -14,9 +14,9 @@ namespace eng::sdl {
 // for small pictures (16 KiB of filtered rows or less) as the library does.
 bool encodesLikeTheLibrary(int width, int height);
 
-// Appends the PNG of width x height RGBA pixels (rows `pitch` bytes apart) to `out`; false
-// with `error` set when zlib fails.
+// Appends the PNG of width x height RGBA pixels (rows `pitch` bytes apart; with `bgra`, their
+// bytes in blue, green, red, alpha order) to `out`; false with `error` set when zlib fails.
 bool encodePng(const unsigned char* rgba, int width, int height, int pitch, std::vector<char>& out,
-               std::string& error);
+               std::string& error, bool bgra = false);
 
 } // namespace eng::sdl

@@ -98,8 +98,8 @@ struct Snapshotter::Impl {
         std::shared_ptr<Png> png;
     };
 
-    // Pictures' pixels in the PNG's byte order, kept for the next picture of their size: fresh
-    // memory for each would cost its page faults on the drawer's thread.
+    // Pictures' pixels for the encoder, kept for the next picture of their size: fresh memory
+    // for each would cost its page faults on the drawer's thread.
     struct Pixels {
         std::mutex mutex;
         std::vector<SDL_Surface*> spare;
@@ -107,17 +107,18 @@ struct Snapshotter::Impl {
             for (SDL_Surface* s : spare)
                 SDL_FreeSurface(s);
         }
-        SDL_Surface* take(int w, int h) {
+        SDL_Surface* take(int w, int h, Uint32 format) {
             {
                 std::lock_guard lock(mutex);
                 for (size_t i = 0; i < spare.size(); ++i)
-                    if (spare[i]->w == w && spare[i]->h == h) {
+                    if (spare[i]->w == w && spare[i]->h == h &&
+                        spare[i]->format->format == format) {
                         SDL_Surface* s = spare[i];
                         spare.erase(spare.begin() + ptrdiff_t(i));
                         return s;
                     }
             }
-            return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+            return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
         }
         void give(SDL_Surface* s) { // at most as many as can be held at once are kept
             std::lock_guard lock(mutex);
@@ -196,12 +197,11 @@ struct Snapshotter::Impl {
                 }
             scene->render();
             SDL_RenderFlush(renderer);
-            // Copied in the byte order of the PNG's pixels, so that the encoder need not
-            // convert.
-            j.pixels = pixels->take(surface->w, surface->h);
-            if (!j.pixels || SDL_ConvertPixels(surface->w, surface->h, surface->format->format,
-                                               surface->pixels, surface->pitch,
-                                               SDL_PIXELFORMAT_ABGR8888, j.pixels->pixels,
+            // Copied as they are: the encoder puts them in the PNG's byte order as it goes.
+            const Uint32 format = surface->format->format;
+            j.pixels = pixels->take(surface->w, surface->h, format);
+            if (!j.pixels || SDL_ConvertPixels(surface->w, surface->h, format, surface->pixels,
+                                               surface->pitch, format, j.pixels->pixels,
                                                j.pixels->pitch) != 0) {
                 j.error = "cannot write " + j.path + ": " + SDL_GetError();
                 if (j.pixels) pixels->give(j.pixels);
@@ -275,10 +275,13 @@ struct Snapshotter::Impl {
             Png& png = *j.png;
             bool ours = false;
 #ifndef __EMSCRIPTEN__ // the browser build has SDL_image's encoder only
-            ours = encodesLikeTheLibrary(j.pixels->w, j.pixels->h);
+            const Uint32 format = j.pixels->format->format;
+            ours = encodesLikeTheLibrary(j.pixels->w, j.pixels->h) &&
+                   (format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_BGRA32);
             if (ours)
                 encodePng(static_cast<const unsigned char*>(j.pixels->pixels), j.pixels->w,
-                          j.pixels->h, j.pixels->pitch, png.bytes, png.error);
+                          j.pixels->h, j.pixels->pitch, png.bytes, png.error,
+                          format == SDL_PIXELFORMAT_BGRA32);
 #endif
             if (!ours) {
                 SDL_RWops* rw = SDL_AllocRW();

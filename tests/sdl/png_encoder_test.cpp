@@ -89,7 +89,17 @@ TEST(PngEncoder, WritesTheLibrarysBytesAtTheSizesItTakes) {
                                         s->pitch, out, error))
             << error;
         std::string ours(out.begin(), out.end()), theirs = libraryBytes(s);
+        // The same pixels in blue, green, red, alpha order (a software renderer's): the same
+        // file.
+        SDL_Surface* bgra = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_BGRA32, 0);
+        ASSERT_NE(bgra, nullptr) << SDL_GetError();
+        std::vector<char> fromBgra;
+        ASSERT_TRUE(eng::sdl::encodePng(static_cast<const unsigned char*>(bgra->pixels), c.w, c.h,
+                                        bgra->pitch, fromBgra, error, true))
+            << error;
+        SDL_FreeSurface(bgra);
         SDL_FreeSurface(s);
+        EXPECT_TRUE(std::string(fromBgra.begin(), fromBgra.end()) == ours);
         if (c.ours) {
             EXPECT_EQ(ours.size(), theirs.size());
             EXPECT_TRUE(ours == theirs);
