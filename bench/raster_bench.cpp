@@ -25,8 +25,7 @@ void rasterize(benchmark::State& state, const char* name, int first, int end) {
     for (auto _ : state) {
         SDL_Surface* s = nullptr;
         if (state.range(0) == 1) {
-            s = first == 0 && end == h ? eng::sdl::rasterizeSvg(svg, w, h, error)
-                                       : eng::sdl::rasterizeSvg(svg, w, h, error, first, end);
+            s = eng::sdl::rasterizeSvg(svg, w, h, error, first, end);
         } else {
             SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
             s = IMG_LoadSizedSVG_RW(rw, w, end - first);

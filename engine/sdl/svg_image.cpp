@@ -58,11 +58,16 @@ std::string bandText(const std::string& svg, int width, int height, int firstRow
 
 SDL_Surface* rasterizeSvg(const std::string& svg, int width, int height, std::string& error,
                           int firstRow, int endRow) {
-    std::string text = bandText(svg, width, height, firstRow, endRow, error);
-    if (text.empty()) return nullptr;
-    SDL_Surface* s = rasterizeSvgText(text.data(), width, endRow - firstRow);
-    if (!s) error = SDL_GetError();
-    return s;
+    const int rows = (endRow < 0 ? height : endRow) - firstRow;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, rows, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (rasterizeSvgInto(svg, width, height, s->pixels, s->pitch, error, firstRow, endRow))
+        return s;
+    SDL_FreeSurface(s);
+    return nullptr;
 }
 
 bool rasterizeSvgInto(const std::string& svg, int width, int height, void* pixels, int pitch,

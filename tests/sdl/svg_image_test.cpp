@@ -81,8 +81,7 @@ TEST(SvgImage, BandsJoinIntoTheWholePicture) {
 // first row where they differ, or -1.
 int firstDifferentRow(const std::string& svg, int w, int h, int first, int end,
                       std::string& error) {
-    SDL_Surface* ours = first == 0 && end == h ? eng::sdl::rasterizeSvg(svg, w, h, error)
-                                               : eng::sdl::rasterizeSvg(svg, w, h, error, first, end);
+    SDL_Surface* ours = eng::sdl::rasterizeSvg(svg, w, h, error, first, end);
     std::string text = eng::sdl::resizedSvg(svg, w, h, first, end);
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
     SDL_Surface* theirs = IMG_LoadSizedSVG_RW(rw, w, end - first);

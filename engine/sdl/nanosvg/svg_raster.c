@@ -49,55 +49,25 @@
 #define NANOSVGRAST_IMPLEMENTATION
 #include "engine/sdl/nanosvg/nanosvgrast.h"
 
-// The art parsed, and its scale and pixel size for width x height; null with SDL's error set.
-static NSVGimage* parse(char* text, int width, int height, float* scale, int* w, int* h) {
+int rasterizeSvgTextInto(char* text, int width, int height, unsigned char* pixels, int pitch) {
     // Pixels at 96 DPI, the art's own units.
     NSVGimage* image = nsvgParse(text, "px", 96.0f);
     if (!image || image->width <= 0.0f || image->height <= 0.0f) {
         if (image) nsvgDelete(image);
-        SDL_SetError("Couldn't parse SVG image");
-        return NULL;
+        return SDL_SetError("Couldn't parse SVG image");
     }
     float sx = (float)width / image->width, sy = (float)height / image->height;
-    *scale = sx < sy ? sx : sy;
-    *w = (int)SDL_ceilf(image->width * *scale);
-    *h = (int)SDL_ceilf(image->height * *scale);
-    return image;
-}
-
-static int rasterize(NSVGimage* image, float scale, unsigned char* pixels, int w, int h,
-                     int pitch) {
-    NSVGrasterizer* rasterizer = nsvgCreateRasterizer();
-    if (!rasterizer) return SDL_SetError("Couldn't create SVG rasterizer");
-    nsvgRasterize(rasterizer, image, 0.0f, 0.0f, scale, pixels, w, h, pitch);
-    nsvgDeleteRasterizer(rasterizer);
-    return 0;
-}
-
-SDL_Surface* rasterizeSvgText(char* text, int width, int height) {
-    float scale;
-    int w, h;
-    NSVGimage* image = parse(text, width, height, &scale, &w, &h);
-    if (!image) return NULL;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (surface &&
-        rasterize(image, scale, (unsigned char*)surface->pixels, w, h, surface->pitch) != 0) {
-        SDL_FreeSurface(surface);
-        surface = NULL;
-    }
-    nsvgDelete(image);
-    return surface;
-}
-
-int rasterizeSvgTextInto(char* text, int width, int height, unsigned char* pixels, int pitch) {
-    float scale;
-    int w, h;
-    NSVGimage* image = parse(text, width, height, &scale, &w, &h);
-    if (!image) return -1;
-    int result = w == width && h == height
-                     ? rasterize(image, scale, pixels, w, h, pitch)
-                     : SDL_SetError("the art is %dx%d at that scale, not %dx%d", w, h, width,
-                                    height);
+    float scale = sx < sy ? sx : sy;
+    int w = (int)SDL_ceilf(image->width * scale), h = (int)SDL_ceilf(image->height * scale);
+    int result = 0;
+    NSVGrasterizer* rasterizer = NULL;
+    if (w != width || h != height)
+        result = SDL_SetError("the art is %dx%d at that scale, not %dx%d", w, h, width, height);
+    else if (!(rasterizer = nsvgCreateRasterizer()))
+        result = SDL_SetError("Couldn't create SVG rasterizer");
+    else
+        nsvgRasterize(rasterizer, image, 0.0f, 0.0f, scale, pixels, w, h, pitch);
+    if (rasterizer) nsvgDeleteRasterizer(rasterizer);
     nsvgDelete(image);
     return result;
 }
