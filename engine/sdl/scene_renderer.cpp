@@ -5,6 +5,7 @@
 #include "engine/file_io.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -25,6 +26,7 @@ constexpr int kMaxRaster = 4096;
 constexpr long kSettleFrames = 20;   // a size unchanged this long is rasterised exactly
 constexpr long kUnusedFrames = 600;  // textures not drawn for this long are let go
 constexpr long kBandPixels = 100000; // a picture this big is rasterised in bands
+constexpr long kBlitBandPixels = 32768; // a turned copy is blended in bands of about this many
 constexpr long kSteadyFrames = 10;   // layers unchanged this long are drawn once, as one
 constexpr SDL_Color kBars{12, 12, 20, 255};
 constexpr int kStillStep = 256; // the still layer's texture grows in steps of this
@@ -742,9 +744,6 @@ size_t SceneRenderer::coverFor(const SDL_Rect& clip, size_t from, size_t to) {
     return items_.size();
 }
 
-// Draws items [from, to) inside the clip, from what covers it (else the camera's fill, or
-// with `still` the still layers where they reach that high) up. With `cull`, items whose
-// boxes miss the clip are passed over (their boxes are in shown_, which starts at `from`).
 // The sprites this picture draws turned, turned side by side beforehand: the items are drawn
 // once noting only what is turned, in the order the picture draws them.
 void SceneRenderer::turnAll(const SDL_Rect& clip, size_t from) {
@@ -803,8 +802,9 @@ bool SceneRenderer::drawTurned(Turn& copy) {
     // and each band blits between surfaces of its own (a blit writes into both's state).
     SDL_Rect at{copy.atX, copy.atY, copy.turned->w, copy.turned->h}, meets;
     if (!SDL_IntersectRect(&at, &clip, &meets)) return true;
-    const int bands = int(std::clamp<long>(long(meets.w) * meets.h / 32768, 1, long(rasterCores())));
-    std::vector<int> failed(size_t(bands), 0);
+    const int bands =
+        int(std::clamp<long>(long(meets.w) * meets.h / kBlitBandPixels, 1, long(rasterCores())));
+    std::atomic<bool> ok{true};
     helpers_->run(size_t(bands), [&](size_t k) {
         int y0 = meets.y + meets.h * int(k) / bands, y1 = meets.y + meets.h * int(k + 1) / bands;
         if (y1 <= y0) return;
@@ -815,21 +815,21 @@ bool SceneRenderer::drawTurned(Turn& copy) {
         SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(
             static_cast<Uint8*>(turnTarget_->pixels) + ptrdiff_t(y0) * turnTarget_->pitch,
             turnTarget_->w, y1 - y0, 32, turnTarget_->pitch, turnTarget_->format->format);
-        bool ok = src && dst;
-        if (ok) {
+        bool blitted = src && dst;
+        if (blitted) {
             SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
             SDL_SetSurfaceAlphaMod(src, a);
             SDL_SetSurfaceColorMod(src, r, g, b);
             SDL_Rect band{clip.x, 0, clip.w, y1 - y0};
             SDL_SetClipRect(dst, &band);
             SDL_Rect to{at.x, 0, at.w, y1 - y0};
-            ok = SDL_BlitSurface(src, nullptr, dst, &to) == 0;
+            blitted = SDL_BlitSurface(src, nullptr, dst, &to) == 0;
         }
         SDL_FreeSurface(src);
         SDL_FreeSurface(dst);
-        failed[k] = !ok;
+        if (!blitted) ok = false;
     });
-    return std::find(failed.begin(), failed.end(), 1) == failed.end();
+    return ok;
 }
 
 // The first item a region draws: the opaque cover nearest the top, if any.
@@ -838,6 +838,9 @@ size_t SceneRenderer::firstDrawn(const SDL_Rect& clip, size_t from, size_t to) {
     return cover == items_.size() ? from : cover;
 }
 
+// Draws items [from, to) inside the clip, from what covers it (else the camera's fill, or
+// with `still` the still layers where they reach that high) up. With `cull`, items whose
+// boxes miss the clip are passed over (their boxes are in shown_, which starts at `from`).
 void SceneRenderer::drawRegion(const SDL_Rect& clip, size_t from, bool cull, size_t to,
                                bool still) {
     const size_t none = items_.size(), cover = coverFor(clip, from, to);
