@@ -1,6 +1,7 @@
 #include "engine/sdl/png_encoder.h"
 
 #ifndef __EMSCRIPTEN__ // the browser build writes its rare pictures with SDL_image
+#include "engine/sdl/png_crc.h"
 #include "engine/sdl/zlib/zlib.h"
 
 #include <algorithm>
@@ -22,34 +23,13 @@ void put32(std::vector<char>& out, uint32_t v) {
     out.insert(out.end(), b, b + 4);
 }
 
-// A chunk's CRC (ISO 3309, as PNG defines it), a byte at a time from a table.
-struct CrcTable {
-    uint32_t entries[256];
-    constexpr CrcTable() : entries() {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entries[n] = c;
-        }
-    }
-};
-constexpr CrcTable kCrc;
-
-uint32_t crc(uint32_t c, const unsigned char* p, size_t n) {
-    c = ~c;
-    for (size_t i = 0; i < n; ++i)
-        c = kCrc.entries[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-    return ~c;
-}
-
 void chunk(std::vector<char>& out, const char* type, const unsigned char* data, size_t size) {
     put32(out, uint32_t(size));
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), reinterpret_cast<const char*>(data),
                reinterpret_cast<const char*>(data) + size);
-    uint32_t c = crc(0, reinterpret_cast<const unsigned char*>(type), 4);
-    put32(out, crc(c, data, size));
+    uint32_t c = pngCrc(0, reinterpret_cast<const unsigned char*>(type), 4);
+    put32(out, pngCrc(c, data, size));
 }
 
 // A filtered byte's cost: its distance from zero, bytes of 128 and more counting as negative.
