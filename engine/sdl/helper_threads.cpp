@@ -1,5 +1,7 @@
 #include "engine/sdl/helper_threads.h"
 
+#include <algorithm>
+
 namespace eng::sdl {
 
 HelperThreads::HelperThreads(int count) {
@@ -17,34 +19,41 @@ HelperThreads::~HelperThreads() {
         t.join();
 }
 
+bool HelperThreads::take(Batch& b, size_t& i) {
+    if (b.next == b.jobs) return false;
+    i = b.next++;
+    if (b.next == b.jobs) open_.erase(std::find(open_.begin(), open_.end(), &b));
+    return true;
+}
+
 void HelperThreads::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || (job_ && next_ < jobs_); });
+        wake_.wait(lock, [&] { return stopping_ || !open_.empty(); });
         if (stopping_) return;
-        const auto* job = job_;
-        size_t i = next_++;
+        Batch& b = *open_.front();
+        size_t i;
+        take(b, i);
         lock.unlock();
-        (*job)(i);
+        (*b.job)(i);
         lock.lock();
-        if (++finished_ == jobs_) done_.notify_all();
+        if (++b.finished == b.jobs) done_.notify_all();
     }
 }
 
 void HelperThreads::run(size_t n, const std::function<void(size_t)>& job) {
-    std::lock_guard batch(batchMutex_);
+    if (n == 0) return;
+    Batch b{&job, n};
     std::unique_lock lock(mutex_);
-    job_ = &job, jobs_ = n, next_ = 0, finished_ = 0;
+    open_.push_back(&b);
     wake_.notify_all();
-    while (next_ < jobs_) { // this thread works too rather than wait
-        size_t i = next_++;
+    for (size_t i; take(b, i);) { // this thread works too rather than wait
         lock.unlock();
         job(i);
         lock.lock();
-        ++finished_;
+        ++b.finished;
     }
-    done_.wait(lock, [&] { return finished_ == jobs_; });
-    job_ = nullptr;
+    done_.wait(lock, [&] { return b.finished == b.jobs; });
 }
 
 } // namespace eng::sdl

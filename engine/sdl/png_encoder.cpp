@@ -1,12 +1,14 @@
 #include "engine/sdl/png_encoder.h"
 
 #ifndef __EMSCRIPTEN__ // the browser build writes its rare pictures with SDL_image
+#include "engine/sdl/deflate_parts.h"
+#include "engine/sdl/helper_threads.h"
 #include "engine/sdl/png_crc.h"
-#include "engine/sdl/zlib/zlib.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -17,6 +19,11 @@ namespace {
 
 constexpr size_t kChunk = 8192; // the library's IDAT size
 constexpr size_t kBpp = 4;      // bytes a pixel
+
+// A picture's filtered rows are deflated in parts of about this many bytes, side by side: a
+// part's start, and the parse joining it, cost about as much as a few KiB parsed; and parts
+// this small share the work out evenly where some parts of a picture take long to parse.
+constexpr size_t kPart = 128 << 10;
 
 void put32(std::vector<char>& out, uint32_t v) {
     char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -131,7 +138,7 @@ bool encodesLikeTheLibrary(int width, int height) {
 }
 
 bool encodePng(const unsigned char* rgba, int width, int height, int pitch, std::vector<char>& out,
-               std::string& error, bool bgra) {
+               std::string& error, bool bgra, int parts) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.insert(out.end(), signature, signature + 8);
     unsigned char ihdr[13] = {};
@@ -143,74 +150,53 @@ bool encodePng(const unsigned char* rgba, int width, int height, int pitch, std:
     ihdr[9] = 6; // RGBA; compression, filter method and interlace stay 0
     chunk(out, "IHDR", ihdr, sizeof ihdr);
 
-    z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK) {
-        error = std::string("zlib: ") + (z.msg ? z.msg : "cannot start");
-        return false;
-    }
-    unsigned char buffer[kChunk];
-    z.next_out = buffer;
-    z.avail_out = kChunk;
-    // As the library feeds zlib: row by row, an IDAT each time the buffer fills, the rest
-    // after the last row.
-    auto feed = [&](const uint8_t* in, size_t size, int flush) {
-        z.next_in = const_cast<Bytef*>(in);
-        z.avail_in = uInt(size);
-        for (;;) {
-            int ret = deflate(&z, flush);
-            if (z.avail_out == 0) {
-                chunk(out, "IDAT", buffer, kChunk);
-                z.next_out = buffer;
-                z.avail_out = kChunk;
-                if (ret == Z_OK && flush != Z_NO_FLUSH) continue;
-            }
-            if (ret == Z_OK && z.avail_in == 0 && flush == Z_NO_FLUSH) return true;
-            if (ret == Z_STREAM_END && flush == Z_FINISH) {
-                if (kChunk - z.avail_out > 0) chunk(out, "IDAT", buffer, kChunk - z.avail_out);
-                return true;
-            }
-            if (ret != Z_OK) {
-                error = std::string("zlib: ") + (z.msg ? z.msg : "cannot compress");
-                return false;
-            }
-        }
-    };
-
     // The library's filters for this size: no filter that looks up on a single row, none
     // that looks left on a single column.
-    bool tries[5] = {true, width > 1, height > 1, width > 1 && height > 1, width > 1 && height > 1};
-    const size_t n = size_t(width) * kBpp;
-    std::vector<uint8_t> rows(5 * (n + 1)), zeros(n, 0);
-    uint8_t* filtered[5];
-    for (int f = 0; f < 5; ++f)
-        filtered[f] = rows.data() + size_t(f) * (n + 1);
-    bool ok = true;
-    const uint8_t* prev = zeros.data();
-    // Rows in blue, green, red, alpha order are put in the PNG's order first, in turn into two
-    // rows of room (the one filtered and the one above it).
-    std::vector<uint8_t> swapped(bgra ? 2 * n : 0);
-    for (int y = 0; ok && y < height; ++y) {
-        const uint8_t* cur = rgba + ptrdiff_t(y) * pitch;
-        if (bgra) {
-            uint8_t* row = swapped.data() + size_t(y % 2) * n;
+    const bool tries[5] = {true, width > 1, height > 1, width > 1 && height > 1,
+                           width > 1 && height > 1};
+    const size_t n = size_t(width) * kBpp, line = n + 1;
+    const size_t bytes = line * size_t(height);
+    if (parts <= 0) parts = int(std::max<size_t>(bytes / kPart, 1));
+    const int bands = std::min(parts, encodingHelpers().count() + 1);
+    // The rows filtered side by side into one stream, in bands of rows each with rows of room
+    // of its own: the five ways of the row, and (for rows in blue, green, red, alpha order)
+    // the row and the one above it in the PNG's order.
+    SpareBytes stream(bytes);
+    encodingHelpers().run(size_t(bands), [&](size_t k) {
+        const int first = int(int64_t(height) * int64_t(k) / bands),
+                  end = int(int64_t(height) * int64_t(k + 1) / bands);
+        std::vector<uint8_t> room(5 * line + (bgra ? 2 * n : 0)), zeros(n, 0);
+        uint8_t* filtered[5];
+        for (int f = 0; f < 5; ++f)
+            filtered[f] = room.data() + size_t(f) * line;
+        auto row = [&](int y) {
+            const uint8_t* cur = rgba + ptrdiff_t(y) * pitch;
+            if (!bgra) return cur;
+            uint8_t* into = room.data() + 5 * line + size_t(y % 2) * n;
             for (size_t i = 0; i < n; i += kBpp) {
-                row[i] = cur[i + 2], row[i + 1] = cur[i + 1];
-                row[i + 2] = cur[i], row[i + 3] = cur[i + 3];
+                into[i] = cur[i + 2], into[i + 1] = cur[i + 1];
+                into[i + 2] = cur[i], into[i + 3] = cur[i + 3];
             }
-            cur = row;
+            return static_cast<const uint8_t*>(into);
+        };
+        const uint8_t* prev = first > 0 ? row(first - 1) : zeros.data();
+        for (int y = first; y < end; ++y) {
+            const uint8_t* cur = row(y);
+            uint64_t sums[5];
+            filterRow(cur, prev, n, filtered, sums);
+            // The least sum wins; at equal sums the earlier filter.
+            int best = 0;
+            for (int f = 1; f < 5; ++f)
+                if (tries[f] && sums[f] < sums[best]) best = f;
+            std::memcpy(stream.data() + size_t(y) * line, filtered[best], line);
+            prev = cur;
         }
-        uint64_t sums[5];
-        filterRow(cur, prev, n, filtered, sums);
-        // The least sum wins; at equal sums the earlier filter.
-        int best = 0;
-        for (int f = 1; f < 5; ++f)
-            if (tries[f] && sums[f] < sums[best]) best = f;
-        ok = feed(filtered[best], n + 1, Z_NO_FLUSH);
-        prev = cur;
-    }
-    ok = ok && feed(nullptr, 0, Z_FINISH);
-    deflateEnd(&z);
-    if (!ok) return false;
+    });
+    std::vector<uint8_t> deflated;
+    if (!deflateInParts(stream.data(), bytes, parts, deflated, error)) return false;
+    // An IDAT each time the library's buffer fills, the rest after.
+    for (size_t at = 0; at < deflated.size(); at += kChunk)
+        chunk(out, "IDAT", deflated.data() + at, std::min(kChunk, deflated.size() - at));
     chunk(out, "IEND", nullptr, 0);
     return true;
 }

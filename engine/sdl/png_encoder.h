@@ -16,7 +16,9 @@ bool encodesLikeTheLibrary(int width, int height);
 
 // Appends the PNG of width x height RGBA pixels (rows `pitch` bytes apart; with `bgra`, their
 // bytes in blue, green, red, alpha order) to `out`; false with `error` set when zlib fails.
+// A big picture is filtered and deflated in parts side by side (deflate_parts.h), to the same
+// bytes: in `parts` of them, or as many as suit its size (0).
 bool encodePng(const unsigned char* rgba, int width, int height, int pitch, std::vector<char>& out,
-               std::string& error, bool bgra = false);
+               std::string& error, bool bgra = false, int parts = 0);
 
 } // namespace eng::sdl

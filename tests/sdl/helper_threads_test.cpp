@@ -49,4 +49,35 @@ TEST(HelperThreads, RunEachJobOnceBesideTheCaller) {
     }
 }
 
+// Batches run by several threads at once each run whole, and each caller is back once its own
+// batch is done, while the others' go on.
+TEST(HelperThreads, RunTheBatchesOfSeveralCallersAtOnce) {
+    eng::sdl::HelperThreads pool(2);
+    constexpr int kCallers = 4;
+    constexpr size_t kJobs = 50;
+    std::vector<std::vector<std::atomic<int>>> runs(kCallers);
+    for (auto& r : runs)
+        r = std::vector<std::atomic<int>>(kJobs);
+    std::atomic<bool> othersRan{false};
+    std::vector<std::thread> callers;
+    for (int c = 0; c < kCallers; ++c)
+        callers.emplace_back([&, c] {
+            pool.run(kJobs, [&](size_t i) {
+                if (c == 0 && i == 0) { // one long job holds its batch up, not the others
+                    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                    while (runs[1][kJobs - 1] == 0 && std::chrono::steady_clock::now() < until)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    othersRan = runs[1][kJobs - 1] == 1;
+                }
+                ++runs[size_t(c)][i];
+            });
+        });
+    for (std::thread& t : callers)
+        t.join();
+    for (int c = 0; c < kCallers; ++c)
+        for (size_t i = 0; i < kJobs; ++i)
+            EXPECT_EQ(runs[size_t(c)][i].load(), 1) << "caller " << c << " job " << i;
+    EXPECT_TRUE(othersRan);
+}
+
 } // namespace

@@ -544,6 +544,7 @@ int ZEXPORT deflateResetKeep(strm)
 #endif
         adler32(0L, Z_NULL, 0);
     s->last_flush = -2;
+    s->stored_unsure = 0; /* Altered: see deflateParsed() */
 
     _tr_init(s);
 
@@ -2142,6 +2143,85 @@ local block_state deflate_slow(s, flush)
     return block_done;
 }
 #endif /* FASTEST */
+
+/* ===========================================================================
+ * Altered: a stream coded from a parse made elsewhere (zlib.h). It writes what deflate()
+ * writes for the same symbols: the header, the blocks that FLUSH_BLOCK ends in
+ * deflate_slow() (when the symbol buffer fills), the last block, the adler32. A block is
+ * stored only if stored is shorter, and deflate() can store it only while its window holds
+ * the block's bytes, which it surely does for a block of at most MAX_DIST bytes (its window
+ * slides only once strstart is MAX_DIST past the window's start).
+ */
+int ZEXPORT deflateParsed(strm, in, len, adler, syms, n, last_holds)
+    z_streamp strm;
+    const Bytef *in;
+    uLong len;
+    uLong adler;
+    const Bytef *syms;
+    uLong n;
+    int last_holds;
+{
+    deflate_state *s;
+    uLong i, at = 0, start = 0;
+    uInt header, level_flags;
+    int full;
+
+    if (deflateStateCheck(strm) || strm->next_out == Z_NULL || in == Z_NULL ||
+        (n != 0 && syms == Z_NULL))
+        return Z_STREAM_ERROR;
+    s = strm->state;
+    if (s->status != INIT_STATE || s->wrap != 1 || s->strstart != 0 || s->pending != 0)
+        return Z_STREAM_ERROR;
+
+    header = (Z_DEFLATED + ((s->w_bits - 8) << 4)) << 8; /* as deflate() makes it */
+    if (s->strategy >= Z_HUFFMAN_ONLY || s->level < 2)
+        level_flags = 0;
+    else if (s->level < 6)
+        level_flags = 1;
+    else if (s->level == 6)
+        level_flags = 2;
+    else
+        level_flags = 3;
+    header |= (level_flags << 6);
+    header += 31 - (header % 31);
+    putShortMSB(s, header);
+    s->status = BUSY_STATE;
+
+    for (i = 0; i < n; i++) {
+        const Bytef *sym = syms + 3 * i;
+        unsigned back = sym[0] | ((unsigned)sym[1] << 8); /* not "dist": the macro's own */
+        if (back == 0) {
+            _tr_tally_lit(s, sym[2], full);
+            at += 1;
+        } else {
+            if (back > s->w_size || back > at) return Z_DATA_ERROR;
+            _tr_tally_dist(s, back, sym[2], full);
+            at += (uLong)sym[2] + MIN_MATCH;
+        }
+        if (at > len) return Z_DATA_ERROR;
+        if (full && !(last_holds && i + 1 == n)) {
+            s->stored_unsure = at - start > MAX_DIST(s);
+            _tr_flush_block(s, (charf *)in + start, at - start, 0);
+            if (s->stored_unsure == 2) return Z_OK;
+            start = at;
+            flush_pending(strm);
+            if (s->pending != 0) return Z_BUF_ERROR;
+        }
+    }
+    if (at != len) return Z_DATA_ERROR;
+    s->stored_unsure = at - start > MAX_DIST(s);
+    _tr_flush_block(s, (charf *)in + start, at - start, 1);
+    if (s->stored_unsure == 2) return Z_OK;
+    s->stored_unsure = 0;
+    putShortMSB(s, (uInt)(adler >> 16));
+    putShortMSB(s, (uInt)(adler & 0xffff));
+    flush_pending(strm);
+    strm->adler = adler;
+    strm->total_in = len;
+    s->status = FINISH_STATE;
+    s->wrap = -s->wrap; /* the trailer is written */
+    return s->pending != 0 ? Z_BUF_ERROR : Z_STREAM_END;
+}
 
 /* ===========================================================================
  * For Z_RLE, simply look for runs of bytes, generate matches only of distance

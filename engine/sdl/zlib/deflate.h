@@ -268,6 +268,11 @@ typedef struct internal_state {
      * updated to the new high water mark.
      */
 
+    /* Altered: deflateParsed() cannot tell whether zlib would still hold the bytes of the
+     * block it codes (it would not store them if it did not); nonzero then, and 2 once a
+     * block would be stored: the stream is not made. */
+    int stored_unsure;
+
 } FAR deflate_state;
 
 /* Output a byte on the stream.

@@ -772,6 +772,22 @@ ZEXTERN uLong ZEXPORT deflateBound OF((z_streamp strm,
    than Z_FINISH or Z_NO_FLUSH are used.
 */
 
+/* Altered: the whole stream of the len bytes at in (whose adler32 is adler), from a parse
+   made elsewhere: the n symbols at syms, three bytes each in the form deflate tallies them
+   (the distance's low byte and high byte, then the length less 3; for a literal, two zero
+   bytes and the literal), which must be those deflate() would find for the same bytes with
+   the same parameters. Blocks end where deflate() ends them, the last symbol's aside when
+   last_holds (deflate() keeps the literal it looks past to the very end, and does not end
+   a block after it). Returns Z_STREAM_END when the stream is written whole to next_out, as
+   deflate(strm, Z_FINISH) would write it given all the bytes at once; Z_BUF_ERROR when it
+   does not fit (deflateBound()'s room always does); Z_DATA_ERROR when the symbols do not
+   cover the bytes; and Z_OK, with nothing of use written, in the rare case that it cannot
+   tell whether deflate() would have stored a block: deflate() must then make the stream.
+   Only on a stream just made by deflateInit2() with a zlib wrapper. */
+ZEXTERN int ZEXPORT deflateParsed OF((z_streamp strm, const Bytef *in, uLong len,
+                                      uLong adler, const Bytef *syms, uLong n,
+                                      int last_holds));
+
 ZEXTERN int ZEXPORT deflatePending OF((z_streamp strm,
                                        unsigned *pending,
                                        int *bits));
