@@ -4,7 +4,7 @@
 // differences, zlib's default level with its filtered strategy, 8 KiB IDAT chunks), so a
 // picture's file does not change; but the five filters of a row are tried sixteen bytes at a
 // time, where the library tries them byte by byte, and zlib's deflate is a faster copy of its
-// own (zlib/README.md).
+// own (zlib/README.md), its parse worked out in parts side by side (deflate_parts.h).
 #include <string>
 #include <vector>
 
