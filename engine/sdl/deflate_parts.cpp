@@ -23,8 +23,10 @@ constexpr uint32_t kGood = 8, kLazy = 16, kNice = 128, kChain = 128;
 // zlib's filtered strategy drops the matches this short.
 constexpr uint32_t kFilteredShort = 5;
 // A part's parse goes on this far past its end, its steps kept, and its first steps this far
-// are kept too: where two parses come to the same state, they do within a few steps.
-constexpr size_t kAhead = 2048;
+// are kept too: where two parses come to the same state, they mostly do within a few steps.
+// Where they do not (bytes that repeat, parsed in steps of the longest match from wherever
+// each started, until the repeats end), one step in so many of the rest of the part is kept.
+constexpr size_t kAhead = 2048, kSparse = 64;
 
 // The first n bytes at a and b that are the same.
 inline uint32_t common(const uint8_t* a, const uint8_t* b, uint32_t n) {
@@ -169,7 +171,7 @@ thread_local Parser::Chains Parser::chains;
 struct Part {
     size_t from = 0, to = 0;
     std::vector<uint8_t> symbols;
-    std::vector<Step> first; // its first steps, where the parse before it may join it
+    std::vector<Step> first; // steps where the parse before it may join it, in order
     std::vector<Step> ahead; // its steps from its end on, the last one where they stop
     State last;              // where its parse stopped
     uLong adler = 0;
@@ -203,6 +205,106 @@ bool deflateWhole(const uint8_t* in, size_t size, const std::vector<uint8_t>* sy
         error = std::string("zlib: ") + (z.msg ? z.msg : "cannot compress");
     deflateEnd(&z);
     return ret == Z_STREAM_END || (symbols && ret == Z_OK);
+}
+
+// The symbols zlib's deflate puts in a block at memLevel 8: it ends one when they fill it.
+constexpr size_t kBlockSymbols = (size_t(1) << (8 + 6)) - 1;
+
+// zlib's stream of the bytes from their symbols (in deflateParsed()'s form), its blocks coded
+// side by side and their bits joined; false, with `sequential` set, where a block would be
+// stored (deflateParsed() must code the stream).
+bool codeInBlocks(const uint8_t* in, size_t size, const std::vector<uint8_t>& symbols,
+                  bool lastHolds, uLong adler, std::vector<uint8_t>& out, std::string& error,
+                  bool& sequential) {
+    struct Block {
+        size_t first, end; // symbols
+        size_t from, to;   // bytes
+        std::unique_ptr<uint8_t[]> bits;
+        uLong count = 0;
+        int ret = Z_OK;
+    };
+    // Where deflate() ends its blocks: once the symbols fill one, but for the held literal.
+    std::vector<Block> blocks;
+    const size_t n = symbols.size() / 3;
+    size_t first = 0, from = 0, at = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* sym = symbols.data() + 3 * i;
+        at += (sym[0] | sym[1]) ? size_t(sym[2]) + kMinMatch : 1;
+        if (i + 1 - first == kBlockSymbols && !(lastHolds && i + 1 == n)) {
+            blocks.push_back({first, i + 1, from, at, nullptr});
+            first = i + 1, from = at;
+        }
+    }
+    blocks.push_back({first, n, from, at, nullptr}); // the last, perhaps empty
+    if (at != size) {
+        error = "zlib: the symbols do not cover the bytes";
+        return false;
+    }
+    encodingHelpers().run(blocks.size(), [&](size_t k) {
+        Block& b = blocks[k];
+        z_stream z{};
+        if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK) {
+            b.ret = Z_MEM_ERROR;
+            return;
+        }
+        // Not stored, it is shorter than its bytes stored.
+        const size_t room = b.to - b.from + 64;
+        b.bits.reset(new uint8_t[room]);
+        z.next_out = b.bits.get();
+        z.avail_out = uInt(room);
+        b.ret = deflateBlock(&z, in + b.from, uLong(b.to - b.from), uLong(b.from),
+                             symbols.data() + 3 * b.first, uLong(b.end - b.first), &b.count);
+        deflateEnd(&z);
+    });
+    for (const Block& b : blocks)
+        if (b.ret == Z_NEED_DICT) {
+            sequential = true;
+            return false;
+        } else if (b.ret != Z_OK) {
+            error = "zlib: cannot compress";
+            return false;
+        }
+    blocks.back().bits[0] |= 1; // the last block's first bit says so
+    // The header as deflate() writes it (level 6: the default), the blocks' bits one after
+    // another from the lowest bit of each byte, the last byte filled with zeros, the adler32.
+    uint32_t header = (Z_DEFLATED + ((15 - 8) << 4)) << 8 | 2 << 6;
+    header += 31 - header % 31;
+    size_t total = 0;
+    for (const Block& b : blocks)
+        total += b.count;
+    const size_t start = out.size();
+    out.resize(start + 2 + (total + 7) / 8 + 4);
+    uint8_t* o = out.data() + start;
+    *o++ = uint8_t(header >> 8), *o++ = uint8_t(header);
+    uint64_t acc = 0; // the bits not written yet, fewer than eight
+    unsigned held = 0;
+    for (const Block& b : blocks) {
+        const uint8_t* p = b.bits.get();
+        const size_t whole = b.count / 8;
+        if (held == 0) {
+            std::memcpy(o, p, whole);
+            o += whole;
+        } else {
+            for (size_t i = 0; i < whole; ++i) {
+                acc |= uint64_t(p[i]) << held;
+                *o++ = uint8_t(acc);
+                acc >>= 8;
+            }
+        }
+        if (unsigned rest = unsigned(b.count % 8)) {
+            acc |= uint64_t(p[whole] & ((1u << rest) - 1)) << held;
+            held += rest;
+            if (held >= 8) {
+                *o++ = uint8_t(acc);
+                acc >>= 8;
+                held -= 8;
+            }
+        }
+    }
+    if (held > 0) *o++ = uint8_t(acc);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        *o++ = uint8_t(adler >> shift);
+    return true;
 }
 
 // Spare bytes, at most this many kept.
@@ -267,8 +369,8 @@ bool deflateInParts(const uint8_t* in, size_t size, int parts, std::vector<uint8
         fresh.at = part.from;
         Parser parser(in, size, fresh);
         part.symbols.reserve((part.to - part.from) * 3 / 2);
-        while (parser.state().at < part.to) {
-            if (k > 0 && parser.state().at < part.from + kAhead)
+        for (size_t steps = 0; parser.state().at < part.to; ++steps) {
+            if (k > 0 && (parser.state().at < part.from + kAhead || steps % kSparse == 0))
                 part.first.push_back({parser.state(), part.symbols.size()});
             parser.step(part.symbols);
         }
@@ -345,6 +447,10 @@ bool deflateInParts(const uint8_t* in, size_t size, int parts, std::vector<uint8
         symbols.insert(symbols.end(), sym, sym + 3);
     }
     const size_t before = out.size();
+    bool sequential = false;
+    if (codeInBlocks(in, size, symbols, lastHolds, adler, out, error, sequential)) return true;
+    out.resize(before);
+    if (!sequential) return false;
     if (!deflateWhole(in, size, &symbols, lastHolds, adler, out, error, tells)) return false;
     if (tells) return true;
     out.resize(before);

@@ -1,10 +1,11 @@
 #pragma once
 // zlib's deflate at the PNG library's settings (level 6, the filtered strategy, a 32 KiB
-// window, memLevel 8), its longest part worked out side by side: the bytes are cut into
-// parts, each parsed from a fresh start on a thread of its own, and each part's parse is
-// joined to the one before it where the two come to the same place in the same state. From
-// there on they find the same matches (zlib's hash chains hold every earlier string, whoever
-// parses), so the symbols, and the stream coded from them, are zlib's own.
+// window, memLevel 8), worked out side by side: the bytes are cut into parts, each parsed
+// from a fresh start on a thread of its own, and each part's parse is joined to the one
+// before it where the two come to the same place in the same state. From there on they find
+// the same matches (zlib's hash chains hold every earlier string, whoever parses), so the
+// symbols are zlib's own; its blocks (where zlib ends them) are then coded side by side too,
+// and their bits joined.
 #include <cstddef>
 #include <cstdint>
 #include <string>

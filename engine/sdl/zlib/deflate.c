@@ -2224,6 +2224,56 @@ int ZEXPORT deflateParsed(strm, in, len, adler, syms, n, last_holds)
 }
 
 /* ===========================================================================
+ * Altered: one block of such a stream, coded alone (zlib.h).
+ */
+int ZEXPORT deflateBlock(strm, in, len, before, syms, n, bits)
+    z_streamp strm;
+    const Bytef *in;
+    uLong len;
+    uLong before;
+    const Bytef *syms;
+    uLong n;
+    uLong *bits;
+{
+    deflate_state *s;
+    uLong i, at = 0;
+    int full;
+
+    if (deflateStateCheck(strm) || strm->next_out == Z_NULL || bits == Z_NULL ||
+        (len != 0 && in == Z_NULL) || (n != 0 && syms == Z_NULL))
+        return Z_STREAM_ERROR;
+    s = strm->state;
+    if (s->status != INIT_STATE || s->pending != 0) return Z_STREAM_ERROR;
+    if (n > s->lit_bufsize - 1) return Z_DATA_ERROR; /* more than deflate() puts in a block */
+    s->status = FINISH_STATE; /* good for nothing else after */
+
+    for (i = 0; i < n; i++) {
+        const Bytef *sym = syms + 3 * i;
+        unsigned back = sym[0] | ((unsigned)sym[1] << 8);
+        if (back == 0) {
+            _tr_tally_lit(s, sym[2], full);
+            at += 1;
+        } else {
+            if (back > s->w_size || back > before + at) return Z_DATA_ERROR;
+            _tr_tally_dist(s, back, sym[2], full);
+            at += (uLong)sym[2] + MIN_MATCH;
+        }
+        if (at > len) return Z_DATA_ERROR;
+    }
+    (void)full;
+    if (at != len) return Z_DATA_ERROR;
+    s->stored_unsure = 1;
+    _tr_flush_block(s, (charf *)in, len, 0);
+    if (s->stored_unsure == 2) return Z_NEED_DICT;
+    s->stored_unsure = 0;
+    _tr_flush_bits(s); /* whole bytes out, fewer than eight bits left */
+    *bits = (uLong)s->pending * 8 + (uLong)s->bi_valid;
+    if (s->bi_valid > 0) put_byte(s, (Byte)s->bi_buf);
+    flush_pending(strm);
+    return s->pending != 0 ? Z_BUF_ERROR : Z_OK;
+}
+
+/* ===========================================================================
  * For Z_RLE, simply look for runs of bytes, generate matches only of distance
  * one.  Do not maintain a hash table.  (It will be regenerated if this run of
  * deflate switches away from Z_RLE.)

@@ -45,6 +45,7 @@
 #  define deflate               z_deflate
 #  define deflateBound          z_deflateBound
 #  define deflateParsed         z_deflateParsed
+#  define deflateBlock          z_deflateBlock
 #  define deflateCopy           z_deflateCopy
 #  define deflateEnd            z_deflateEnd
 #  define deflateGetDictionary  z_deflateGetDictionary

@@ -788,6 +788,19 @@ ZEXTERN int ZEXPORT deflateParsed OF((z_streamp strm, const Bytef *in, uLong len
                                       uLong adler, const Bytef *syms, uLong n,
                                       int last_holds));
 
+/* Altered: one block of such a stream coded alone, so that blocks can be coded side by side
+   and their bits joined: the n symbols at syms (at most those deflate() puts in a block) for
+   the len bytes at in, which follow `before` bytes of the stream, coded as deflate() codes a
+   block that is not the last, its bits from the lowest bit of the first byte written to
+   next_out on. Returns Z_OK with *bits set to the number of bits; Z_BUF_ERROR when they do
+   not fit; Z_DATA_ERROR when the symbols do not cover the bytes; and Z_NEED_DICT, with
+   nothing of use written, when deflate() would store the block (its bytes then depend on
+   where in the stream it falls). Only on a stream just made by deflateInit2(), which is good
+   for nothing but deflateEnd() after. */
+ZEXTERN int ZEXPORT deflateBlock OF((z_streamp strm, const Bytef *in, uLong len,
+                                     uLong before, const Bytef *syms, uLong n,
+                                     uLong *bits));
+
 ZEXTERN int ZEXPORT deflatePending OF((z_streamp strm,
                                        unsigned *pending,
                                        int *bits));
