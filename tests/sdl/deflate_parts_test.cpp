@@ -55,6 +55,20 @@ std::vector<uint8_t> rows(size_t size, unsigned seed) {
     return b;
 }
 
+// Long runs of one byte between stretches of copies: a part that starts in a run is parsed
+// in steps of the longest match from there, which the parse before it never comes to until
+// the run ends.
+std::vector<uint8_t> runs(size_t size, unsigned seed) {
+    std::vector<uint8_t> b;
+    for (unsigned k = 0; b.size() < size; ++k) {
+        b.insert(b.end(), 20000, uint8_t(k));
+        std::vector<uint8_t> more = copies(10000, seed + k, 3000);
+        b.insert(b.end(), more.begin(), more.end());
+    }
+    b.resize(size);
+    return b;
+}
+
 std::vector<uint8_t> inflated(const std::vector<uint8_t>& stream, size_t size) {
     std::vector<uint8_t> back(size + 1);
     uLongf n = uLongf(back.size());
@@ -68,7 +82,7 @@ TEST(DeflateInParts, MakesZlibsStreamWhereverThePartsFall) {
         const char* what;
         std::vector<uint8_t> bytes;
         std::vector<int> parts;
-        bool joins = true;
+        enum { Some, Every, None } joins = Some; // parts whose own parse is used
     } cases[] = {
         {"copies near", copies(300000, 1, 4000), {2, 3, 7, 64}},
         {"copies from the window's edge", copies(400000, 2, 40000), {2, 5, 33}},
@@ -77,7 +91,9 @@ TEST(DeflateInParts, MakesZlibsStreamWhereverThePartsFall) {
         {"short: parts of the least size", copies(700, 5, 600), {2, 3, 100}},
         // Parsed in steps of the longest match from wherever a part starts: the parse before
         // never comes to a part's steps, and parses on through it.
-        {"zeros", std::vector<uint8_t>(700000, 0), {2, 4, 50}, false},
+        {"zeros", std::vector<uint8_t>(700000, 0), {2, 4, 50}, Case::None},
+        // ... but the parse before it does once the run ends, and joins it there.
+        {"runs", runs(600000, 6), {7, 10, 19}, Case::Every},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,8 +114,10 @@ TEST(DeflateInParts, MakesZlibsStreamWhereverThePartsFall) {
             EXPECT_EQ(out.size(), whole.size());
             EXPECT_TRUE(out == whole);
             // The parts' own parses were used, not the whole parsed again by one.
-            if (c.joins) {
+            if (c.joins == Case::Some) {
                 EXPECT_GE(joined, 1);
+            } else if (c.joins == Case::Every) {
+                EXPECT_EQ(joined, parts - 1);
             }
         }
     }
