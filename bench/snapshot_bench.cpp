@@ -115,20 +115,23 @@ void BM_PngEncode(benchmark::State& state) {
     std::vector<char> room(size_t(pixels->pitch) * size_t(pixels->h) * 2); // SDL_image's
     for (auto _ : state) {
         std::vector<char> png;
-        if (state.range(0) == 1) {
+        if (state.range(0) >= 1) { // 2: its zlib in one part, one thread
             eng::sdl::encodePng(static_cast<const unsigned char*>(pixels->pixels), pixels->w,
-                                pixels->h, pixels->pitch, png, error);
+                                pixels->h, pixels->pitch, png, error, false,
+                                state.range(0) == 2 ? 1 : 0);
         } else {
             IMG_SavePNG_RW(pixels, SDL_RWFromMem(room.data(), int(room.size())), 1);
         }
         benchmark::DoNotOptimize(png.data());
     }
     state.SetLabel(std::string(kScenes[state.range(1)]) +
-                   (state.range(0) == 1 ? ", the game's encoder" : ", SDL_image"));
+                   (state.range(0) == 1   ? ", the game's encoder"
+                    : state.range(0) == 2 ? ", the game's encoder in one part"
+                                          : ", SDL_image"));
     SDL_FreeSurface(pixels);
 }
 BENCHMARK(BM_PngEncode)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1);
 
