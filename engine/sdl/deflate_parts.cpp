@@ -309,21 +309,32 @@ bool codeInBlocks(const uint8_t* in, size_t size, const std::vector<uint8_t>& sy
 
 // Spare bytes, at most this many kept.
 constexpr size_t kSpares = 8;
-std::mutex spareMutex;
-std::vector<std::pair<uint8_t*, size_t>> spares;
+struct Spares {
+    std::mutex mutex;
+    std::vector<std::pair<uint8_t*, size_t>> kept;
+    ~Spares() {
+        for (auto& [bytes, size] : kept)
+            delete[] bytes;
+    }
+};
+Spares& spares() {
+    static Spares all;
+    return all;
+}
 
 } // namespace
 
 SpareBytes::SpareBytes(size_t size) {
     {
-        std::lock_guard lock(spareMutex);
-        auto fits = spares.end();
-        for (auto it = spares.begin(); it != spares.end(); ++it)
-            if (it->second >= size && (fits == spares.end() || it->second < fits->second))
+        Spares& s = spares();
+        std::lock_guard lock(s.mutex);
+        auto fits = s.kept.end();
+        for (auto it = s.kept.begin(); it != s.kept.end(); ++it)
+            if (it->second >= size && (fits == s.kept.end() || it->second < fits->second))
                 fits = it;
-        if (fits != spares.end()) {
+        if (fits != s.kept.end()) {
             std::tie(data_, capacity_) = *fits;
-            spares.erase(fits);
+            s.kept.erase(fits);
             return;
         }
     }
@@ -332,9 +343,10 @@ SpareBytes::SpareBytes(size_t size) {
 
 SpareBytes::~SpareBytes() {
     {
-        std::lock_guard lock(spareMutex);
-        if (spares.size() < kSpares) {
-            spares.emplace_back(data_, capacity_);
+        Spares& s = spares();
+        std::lock_guard lock(s.mutex);
+        if (s.kept.size() < kSpares) {
+            s.kept.emplace_back(data_, capacity_);
             return;
         }
     }
