@@ -177,6 +177,9 @@ struct Part {
     uLong adler = 0;
 };
 
+// zlib's stream of the bytes, by deflate() itself or (with `symbols`) coded from them one
+// block after another by deflateParsed(); `tellsStored` is false, and nothing appended, where
+// deflateParsed() cannot tell whether deflate() would store a block.
 bool deflateWhole(const uint8_t* in, size_t size, const std::vector<uint8_t>* symbols,
                   bool lastHolds, uLong adler, std::vector<uint8_t>& out, std::string& error,
                   bool& tellsStored) {
@@ -240,6 +243,7 @@ bool codeInBlocks(const uint8_t* in, size_t size, const std::vector<uint8_t>& sy
         error = "zlib: the symbols do not cover the bytes";
         return false;
     }
+    uInt header = 0;
     encodingHelpers().run(blocks.size(), [&](size_t k) {
         Block& b = blocks[k];
         z_stream z{};
@@ -247,6 +251,7 @@ bool codeInBlocks(const uint8_t* in, size_t size, const std::vector<uint8_t>& sy
             b.ret = Z_MEM_ERROR;
             return;
         }
+        if (k == 0) header = deflateHeader(&z);
         // Not stored, it is shorter than its bytes stored.
         const size_t room = b.to - b.from + 64;
         b.bits.reset(new uint8_t[room]);
@@ -265,10 +270,8 @@ bool codeInBlocks(const uint8_t* in, size_t size, const std::vector<uint8_t>& sy
             return false;
         }
     blocks.back().bits[0] |= 1; // the last block's first bit says so
-    // The header as deflate() writes it (level 6: the default), the blocks' bits one after
-    // another from the lowest bit of each byte, the last byte filled with zeros, the adler32.
-    uint32_t header = (Z_DEFLATED + ((15 - 8) << 4)) << 8 | 2 << 6;
-    header += 31 - header % 31;
+    // The header, the blocks' bits one after another from the lowest bit of each byte, the
+    // last byte filled with zeros, the adler32.
     size_t total = 0;
     for (const Block& b : blocks)
         total += b.count;

@@ -880,23 +880,9 @@ int ZEXPORT deflate(strm, flush)
     if (s->status == INIT_STATE && s->wrap == 0)
         s->status = BUSY_STATE;
     if (s->status == INIT_STATE) {
-        /* zlib header */
-        uInt header = (Z_DEFLATED + ((s->w_bits - 8) << 4)) << 8;
-        uInt level_flags;
-
-        if (s->strategy >= Z_HUFFMAN_ONLY || s->level < 2)
-            level_flags = 0;
-        else if (s->level < 6)
-            level_flags = 1;
-        else if (s->level == 6)
-            level_flags = 2;
-        else
-            level_flags = 3;
-        header |= (level_flags << 6);
-        if (s->strstart != 0) header |= PRESET_DICT;
-        header += 31 - (header % 31);
-
-        putShortMSB(s, header);
+        /* zlib header (Altered: worked out by deflateHeader(), which callers of
+         * deflateParsed() and deflateBlock() share) */
+        putShortMSB(s, deflateHeader(strm));
 
         /* Save the adler32 of the preset dictionary: */
         if (s->strstart != 0) {
@@ -2145,6 +2131,58 @@ local block_state deflate_slow(s, flush)
 #endif /* FASTEST */
 
 /* ===========================================================================
+ * Altered: the zlib header as deflate() writes it.
+ */
+uInt ZEXPORT deflateHeader(strm)
+    z_streamp strm;
+{
+    deflate_state *s;
+    uInt header, level_flags;
+
+    if (deflateStateCheck(strm)) return 0;
+    s = strm->state;
+    header = (Z_DEFLATED + ((s->w_bits - 8) << 4)) << 8;
+    if (s->strategy >= Z_HUFFMAN_ONLY || s->level < 2)
+        level_flags = 0;
+    else if (s->level < 6)
+        level_flags = 1;
+    else if (s->level == 6)
+        level_flags = 2;
+    else
+        level_flags = 3;
+    header |= (level_flags << 6);
+    if (s->strstart != 0) header |= PRESET_DICT;
+    header += 31 - (header % 31);
+    return header;
+}
+
+/* Altered: tallies the symbol at sym (in deflateParsed()'s form) of the bytes from *at on,
+ * which follow `before` bytes of the stream; Z_DATA_ERROR where it matches farther back
+ * than the window or the stream, or runs past len. *full is set when the symbol buffer is.
+ */
+local int tally_parsed(s, sym, before, at, len, full)
+    deflate_state *s;
+    const Bytef *sym;
+    uLong before;
+    uLong *at;
+    uLong len;
+    int *full;
+{
+    unsigned back = sym[0] | ((unsigned)sym[1] << 8); /* not "dist": the macro's own */
+    int filled;
+    if (back == 0) {
+        _tr_tally_lit(s, sym[2], filled);
+        *at += 1;
+    } else {
+        if (back > s->w_size || back > before + *at) return Z_DATA_ERROR;
+        _tr_tally_dist(s, back, sym[2], filled);
+        *at += (uLong)sym[2] + MIN_MATCH;
+    }
+    *full = filled;
+    return *at > len ? Z_DATA_ERROR : Z_OK;
+}
+
+/* ===========================================================================
  * Altered: a stream coded from a parse made elsewhere (zlib.h). It writes what deflate()
  * writes for the same symbols: the header, the blocks that FLUSH_BLOCK ends in
  * deflate_slow() (when the symbol buffer fills), the last block, the adler32. A block is
@@ -2163,7 +2201,6 @@ int ZEXPORT deflateParsed(strm, in, len, adler, syms, n, last_holds)
 {
     deflate_state *s;
     uLong i, at = 0, start = 0;
-    uInt header, level_flags;
     int full;
 
     if (deflateStateCheck(strm) || strm->next_out == Z_NULL || in == Z_NULL ||
@@ -2173,32 +2210,11 @@ int ZEXPORT deflateParsed(strm, in, len, adler, syms, n, last_holds)
     if (s->status != INIT_STATE || s->wrap != 1 || s->strstart != 0 || s->pending != 0)
         return Z_STREAM_ERROR;
 
-    header = (Z_DEFLATED + ((s->w_bits - 8) << 4)) << 8; /* as deflate() makes it */
-    if (s->strategy >= Z_HUFFMAN_ONLY || s->level < 2)
-        level_flags = 0;
-    else if (s->level < 6)
-        level_flags = 1;
-    else if (s->level == 6)
-        level_flags = 2;
-    else
-        level_flags = 3;
-    header |= (level_flags << 6);
-    header += 31 - (header % 31);
-    putShortMSB(s, header);
+    putShortMSB(s, deflateHeader(strm));
     s->status = BUSY_STATE;
 
     for (i = 0; i < n; i++) {
-        const Bytef *sym = syms + 3 * i;
-        unsigned back = sym[0] | ((unsigned)sym[1] << 8); /* not "dist": the macro's own */
-        if (back == 0) {
-            _tr_tally_lit(s, sym[2], full);
-            at += 1;
-        } else {
-            if (back > s->w_size || back > at) return Z_DATA_ERROR;
-            _tr_tally_dist(s, back, sym[2], full);
-            at += (uLong)sym[2] + MIN_MATCH;
-        }
-        if (at > len) return Z_DATA_ERROR;
+        if (tally_parsed(s, syms + 3 * i, 0, &at, len, &full) != Z_OK) return Z_DATA_ERROR;
         if (full && !(last_holds && i + 1 == n)) {
             s->stored_unsure = at - start > MAX_DIST(s);
             _tr_flush_block(s, (charf *)in + start, at - start, 0);
@@ -2247,20 +2263,8 @@ int ZEXPORT deflateBlock(strm, in, len, before, syms, n, bits)
     if (n > s->lit_bufsize - 1) return Z_DATA_ERROR; /* more than deflate() puts in a block */
     s->status = FINISH_STATE; /* good for nothing else after */
 
-    for (i = 0; i < n; i++) {
-        const Bytef *sym = syms + 3 * i;
-        unsigned back = sym[0] | ((unsigned)sym[1] << 8);
-        if (back == 0) {
-            _tr_tally_lit(s, sym[2], full);
-            at += 1;
-        } else {
-            if (back > s->w_size || back > before + at) return Z_DATA_ERROR;
-            _tr_tally_dist(s, back, sym[2], full);
-            at += (uLong)sym[2] + MIN_MATCH;
-        }
-        if (at > len) return Z_DATA_ERROR;
-    }
-    (void)full;
+    for (i = 0; i < n; i++)
+        if (tally_parsed(s, syms + 3 * i, before, &at, len, &full) != Z_OK) return Z_DATA_ERROR;
     if (at != len) return Z_DATA_ERROR;
     s->stored_unsure = 1;
     _tr_flush_block(s, (charf *)in, len, 0);

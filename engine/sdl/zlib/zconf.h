@@ -46,6 +46,7 @@
 #  define deflateBound          z_deflateBound
 #  define deflateParsed         z_deflateParsed
 #  define deflateBlock          z_deflateBlock
+#  define deflateHeader         z_deflateHeader
 #  define deflateCopy           z_deflateCopy
 #  define deflateEnd            z_deflateEnd
 #  define deflateGetDictionary  z_deflateGetDictionary

@@ -772,6 +772,10 @@ ZEXTERN uLong ZEXPORT deflateBound OF((z_streamp strm,
    than Z_FINISH or Z_NO_FLUSH are used.
 */
 
+/* Altered: the two bytes deflate() starts the stream with (a zlib wrapper's header), as a
+   number, the first byte in its high bits; 0 for a stream that is not one. */
+ZEXTERN uInt ZEXPORT deflateHeader OF((z_streamp strm));
+
 /* Altered: the whole stream of the len bytes at in (whose adler32 is adler), from a parse
    made elsewhere: the n symbols at syms, three bytes each in the form deflate tallies them
    (the distance's low byte and high byte, then the length less 3; for a literal, two zero
