@@ -244,7 +244,7 @@ bool codeInBlocks(const uint8_t* in, size_t size, const std::vector<uint8_t>& sy
         return false;
     }
     uInt header = 0;
-    encodingHelpers().run(blocks.size(), [&](size_t k) {
+    pictureHelpers().run(blocks.size(), [&](size_t k) {
         Block& b = blocks[k];
         z_stream z{};
         if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK) {
@@ -356,11 +356,6 @@ SpareBytes::~SpareBytes() {
     delete[] data_;
 }
 
-HelperThreads& encodingHelpers() {
-    static HelperThreads helpers(std::clamp(int(std::thread::hardware_concurrency()), 1, 8) - 1);
-    return helpers;
-}
-
 bool deflateInParts(const uint8_t* in, size_t size, int parts, std::vector<uint8_t>& out,
                     std::string& error, int* joined) {
     bool tells = true;
@@ -378,7 +373,7 @@ bool deflateInParts(const uint8_t* in, size_t size, int parts, std::vector<uint8
         cut[k].from = usable * k / cut.size();
         cut[k].to = k + 1 == cut.size() ? size : usable * (k + 1) / cut.size();
     }
-    encodingHelpers().run(cut.size(), [&](size_t k) {
+    pictureHelpers().run(cut.size(), [&](size_t k) {
         Part& part = cut[k];
         State fresh;
         fresh.at = part.from;

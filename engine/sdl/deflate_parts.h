@@ -13,19 +13,14 @@
 
 namespace eng::sdl {
 
-class HelperThreads;
-
 // Appends to `out` the zlib stream deflate() makes of the `size` bytes at `in` with those
 // settings, given them all at once with Z_FINISH (or any way without a flush between); its
 // parse in up to `parts` parts of at least 64 bytes (1: zlib's own deflate()), side by side
-// on encodingHelpers(). False, with `error` set, when zlib fails. `joined`, if given, is set
+// on pictureHelpers(). False, with `error` set, when zlib fails. `joined`, if given, is set
 // to how many parts' parses were used from where the parse before them joined them (the
 // others were parsed again).
 bool deflateInParts(const uint8_t* in, size_t size, int parts, std::vector<uint8_t>& out,
                     std::string& error, int* joined = nullptr);
-
-// The threads that help encode pictures, for every encoder at once: made on first use.
-HelperThreads& encodingHelpers();
 
 // Bytes for an encoder (not cleared), kept when it is done for the next one: a picture's
 // filtered rows and its stream are megabytes, which fresh each time would cost their page

@@ -56,4 +56,13 @@ void HelperThreads::run(size_t n, const std::function<void(size_t)>& job) {
     done_.wait(lock, [&] { return b.finished == b.jobs; });
 }
 
+HelperThreads& pictureHelpers() {
+#ifdef __EMSCRIPTEN__
+    static HelperThreads helpers(0);
+#else
+    static HelperThreads helpers(std::clamp(int(std::thread::hardware_concurrency()), 1, 8) - 1);
+#endif
+    return helpers;
+}
+
 } // namespace eng::sdl

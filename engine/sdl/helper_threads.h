@@ -41,4 +41,8 @@ class HelperThreads {
     std::vector<std::thread> threads_;
 };
 
+// The helpers that the snapshots' drawers and PNG encoders share, made on first use (none in
+// the browser build, which has no threads).
+HelperThreads& pictureHelpers();
+
 } // namespace eng::sdl

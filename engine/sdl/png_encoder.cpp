@@ -157,12 +157,12 @@ bool encodePng(const unsigned char* rgba, int width, int height, int pitch, std:
     const size_t n = size_t(width) * kBpp, line = n + 1;
     const size_t bytes = line * size_t(height);
     if (parts <= 0) parts = int(std::max<size_t>(bytes / kPart, 1));
-    const int bands = std::min(parts, encodingHelpers().count() + 1);
+    const int bands = std::min(parts, pictureHelpers().count() + 1);
     // The rows filtered side by side into one stream, in bands of rows each with rows of room
     // of its own: the five ways of the row, and (for rows in blue, green, red, alpha order)
     // the row and the one above it in the PNG's order.
     SpareBytes stream(bytes);
-    encodingHelpers().run(size_t(bands), [&](size_t k) {
+    pictureHelpers().run(size_t(bands), [&](size_t k) {
         const int first = int(int64_t(height) * int64_t(k) / bands),
                   end = int(int64_t(height) * int64_t(k + 1) / bands);
         std::vector<uint8_t> room(5 * line + (bgra ? 2 * n : 0)), zeros(n, 0);

@@ -116,9 +116,11 @@ bool opaque(SDL_Surface* s, int first, int end) {
 
 } // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string assetDir)
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string assetDir,
+                             HelperThreads* helpers)
     : renderer_(renderer), assetDir_(std::move(assetDir)),
-      helpers_(std::make_unique<HelperThreads>(int(rasterCores()) - 1)) {}
+      ownHelpers_(helpers ? nullptr : std::make_unique<HelperThreads>(int(rasterCores()) - 1)),
+      helpers_(helpers ? helpers : ownHelpers_.get()) {}
 
 SceneRenderer::~SceneRenderer() {
     if (still_) SDL_DestroyTexture(still_);

@@ -88,7 +88,8 @@ class SceneRenderer {
   public:
     // Without a renderer yet, prepare() rasterises and keeps the pictures for setRenderer()
     // (a window can then make its renderer while the first scene's images are rasterised).
-    SceneRenderer(SDL_Renderer* renderer, std::string assetDir);
+    // With `helpers`, it works side by side on those (shared with others), not on its own.
+    SceneRenderer(SDL_Renderer* renderer, std::string assetDir, HelperThreads* helpers = nullptr);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -288,8 +289,9 @@ class SceneRenderer {
     bool planning_ = false; // drawing only notes what is turned
     // A look's new images are rasterised side by side on them and the calling thread. Made
     // with the renderer: a window's, made before OpenGL's library loads, then has them ready
-    // (a thread made while a library loads waits for it).
-    std::unique_ptr<HelperThreads> helpers_;
+    // (a thread made while a library loads waits for it). Or shared: helpers_ is then those.
+    std::unique_ptr<HelperThreads> ownHelpers_;
+    HelperThreads* helpers_;
     uint64_t frameLook_ = 0; // digest of the screen, the camera's view and its fill
 
     // The kept picture: what it shows, to find what changed.

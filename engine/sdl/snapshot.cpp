@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/sdl/helper_threads.h"
 #include "engine/sdl/png_encoder.h"
 #include "engine/sdl/scene_renderer.h"
 #include "engine/sdl/window.h"
@@ -170,7 +171,7 @@ struct Snapshotter::Impl {
                 release();
                 return false;
             }
-            scene = std::make_unique<SceneRenderer>(renderer, assetDir);
+            scene = std::make_unique<SceneRenderer>(renderer, assetDir, &pictureHelpers());
             scene->rasterizeHidden(false); // a still shows nothing under its cover
             scene->rasterizeNearby(false);  // nor what lies only near the view
             scene->turnOnHelpers(surface);
