@@ -156,8 +156,11 @@ bool encodePng(const unsigned char* rgba, int width, int height, int pitch, std:
                            width > 1 && height > 1};
     const size_t n = size_t(width) * kBpp, line = n + 1;
     const size_t bytes = line * size_t(height);
-    if (parts <= 0) parts = int(std::max<size_t>(bytes / kPart, 1));
-    const int bands = std::min(parts, pictureHelpers().count() + 1);
+    // On few cores, fewer parts: each costs its start and its joining once more.
+    const int threads = pictureHelpers().count() + 1;
+    if (parts <= 0)
+        parts = threads == 1 ? 1 : int(std::clamp<size_t>(bytes / kPart, 1, 4 * size_t(threads)));
+    const int bands = std::min(parts, threads);
     // The rows filtered side by side into one stream, in bands of rows each with rows of room
     // of its own: the five ways of the row, and (for rows in blue, green, red, alpha order)
     // the row and the one above it in the PNG's order.
