@@ -177,12 +177,8 @@ struct Part {
     uLong adler = 0;
 };
 
-// zlib's stream of the bytes, by deflate() itself or (with `symbols`) coded from them one
-// block after another by deflateParsed(); `tellsStored` is false, and nothing appended, where
-// deflateParsed() cannot tell whether deflate() would store a block.
-bool deflateWhole(const uint8_t* in, size_t size, const std::vector<uint8_t>* symbols,
-                  bool lastHolds, uLong adler, std::vector<uint8_t>& out, std::string& error,
-                  bool& tellsStored) {
+// zlib's own stream of the bytes, by deflate().
+bool deflateWhole(const uint8_t* in, size_t size, std::vector<uint8_t>& out, std::string& error) {
     z_stream z{};
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK) {
         error = std::string("zlib: ") + (z.msg ? z.msg : "cannot start");
@@ -192,40 +188,56 @@ bool deflateWhole(const uint8_t* in, size_t size, const std::vector<uint8_t>* sy
     SpareBytes room(bound);
     z.next_out = room.data();
     z.avail_out = uInt(bound);
-    int ret;
-    if (symbols) {
-        ret = deflateParsed(&z, in, uLong(size), adler, symbols->data(), uLong(symbols->size() / 3),
-                            lastHolds);
-        tellsStored = ret != Z_OK;
-    } else {
-        z.next_in = const_cast<Bytef*>(in);
-        z.avail_in = uInt(size);
-        ret = deflate(&z, Z_FINISH);
-    }
-    const size_t made = bound - z.avail_out;
-    if (ret == Z_STREAM_END) out.insert(out.end(), room.data(), room.data() + made);
-    if (ret != Z_STREAM_END && !(symbols && ret == Z_OK))
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = uInt(size);
+    const int ret = deflate(&z, Z_FINISH);
+    if (ret == Z_STREAM_END)
+        out.insert(out.end(), room.data(), room.data() + (bound - z.avail_out));
+    else
         error = std::string("zlib: ") + (z.msg ? z.msg : "cannot compress");
     deflateEnd(&z);
-    return ret == Z_STREAM_END || (symbols && ret == Z_OK);
+    return ret == Z_STREAM_END;
 }
 
 // The symbols zlib's deflate puts in a block at memLevel 8: it ends one when they fill it.
 constexpr size_t kBlockSymbols = (size_t(1) << (8 + 6)) - 1;
 
-// zlib's stream of the bytes from their symbols (in deflateParsed()'s form), its blocks coded
-// side by side and their bits joined; false, with `sequential` set, where a block would be
-// stored (deflateParsed() must code the stream).
+// A block of the stream: its symbols and bytes, and its bits once coded.
+struct Block {
+    size_t first, end; // symbols
+    size_t from, to;   // bytes
+    std::unique_ptr<uint8_t[]> bits;
+    uLong count = 0; // bits, the offset's among them
+    int ret = Z_OK;
+
+    // Codes it by zlib's own trees after `offset` bits (unknown: -1), the stream's last when
+    // `last`; with the stream's header in `header`, if asked for.
+    void code(const uint8_t* in, const std::vector<uint8_t>& symbols, int offset, bool last,
+              uInt* header = nullptr) {
+        z_stream z{};
+        if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK) {
+            ret = Z_MEM_ERROR;
+            return;
+        }
+        if (header) *header = deflateHeader(&z);
+        // Stored or not, no longer than its bytes with a stored block's header.
+        const size_t room = to - from + 64;
+        bits.reset(new uint8_t[room]);
+        z.next_out = bits.get();
+        z.avail_out = uInt(room);
+        ret = deflateBlock(&z, in + from, uLong(to - from), uLong(from), symbols.data() + 3 * first,
+                           uLong(end - first), offset, last, &count);
+        deflateEnd(&z);
+    }
+};
+
+// zlib's stream of the bytes from their symbols (in deflateBlock()'s form), its blocks coded
+// side by side and their bits joined; a block zlib stores (its bytes then depend on where it
+// falls) is coded again once that is known. False, with `whole` set, where a stored block is
+// too long to tell whether zlib would still hold its bytes (deflate() must make the stream).
 bool codeInBlocks(const uint8_t* in, size_t size, const std::vector<uint8_t>& symbols,
                   bool lastHolds, uLong adler, std::vector<uint8_t>& out, std::string& error,
-                  bool& sequential) {
-    struct Block {
-        size_t first, end; // symbols
-        size_t from, to;   // bytes
-        std::unique_ptr<uint8_t[]> bits;
-        uLong count = 0;
-        int ret = Z_OK;
-    };
+                  bool& whole) {
     // Where deflate() ends its blocks: once the symbols fill one, but for the held literal.
     std::vector<Block> blocks;
     const size_t n = symbols.size() / 3;
@@ -243,70 +255,59 @@ bool codeInBlocks(const uint8_t* in, size_t size, const std::vector<uint8_t>& sy
         error = "zlib: the symbols do not cover the bytes";
         return false;
     }
+    // Not the last, so that its bits need no padding where they fall: its first bit, which
+    // says it is, is set when joined.
     uInt header = 0;
     pictureHelpers().run(blocks.size(), [&](size_t k) {
-        Block& b = blocks[k];
-        z_stream z{};
-        if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK) {
-            b.ret = Z_MEM_ERROR;
-            return;
-        }
-        if (k == 0) header = deflateHeader(&z);
-        // Not stored, it is shorter than its bytes stored.
-        const size_t room = b.to - b.from + 64;
-        b.bits.reset(new uint8_t[room]);
-        z.next_out = b.bits.get();
-        z.avail_out = uInt(room);
-        b.ret = deflateBlock(&z, in + b.from, uLong(b.to - b.from), uLong(b.from),
-                             symbols.data() + 3 * b.first, uLong(b.end - b.first), &b.count);
-        deflateEnd(&z);
+        blocks[k].code(in, symbols, -1, false, k == 0 ? &header : nullptr);
     });
-    for (const Block& b : blocks)
+    // The header, the blocks' bits one after another from the lowest bit of each byte, the
+    // last byte filled with zeros, the adler32.
+    out.resize(out.size() + 2);
+    out.end()[-2] = uint8_t(header >> 8), out.end()[-1] = uint8_t(header);
+    uint32_t acc = 0; // the bits not written yet, fewer than eight
+    unsigned held = 0;
+    for (Block& b : blocks) {
+        const bool last = &b == &blocks.back();
+        if (b.ret == Z_NEED_DICT) { // stored: coded again where it falls
+            b.code(in, symbols, int(held), last);
+            if (b.ret == Z_OK) b.bits[0] |= uint8_t(acc), acc = 0, held = 0;
+        } else if (last && b.ret == Z_OK) {
+            b.bits[0] |= 1;
+        }
         if (b.ret == Z_NEED_DICT) {
-            sequential = true;
+            whole = true;
             return false;
         } else if (b.ret != Z_OK) {
             error = "zlib: cannot compress";
             return false;
         }
-    blocks.back().bits[0] |= 1; // the last block's first bit says so
-    // The header, the blocks' bits one after another from the lowest bit of each byte, the
-    // last byte filled with zeros, the adler32.
-    size_t total = 0;
-    for (const Block& b : blocks)
-        total += b.count;
-    const size_t start = out.size();
-    out.resize(start + 2 + (total + 7) / 8 + 4);
-    uint8_t* o = out.data() + start;
-    *o++ = uint8_t(header >> 8), *o++ = uint8_t(header);
-    uint64_t acc = 0; // the bits not written yet, fewer than eight
-    unsigned held = 0;
-    for (const Block& b : blocks) {
         const uint8_t* p = b.bits.get();
-        const size_t whole = b.count / 8;
+        const size_t bytes = b.count / 8, rest = b.count % 8;
+        const size_t at = out.size();
+        out.resize(at + bytes);
         if (held == 0) {
-            std::memcpy(o, p, whole);
-            o += whole;
+            std::memcpy(out.data() + at, p, bytes);
         } else {
-            for (size_t i = 0; i < whole; ++i) {
-                acc |= uint64_t(p[i]) << held;
-                *o++ = uint8_t(acc);
+            for (size_t i = 0; i < bytes; ++i) {
+                acc |= uint32_t(p[i]) << held;
+                out[at + i] = uint8_t(acc);
                 acc >>= 8;
             }
         }
-        if (unsigned rest = unsigned(b.count % 8)) {
-            acc |= uint64_t(p[whole] & ((1u << rest) - 1)) << held;
-            held += rest;
+        if (rest > 0) {
+            acc |= uint32_t(p[bytes] & ((1u << rest) - 1)) << held;
+            held += unsigned(rest);
             if (held >= 8) {
-                *o++ = uint8_t(acc);
+                out.push_back(uint8_t(acc));
                 acc >>= 8;
                 held -= 8;
             }
         }
     }
-    if (held > 0) *o++ = uint8_t(acc);
+    if (held > 0) out.push_back(uint8_t(acc));
     for (int shift = 24; shift >= 0; shift -= 8)
-        *o++ = uint8_t(adler >> shift);
+        out.push_back(uint8_t(adler >> shift));
     return true;
 }
 
@@ -358,7 +359,6 @@ SpareBytes::~SpareBytes() {
 
 bool deflateInParts(const uint8_t* in, size_t size, int parts, std::vector<uint8_t>& out,
                     std::string& error, int* joined) {
-    bool tells = true;
     if (joined) *joined = 0;
     // A part is parsed only where a whole match fits before the end, as zlib parses before
     // its last bytes come in.
@@ -366,7 +366,7 @@ bool deflateInParts(const uint8_t* in, size_t size, int parts, std::vector<uint8
     parts =
         int(std::clamp<size_t>(size_t(std::max(parts, 1)), 1, std::max<size_t>(usable / 64, 1)));
     if (parts == 1 || size > 0xFFFFFFFFu - kWindow)
-        return deflateWhole(in, size, nullptr, false, 0, out, error, tells);
+        return deflateWhole(in, size, out, error);
 
     auto cut = std::vector<Part>(size_t(parts));
     for (size_t k = 0; k < cut.size(); ++k) {
@@ -457,15 +457,12 @@ bool deflateInParts(const uint8_t* in, size_t size, int parts, std::vector<uint8
         symbols.insert(symbols.end(), sym, sym + 3);
     }
     const size_t before = out.size();
-    bool sequential = false;
-    if (codeInBlocks(in, size, symbols, lastHolds, adler, out, error, sequential)) return true;
+    bool whole = false;
+    if (codeInBlocks(in, size, symbols, lastHolds, adler, out, error, whole)) return true;
     out.resize(before);
-    if (!sequential) return false;
-    if (!deflateWhole(in, size, &symbols, lastHolds, adler, out, error, tells)) return false;
-    if (tells) return true;
-    out.resize(before);
+    if (!whole) return false;
     if (joined) *joined = 0;
-    return deflateWhole(in, size, nullptr, false, 0, out, error, tells);
+    return deflateWhole(in, size, out, error);
 }
 
 } // namespace eng::sdl

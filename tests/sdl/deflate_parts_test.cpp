@@ -69,6 +69,15 @@ std::vector<uint8_t> runs(size_t size, unsigned seed) {
     return b;
 }
 
+std::vector<uint8_t> mixed() {
+    std::vector<uint8_t> b = copies(150000, 7, 4000), n = noise(150000, 8),
+                         c = copies(150000, 9, 900);
+    b.insert(b.end(), n.begin(), n.end());
+    b.insert(b.end(), c.begin(), c.end());
+    b.insert(b.end(), n.begin(), n.begin() + 70000);
+    return b;
+}
+
 std::vector<uint8_t> inflated(const std::vector<uint8_t>& stream, size_t size) {
     std::vector<uint8_t> back(size + 1);
     uLongf n = uLongf(back.size());
@@ -86,7 +95,8 @@ TEST(DeflateInParts, MakesZlibsStreamWhereverThePartsFall) {
     } cases[] = {
         {"copies near", copies(300000, 1, 4000), {2, 3, 7, 64}},
         {"copies from the window's edge", copies(400000, 2, 40000), {2, 5, 33}},
-        {"noise", noise(200000, 3), {2, 9}},
+        {"noise: stored blocks", noise(200000, 3), {2, 9}},
+        {"noise after copies: stored blocks from inside a byte", mixed(), {2, 5}},
         {"picture rows", rows(1200000, 4), {2, 4, 8}},
         {"short: parts of the least size", copies(700, 5, 600), {2, 3, 100}},
         // Parsed in steps of the longest match from wherever a part starts: the parse before

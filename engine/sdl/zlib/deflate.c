@@ -544,7 +544,7 @@ int ZEXPORT deflateResetKeep(strm)
 #endif
         adler32(0L, Z_NULL, 0);
     s->last_flush = -2;
-    s->stored_unsure = 0; /* Altered: see deflateParsed() */
+    s->stored_unsure = 0; /* Altered: see deflateBlock() */
 
     _tr_init(s);
 
@@ -881,7 +881,7 @@ int ZEXPORT deflate(strm, flush)
         s->status = BUSY_STATE;
     if (s->status == INIT_STATE) {
         /* zlib header (Altered: worked out by deflateHeader(), which callers of
-         * deflateParsed() and deflateBlock() share) */
+         * deflateBlock() share) */
         putShortMSB(s, deflateHeader(strm));
 
         /* Save the adler32 of the preset dictionary: */
@@ -2156,99 +2156,22 @@ uInt ZEXPORT deflateHeader(strm)
     return header;
 }
 
-/* Altered: tallies the symbol at sym (in deflateParsed()'s form) of the bytes from *at on,
- * which follow `before` bytes of the stream; Z_DATA_ERROR where it matches farther back
- * than the window or the stream, or runs past len. *full is set when the symbol buffer is.
- */
-local int tally_parsed(s, sym, before, at, len, full)
-    deflate_state *s;
-    const Bytef *sym;
-    uLong before;
-    uLong *at;
-    uLong len;
-    int *full;
-{
-    unsigned back = sym[0] | ((unsigned)sym[1] << 8); /* not "dist": the macro's own */
-    int filled;
-    if (back == 0) {
-        _tr_tally_lit(s, sym[2], filled);
-        *at += 1;
-    } else {
-        if (back > s->w_size || back > before + *at) return Z_DATA_ERROR;
-        _tr_tally_dist(s, back, sym[2], filled);
-        *at += (uLong)sym[2] + MIN_MATCH;
-    }
-    *full = filled;
-    return *at > len ? Z_DATA_ERROR : Z_OK;
-}
-
 /* ===========================================================================
- * Altered: a stream coded from a parse made elsewhere (zlib.h). It writes what deflate()
- * writes for the same symbols: the header, the blocks that FLUSH_BLOCK ends in
- * deflate_slow() (when the symbol buffer fills), the last block, the adler32. A block is
- * stored only if stored is shorter, and deflate() can store it only while its window holds
+ * Altered: one block of a stream coded from a parse made elsewhere (zlib.h). Its bits start
+ * `offset` bits into its first byte, as if they followed that many bits of the stream. A block
+ * is stored only if stored is shorter, and deflate() can store it only while its window holds
  * the block's bytes, which it surely does for a block of at most MAX_DIST bytes (its window
  * slides only once strstart is MAX_DIST past the window's start).
  */
-int ZEXPORT deflateParsed(strm, in, len, adler, syms, n, last_holds)
-    z_streamp strm;
-    const Bytef *in;
-    uLong len;
-    uLong adler;
-    const Bytef *syms;
-    uLong n;
-    int last_holds;
-{
-    deflate_state *s;
-    uLong i, at = 0, start = 0;
-    int full;
-
-    if (deflateStateCheck(strm) || strm->next_out == Z_NULL || in == Z_NULL ||
-        (n != 0 && syms == Z_NULL))
-        return Z_STREAM_ERROR;
-    s = strm->state;
-    if (s->status != INIT_STATE || s->wrap != 1 || s->strstart != 0 || s->pending != 0)
-        return Z_STREAM_ERROR;
-
-    putShortMSB(s, deflateHeader(strm));
-    s->status = BUSY_STATE;
-
-    for (i = 0; i < n; i++) {
-        if (tally_parsed(s, syms + 3 * i, 0, &at, len, &full) != Z_OK) return Z_DATA_ERROR;
-        if (full && !(last_holds && i + 1 == n)) {
-            s->stored_unsure = at - start > MAX_DIST(s);
-            _tr_flush_block(s, (charf *)in + start, at - start, 0);
-            if (s->stored_unsure == 2) return Z_OK;
-            start = at;
-            flush_pending(strm);
-            if (s->pending != 0) return Z_BUF_ERROR;
-        }
-    }
-    if (at != len) return Z_DATA_ERROR;
-    s->stored_unsure = at - start > MAX_DIST(s);
-    _tr_flush_block(s, (charf *)in + start, at - start, 1);
-    if (s->stored_unsure == 2) return Z_OK;
-    s->stored_unsure = 0;
-    putShortMSB(s, (uInt)(adler >> 16));
-    putShortMSB(s, (uInt)(adler & 0xffff));
-    flush_pending(strm);
-    strm->adler = adler;
-    strm->total_in = len;
-    s->status = FINISH_STATE;
-    s->wrap = -s->wrap; /* the trailer is written */
-    return s->pending != 0 ? Z_BUF_ERROR : Z_STREAM_END;
-}
-
-/* ===========================================================================
- * Altered: one block of such a stream, coded alone (zlib.h).
- */
-int ZEXPORT deflateBlock(strm, in, len, before, syms, n, bits)
+int ZEXPORT deflateBlock(strm, in, len, before, syms, n, offset, last, bits)
     z_streamp strm;
     const Bytef *in;
     uLong len;
     uLong before;
     const Bytef *syms;
     uLong n;
+    int offset;
+    int last;
     uLong *bits;
 {
     deflate_state *s;
@@ -2256,18 +2179,32 @@ int ZEXPORT deflateBlock(strm, in, len, before, syms, n, bits)
     int full;
 
     if (deflateStateCheck(strm) || strm->next_out == Z_NULL || bits == Z_NULL ||
-        (len != 0 && in == Z_NULL) || (n != 0 && syms == Z_NULL))
+        (len != 0 && in == Z_NULL) || (n != 0 && syms == Z_NULL) || offset > 7)
         return Z_STREAM_ERROR;
     s = strm->state;
     if (s->status != INIT_STATE || s->pending != 0) return Z_STREAM_ERROR;
     if (n > s->lit_bufsize - 1) return Z_DATA_ERROR; /* more than deflate() puts in a block */
     s->status = FINISH_STATE; /* good for nothing else after */
 
-    for (i = 0; i < n; i++)
-        if (tally_parsed(s, syms + 3 * i, before, &at, len, &full) != Z_OK) return Z_DATA_ERROR;
+    for (i = 0; i < n; i++) {
+        const Bytef *sym = syms + 3 * i;
+        unsigned back = sym[0] | ((unsigned)sym[1] << 8); /* not "dist": the macro's own */
+        if (back == 0) {
+            _tr_tally_lit(s, sym[2], full);
+            at += 1;
+        } else {
+            if (back > s->w_size || back > before + at) return Z_DATA_ERROR;
+            _tr_tally_dist(s, back, sym[2], full);
+            at += (uLong)sym[2] + MIN_MATCH;
+        }
+        if (at > len) return Z_DATA_ERROR;
+    }
+    (void)full;
     if (at != len) return Z_DATA_ERROR;
-    s->stored_unsure = 1;
-    _tr_flush_block(s, (charf *)in, len, 0);
+    s->bi_buf = 0;
+    s->bi_valid = offset > 0 ? offset : 0;
+    s->stored_unsure = offset < 0 || len > MAX_DIST(s);
+    _tr_flush_block(s, (charf *)in, len, last);
     if (s->stored_unsure == 2) return Z_NEED_DICT;
     s->stored_unsure = 0;
     _tr_flush_bits(s); /* whole bytes out, fewer than eight bits left */

@@ -268,9 +268,9 @@ typedef struct internal_state {
      * updated to the new high water mark.
      */
 
-    /* Altered: deflateParsed() cannot tell whether zlib would still hold the bytes of the
-     * block it codes (it would not store them if it did not); nonzero then, and 2 once a
-     * block would be stored: the stream is not made. */
+    /* Altered: deflateBlock() cannot tell where a stored block's bytes would fall, or
+     * whether zlib would still hold them (it would not store them if it did not); nonzero
+     * then, and 2 once the block would be stored: it is not coded. */
     int stored_unsure;
 
 } FAR deflate_state;

@@ -963,7 +963,7 @@ void ZLIB_INTERNAL _tr_flush_block(s, buf, stored_len, last)
 #ifdef FORCE_STORED
     if (buf != (char*)0) { /* force stored block */
 #else
-    /* Altered: deflateParsed() stops where it cannot tell whether zlib would store. */
+    /* Altered: deflateBlock() stops where it cannot tell how zlib would store. */
     if (stored_len + 4 <= opt_lenb && s->stored_unsure) {
         s->stored_unsure = 2;
         return;

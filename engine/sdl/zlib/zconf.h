@@ -44,7 +44,6 @@
 #  define crc32_z               z_crc32_z
 #  define deflate               z_deflate
 #  define deflateBound          z_deflateBound
-#  define deflateParsed         z_deflateParsed
 #  define deflateBlock          z_deflateBlock
 #  define deflateHeader         z_deflateHeader
 #  define deflateCopy           z_deflateCopy

@@ -776,34 +776,24 @@ ZEXTERN uLong ZEXPORT deflateBound OF((z_streamp strm,
    number, the first byte in its high bits; 0 for a stream that is not one. */
 ZEXTERN uInt ZEXPORT deflateHeader OF((z_streamp strm));
 
-/* Altered: the whole stream of the len bytes at in (whose adler32 is adler), from a parse
-   made elsewhere: the n symbols at syms, three bytes each in the form deflate tallies them
-   (the distance's low byte and high byte, then the length less 3; for a literal, two zero
-   bytes and the literal), which must be those deflate() would find for the same bytes with
-   the same parameters. Blocks end where deflate() ends them, the last symbol's aside when
-   last_holds (deflate() keeps the literal it looks past to the very end, and does not end
-   a block after it). Returns Z_STREAM_END when the stream is written whole to next_out, as
-   deflate(strm, Z_FINISH) would write it given all the bytes at once; Z_BUF_ERROR when it
-   does not fit (deflateBound()'s room always does); Z_DATA_ERROR when the symbols do not
-   cover the bytes; and Z_OK, with nothing of use written, in the rare case that it cannot
-   tell whether deflate() would have stored a block: deflate() must then make the stream.
-   Only on a stream just made by deflateInit2() with a zlib wrapper. */
-ZEXTERN int ZEXPORT deflateParsed OF((z_streamp strm, const Bytef *in, uLong len,
-                                      uLong adler, const Bytef *syms, uLong n,
-                                      int last_holds));
-
-/* Altered: one block of such a stream coded alone, so that blocks can be coded side by side
-   and their bits joined: the n symbols at syms (at most those deflate() puts in a block) for
-   the len bytes at in, which follow `before` bytes of the stream, coded as deflate() codes a
-   block that is not the last, its bits from the lowest bit of the first byte written to
-   next_out on. Returns Z_OK with *bits set to the number of bits; Z_BUF_ERROR when they do
-   not fit; Z_DATA_ERROR when the symbols do not cover the bytes; and Z_NEED_DICT, with
-   nothing of use written, when deflate() would store the block (its bytes then depend on
-   where in the stream it falls). Only on a stream just made by deflateInit2(), which is good
-   for nothing but deflateEnd() after. */
+/* Altered: one block of a stream from a parse made elsewhere, coded alone, so that blocks can
+   be coded side by side and their bits joined: the n symbols at syms, three bytes each in the
+   form deflate tallies them (the distance's low byte and high byte, then the length less 3;
+   for a literal, two zero bytes and the literal), which must be those deflate() finds for the
+   same bytes with the same parameters and puts in one block (deflate() ends a block when its
+   symbols fill its buffer); for the len bytes at in, which follow `before` bytes of the
+   stream. It is coded as deflate() codes it, the stream's last block when `last` (which pads
+   its last byte), its bits from the lowest bit of the first byte written to next_out on, after
+   `offset` zero bits (0 to 7: those of the stream's byte it starts in). Returns Z_OK with
+   *bits set to the bits written, the offset's among them; Z_BUF_ERROR when they do not fit;
+   Z_DATA_ERROR when the symbols do not cover the bytes; and Z_NEED_DICT, with nothing of use
+   written, when deflate() would store the block and the offset is not known (negative) or
+   the block is too long to tell whether deflate() would still hold its bytes (more than
+   32506): its bytes depend on both. Only on a stream just made by deflateInit2(), which is
+   good for nothing but deflateEnd() after. */
 ZEXTERN int ZEXPORT deflateBlock OF((z_streamp strm, const Bytef *in, uLong len,
                                      uLong before, const Bytef *syms, uLong n,
-                                     uLong *bits));
+                                     int offset, int last, uLong *bits));
 
 ZEXTERN int ZEXPORT deflatePending OF((z_streamp strm,
                                        unsigned *pending,
