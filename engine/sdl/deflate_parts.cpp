@@ -365,8 +365,7 @@ bool deflateInParts(const uint8_t* in, size_t size, int parts, std::vector<uint8
     const size_t usable = size > kMaxMatch + kMinMatch + 1 ? size - (kMaxMatch + kMinMatch + 1) : 0;
     parts =
         int(std::clamp<size_t>(size_t(std::max(parts, 1)), 1, std::max<size_t>(usable / 64, 1)));
-    if (parts == 1 || size > 0xFFFFFFFFu - kWindow)
-        return deflateWhole(in, size, out, error);
+    if (parts == 1 || size > 0xFFFFFFFFu - kWindow) return deflateWhole(in, size, out, error);
 
     auto cut = std::vector<Part>(size_t(parts));
     for (size_t k = 0; k < cut.size(); ++k) {

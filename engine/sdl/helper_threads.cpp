@@ -56,12 +56,16 @@ void HelperThreads::run(size_t n, const std::function<void(size_t)>& job) {
     done_.wait(lock, [&] { return b.finished == b.jobs; });
 }
 
-HelperThreads& pictureHelpers() {
+int batchCores() {
 #ifdef __EMSCRIPTEN__
-    static HelperThreads helpers(0);
+    return 1;
 #else
-    static HelperThreads helpers(std::clamp(int(std::thread::hardware_concurrency()), 1, 8) - 1);
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
 #endif
+}
+
+HelperThreads& pictureHelpers() {
+    static HelperThreads helpers(batchCores() - 1);
     return helpers;
 }
 

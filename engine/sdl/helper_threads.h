@@ -41,8 +41,12 @@ class HelperThreads {
     std::vector<std::thread> threads_;
 };
 
-// The helpers that the snapshots' drawers and PNG encoders share, made on first use (none in
-// the browser build, which has no threads).
+// The cores a batch is spread over, the caller's among them: one each, at most 8 (one in the
+// browser build, which has no threads).
+int batchCores();
+
+// The helpers that the snapshots' drawers and PNG encoders share (a core each but the
+// caller's), made on first use.
 HelperThreads& pictureHelpers();
 
 } // namespace eng::sdl

@@ -35,13 +35,9 @@ int roundUp(int n, int step) {
     return (n + step - 1) / step * step;
 }
 
-// Cores that rasterise a look's images (the browser build has no threads).
+// Cores that rasterise a look's images; their count cuts a big picture into bands.
 size_t rasterCores() {
-#ifdef __EMSCRIPTEN__
-    return 1;
-#else
-    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-#endif
+    return size_t(batchCores());
 }
 
 uint64_t packKey(int image, int w, int h) {
