@@ -2,14 +2,13 @@
 
 #ifndef __EMSCRIPTEN__ // the browser build writes its rare pictures with SDL_image
 #include "engine/sdl/helper_threads.h"
+#include "engine/sdl/spare_bytes.h"
 #include "engine/sdl/zlib/zlib.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <thread>
-#include <tuple>
 
 namespace eng::sdl {
 
@@ -311,51 +310,7 @@ bool codeInBlocks(const uint8_t* in, size_t size, const std::vector<uint8_t>& sy
     return true;
 }
 
-// Spare bytes, at most this many kept.
-constexpr size_t kSpares = 8;
-struct Spares {
-    std::mutex mutex;
-    std::vector<std::pair<uint8_t*, size_t>> kept;
-    ~Spares() {
-        for (auto& [bytes, size] : kept)
-            delete[] bytes;
-    }
-};
-Spares& spares() {
-    static Spares all;
-    return all;
-}
-
 } // namespace
-
-SpareBytes::SpareBytes(size_t size) {
-    {
-        Spares& s = spares();
-        std::lock_guard lock(s.mutex);
-        auto fits = s.kept.end();
-        for (auto it = s.kept.begin(); it != s.kept.end(); ++it)
-            if (it->second >= size && (fits == s.kept.end() || it->second < fits->second))
-                fits = it;
-        if (fits != s.kept.end()) {
-            std::tie(data_, capacity_) = *fits;
-            s.kept.erase(fits);
-            return;
-        }
-    }
-    data_ = new uint8_t[size], capacity_ = size;
-}
-
-SpareBytes::~SpareBytes() {
-    {
-        Spares& s = spares();
-        std::lock_guard lock(s.mutex);
-        if (s.kept.size() < kSpares) {
-            s.kept.emplace_back(data_, capacity_);
-            return;
-        }
-    }
-    delete[] data_;
-}
 
 bool deflateInParts(const uint8_t* in, size_t size, int parts, std::vector<uint8_t>& out,
                     std::string& error, int* joined) {

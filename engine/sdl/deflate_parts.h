@@ -22,20 +22,4 @@ namespace eng::sdl {
 bool deflateInParts(const uint8_t* in, size_t size, int parts, std::vector<uint8_t>& out,
                     std::string& error, int* joined = nullptr);
 
-// Bytes for an encoder (not cleared), kept when it is done for the next one: a picture's
-// filtered rows and its stream are megabytes, which fresh each time would cost their page
-// faults, and which the allocator of the thread that freed them would keep anyway.
-class SpareBytes {
-  public:
-    explicit SpareBytes(size_t size);
-    ~SpareBytes();
-    SpareBytes(const SpareBytes&) = delete;
-    SpareBytes& operator=(const SpareBytes&) = delete;
-    uint8_t* data() const { return data_; }
-
-  private:
-    uint8_t* data_;
-    size_t capacity_;
-};
-
 } // namespace eng::sdl

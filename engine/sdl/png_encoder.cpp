@@ -4,6 +4,7 @@
 #include "engine/sdl/deflate_parts.h"
 #include "engine/sdl/helper_threads.h"
 #include "engine/sdl/png_crc.h"
+#include "engine/sdl/spare_bytes.h"
 
 #include <algorithm>
 #include <cstdint>

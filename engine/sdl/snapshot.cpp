@@ -21,6 +21,7 @@
 #include "engine/sdl/helper_threads.h"
 #include "engine/sdl/png_encoder.h"
 #include "engine/sdl/scene_renderer.h"
+#include "engine/sdl/spare_bytes.h"
 #include "engine/sdl/window.h"
 
 namespace eng::sdl {
@@ -81,13 +82,26 @@ struct Snapshotter::Impl {
         std::string error;
         bool ready = false; // set with the lock held
     };
+    // A picture's pixels for the encoder, in spare bytes: fresh memory for each would cost its
+    // page faults on the drawer's thread.
+    struct Pixels {
+        std::unique_ptr<SpareBytes> bytes;
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface{nullptr, SDL_FreeSurface};
+        SDL_Surface* get() const { return surface.get(); }
+        bool make(int w, int h, Uint32 format) {
+            bytes = std::make_unique<SpareBytes>(size_t(w) * size_t(h) * 4);
+            surface.reset(
+                SDL_CreateRGBSurfaceWithFormatFrom(bytes->data(), w, h, 32, w * 4, format));
+            return surface != nullptr;
+        }
+    };
     struct Job {
         long serial = 0;
         std::string path;
         std::FILE* file = nullptr;
         int width = 0, height = 0;
         SceneLook look;                // until drawn
-        SDL_Surface* pixels = nullptr; // drawn, to be encoded into png
+        Pixels pixels; // drawn, to be encoded into png
         std::shared_ptr<Png> png;
         Failed onFailure;
         Log* log = nullptr; // the engine's: what could not be drawn is told there
@@ -99,38 +113,8 @@ struct Snapshotter::Impl {
         std::shared_ptr<Png> png;
     };
 
-    // Pictures' pixels for the encoder, kept for the next picture of their size: fresh memory
-    // for each would cost its page faults on the drawer's thread.
-    struct Pixels {
-        std::mutex mutex;
-        std::vector<SDL_Surface*> spare;
-        ~Pixels() {
-            for (SDL_Surface* s : spare)
-                SDL_FreeSurface(s);
-        }
-        SDL_Surface* take(int w, int h, Uint32 format) {
-            {
-                std::lock_guard lock(mutex);
-                for (size_t i = 0; i < spare.size(); ++i)
-                    if (spare[i]->w == w && spare[i]->h == h &&
-                        spare[i]->format->format == format) {
-                        SDL_Surface* s = spare[i];
-                        spare.erase(spare.begin() + ptrdiff_t(i));
-                        return s;
-                    }
-            }
-            return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-        }
-        void give(SDL_Surface* s) { // at most as many as can be held at once are kept
-            std::lock_guard lock(mutex);
-            if (spare.size() < size_t(writers()) + 2) return spare.push_back(s);
-            SDL_FreeSurface(s);
-        }
-    };
-
     // One renderer and its image cache, used by one worker at a time.
     struct Drawer {
-        Pixels* pixels;
         std::string assetDir;
         int width = 0, height = 0;
         SDL_Surface* surface = nullptr;
@@ -143,7 +127,7 @@ struct Snapshotter::Impl {
         long given = 0;           // pictures given to it
         bool busy = false;
 
-        Drawer(Pixels* spare, std::string dir) : pixels(spare), assetDir(std::move(dir)) {
+        explicit Drawer(std::string dir) : assetDir(std::move(dir)) {
             log.addListener([this](Log::Level level, const std::string& line) {
                 if (lines) lines->emplace_back(level, line);
             });
@@ -201,13 +185,11 @@ struct Snapshotter::Impl {
             SDL_RenderFlush(renderer);
             // Copied as they are: the encoder puts them in the PNG's byte order as it goes.
             const Uint32 format = surface->format->format;
-            j.pixels = pixels->take(surface->w, surface->h, format);
-            if (!j.pixels || SDL_ConvertPixels(surface->w, surface->h, format, surface->pixels,
-                                               surface->pitch, format, j.pixels->pixels,
-                                               j.pixels->pitch) != 0) {
+            if (!j.pixels.make(surface->w, surface->h, format) ||
+                SDL_ConvertPixels(surface->w, surface->h, format, surface->pixels, surface->pitch,
+                                  format, j.pixels.get()->pixels, j.pixels.get()->pitch) != 0) {
                 j.error = "cannot write " + j.path + ": " + SDL_GetError();
-                if (j.pixels) pixels->give(j.pixels);
-                j.pixels = nullptr;
+                j.pixels = {};
                 return;
             }
             j.png = std::make_shared<Png>();
@@ -216,7 +198,6 @@ struct Snapshotter::Impl {
         }
     };
 
-    Pixels spare; // before the drawers, which use it
     std::vector<std::unique_ptr<Drawer>> drawers;
     std::mutex mutex;
     std::condition_variable changed; // a job queued, drawn or done, a PNG ready, or stopping
@@ -233,7 +214,7 @@ struct Snapshotter::Impl {
 
     explicit Impl(const std::string& assetDir) {
         for (int i = 0; i < drawerCount(); ++i)
-            drawers.push_back(std::make_unique<Drawer>(&spare, assetDir));
+            drawers.push_back(std::make_unique<Drawer>(assetDir));
     }
     ~Impl() {
         {
@@ -273,16 +254,16 @@ struct Snapshotter::Impl {
     }
 
     void encode(Job& j) { // without the lock
-        if (j.pixels) {
+        if (SDL_Surface* pixels = j.pixels.get()) {
             Png& png = *j.png;
             bool ours = false;
 #ifndef __EMSCRIPTEN__ // the browser build has SDL_image's encoder only
-            const Uint32 format = j.pixels->format->format;
-            ours = encodesLikeTheLibrary(j.pixels->w, j.pixels->h) &&
+            const Uint32 format = pixels->format->format;
+            ours = encodesLikeTheLibrary(pixels->w, pixels->h) &&
                    (format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_BGRA32);
             if (ours)
-                encodePng(static_cast<const unsigned char*>(j.pixels->pixels), j.pixels->w,
-                          j.pixels->h, j.pixels->pitch, png.bytes, png.error,
+                encodePng(static_cast<const unsigned char*>(pixels->pixels), pixels->w, pixels->h,
+                          pixels->pitch, png.bytes, png.error,
                           format == SDL_PIXELFORMAT_BGRA32);
 #endif
             if (!ours) {
@@ -292,12 +273,11 @@ struct Snapshotter::Impl {
                     rw->size = memSize, rw->seek = memSeek, rw->read = memRead;
                     rw->write = memWrite, rw->close = memClose;
                     rw->hidden.unknown.data1 = &png.bytes;
-                    ok = IMG_SavePNG_RW(j.pixels, rw, 1) == 0;
+                    ok = IMG_SavePNG_RW(pixels, rw, 1) == 0;
                 }
                 if (!ok) png.error = IMG_GetError();
             }
-            spare.give(j.pixels);
-            j.pixels = nullptr;
+            j.pixels = {};
             std::lock_guard lock(mutex);
             png.ready = true;
             changed.notify_all();
@@ -351,7 +331,7 @@ struct Snapshotter::Impl {
                 drawer->draw(j);
                 lock.lock();
                 drawer->busy = false;
-                if (!j.pixels) --holding;
+                if (!j.pixels.get()) --holding;
                 if (j.error.empty())
                     toEncode.push_back(std::move(j));
                 else
@@ -361,7 +341,7 @@ struct Snapshotter::Impl {
                 Job j = std::move(toEncode.front());
                 toEncode.pop_front();
                 lock.unlock();
-                bool held = j.pixels != nullptr;
+                bool held = j.pixels.get() != nullptr;
                 encode(j);
                 lock.lock();
                 if (held) --holding;
