@@ -13,11 +13,8 @@ using namespace eng;
 
 void TouchButton::start() {
     GameObject& self = gameObject();
-    if (!viewCamera) {
-        for (GameObject* o = &self; o && !viewCamera; o = o->parent())
-            if (Camera* c = o->findComponent<Camera>()) viewCamera = c;
-        if (!viewCamera) viewCamera = engine().mainCamera();
-    }
+    ownCamera_ = viewCamera.empty();
+    camera();
     if (self.findComponent<SpriteRenderer>()) {
         auto& cat = engine().sprites();
         downSprite_ = cat.indexOf(buttonDownSprite);
@@ -52,8 +49,19 @@ void TouchButton::update() {
     if (in.pointerWentDown() && hits(in.pointerPosition(), true)) startSequence(press(-1), "press");
 }
 
-bool TouchButton::hits(Vec2 screenPoint, bool requireUnblocked) const {
-    Camera* cam = viewCamera.get();
+// A camera the button picked itself is picked again once it is gone: a button kept across
+// scene loads (the ads' grown-up gate) answers through each new scene's camera.
+Camera* TouchButton::camera() {
+    if (ownCamera_ && !viewCamera.get()) {
+        for (GameObject* o = &gameObject(); o && !viewCamera.get(); o = o->parent())
+            if (Camera* c = o->findComponent<Camera>()) viewCamera = c;
+        if (!viewCamera.get()) viewCamera = engine().mainCamera();
+    }
+    return viewCamera.get();
+}
+
+bool TouchButton::hits(Vec2 screenPoint, bool requireUnblocked) {
+    Camera* cam = camera();
     auto* box = gameObject().findComponent<BoxCollider>();
     if (!cam || !box || !box->isLive() || !cam->inViewport(screenPoint, engine().screenSize())) return false;
     Vec3 origin = cam->screenToWorld(screenPoint, engine().screenSize());

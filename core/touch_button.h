@@ -43,7 +43,8 @@ public:
 private:
     eng::Sequence press(int finger);
     eng::Sequence scale(float from, float to);
-    bool hits(eng::Vec2 screenPoint, bool requireUnblocked) const;
+    eng::Camera* camera();
+    bool hits(eng::Vec2 screenPoint, bool requireUnblocked);
     void send(const std::string& message);
     void SwitchOff();
     void askGate();
@@ -53,6 +54,7 @@ private:
     int downSprite_ = -1, upSprite_ = -1, pressedSprite_ = -1;
     eng::Vec3 restScale_{1, 1, 1};
     bool buttonDown = false;
+    bool ownCamera_ = false;  // viewCamera was picked here, not set by the scene
 };
 
 }  // namespace core
