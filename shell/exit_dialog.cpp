@@ -1,6 +1,7 @@
 #include "shell/exit_dialog.h"
 
 #include "engine/engine.h"
+#include "sdk/rate/rate_popup.h"
 #include "shell/menu_buttons.h"
 
 namespace shell {
@@ -17,8 +18,13 @@ void slide(GameObject& dialog, float x) { moveTo(dialog, {.x = x, .y = 0, .z = 0
 void ExitDialog::start() { exitcheck = true; }
 
 void ExitDialog::update() {
+    if (rating_ && !sdk::rate::RatePopup::showing()) {
+        rating_ = false;
+        SetMenuButtons(true);
+    }
     if (!engine().input().backPressed() || engine().store().getInt("PolicyOff") != kAccepted || !exitcheck)
         return;
+    rating_ = false;
     slide(gameObject(), 0);
     SetMenuButtons(false);
     Shade(true);
@@ -39,6 +45,7 @@ void ExitDialog::BtnNo() {
 void ExitDialog::BtnRate() {
     slide(gameObject(), 10);
     Shade(false);
+    rating_ = true;
 }
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #pragma once
 // The exit dialog of the menu scene, opened by the back key: Yes quits, No returns to the
-// menu, Rate closes it and leaves the menu locked.
+// menu, Rate closes it and brings the rate popup; the menu answers again once that popup is
+// put away (a child who cannot read must not be left on a menu that ignores them).
 #include "engine/component.h"
 #include "engine/game_object.h"
 
@@ -21,6 +22,7 @@ public:
 
 private:
     void Shade(bool on);
+    bool rating_ = false;  // Rate was pressed and the menu waits for the rate popup to go
 };
 
 }  // namespace shell
