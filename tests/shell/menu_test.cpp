@@ -140,23 +140,23 @@ TEST_F(AcceptedMenu, BackOpensTheDialogAndNoClosesIt) {
     EXPECT_TRUE(enabled(w, "privacybtn"));
 }
 
-TEST_F(AcceptedMenu, RateClosesTheDialogButPlayStaysLockedUntilBackAndNo) {
+// The menu waits while the rate popup is up and answers again once it is put away, so a child
+// who cannot read is never left on a menu that ignores them.
+TEST_F(AcceptedMenu, RateClosesTheDialogAndPlayAnswersOnceTheRatePopupIsPutAway) {
     back();
     w.press("Rate");
     w.seconds(0.3);
     EXPECT_FLOAT_EQ(dialogX(), 10);
     EXPECT_FALSE(shaded(w));
     ASSERT_NE(w.engine->find("RatePopup"), nullptr);  // the forced rate popup
+    EXPECT_FALSE(enabled(w, "Play"));
+    EXPECT_FALSE(enabled(w, "privacybtn"));
     w.press("Later");
     EXPECT_TRUE(w.logged("Popup Closed -> Resume Game"));
     EXPECT_EQ(w.engine->find("RatePopup"), nullptr);
+    EXPECT_TRUE(enabled(w, "privacybtn"));
     w.press("Play");
     w.seconds(0.2);
-    EXPECT_EQ(w.engine->sceneName(), "1Start");
-    back();
-    w.press("No");
-    w.seconds(0.3);
-    w.press("Play");
     EXPECT_EQ(w.engine->sceneName(), "2Selection");
 }
 
@@ -186,9 +186,10 @@ TEST_F(AcceptedMenu, BackPutsTheRatePopupAwayAsLaterDoes) {
     EXPECT_FALSE(sdk::rate::RatePopup::record().done);  // not rated: asked again later
     EXPECT_EQ(sdk::rate::RatePopup::record().launches, 0);
     EXPECT_FLOAT_EQ(dialogX(), 10);
-    EXPECT_FALSE(enabled(w, "Play"));  // as after Rate
+    EXPECT_TRUE(enabled(w, "Play"));  // as after Later
     back();
     EXPECT_FLOAT_EQ(dialogX(), 0);
+    EXPECT_FALSE(enabled(w, "Play"));
 }
 
 TEST_F(AcceptedMenu, PrivacyPanelHoldsTheBackKeyUntilItsOk) {
