@@ -141,11 +141,12 @@ Opens the game in a window and starts at the first scene of the build list.
   --scene NAME        start in that scene instead of the first one
   --script FILE       drive the game from an automation script; exit 0 when it passes
   --trace FILE        write one line per event: FRAME TIME KIND ...
-                      (kinds: log, error, load, scene, message, store, ad)
+                      (kinds: log, error, load, scene, message, store, ad, clock)
   --data-dir DIR      where the persistent store lives (default: the user's data directory)
   --seed N            random seed (default 1 headless, from the clock in a window)
   --fps N             headless frames per game second (default 60)
-  --max-seconds S     stop after S seconds of game time
+  --max-seconds S     stop after S seconds of frame time (it runs on while an advert stops
+                      the game's clock)
                       (headless default: 600 with a script or monkey, 30 without)
   --snapshot-dir DIR  where script snapshots go (default out/); when given, every scene
                       start also leaves NNN-SceneName.png there

@@ -292,7 +292,7 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
             if (runner) runner->stop("the game quit", true);
             return false;
         }
-        if (engine.time() + 1e-9 >= maxSeconds) {
+        if (engine.realTime() + 1e-9 >= maxSeconds) {
             if (runner) {
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "%g", maxSeconds);

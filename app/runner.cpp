@@ -154,7 +154,7 @@ std::optional<eng::Vec2> ScriptRunner::locate(const ObjectRef& ref) const {
 // ------------------------------------------------------------------------------- commands
 
 ScriptRunner::Step ScriptRunner::step(const Command& c) {
-    const double now = engine_.time();
+    const double now = engine_.realTime();  // frames' own time: it runs on while an advert stops the game's
     Active& a = active_;
     switch (c.kind) {
     case CommandKind::Wait:
@@ -224,7 +224,7 @@ ScriptRunner::Step ScriptRunner::step(const Command& c) {
 
 ScriptRunner::Step ScriptRunner::gesture(const Command& c) {
     Active& a = active_;
-    const double now = engine_.time();
+    const double now = engine_.realTime();  // frames' own time: it runs on while an advert stops the game's
     switch (a.phase) {
     case Phase::Begin: {
         // A finger put down by `press` stays down until `release`; only `move` may use it.

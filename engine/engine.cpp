@@ -60,24 +60,38 @@ Store& Engine::store() {
 void Engine::runFrame(double dt, double realDt) {
     g_current = this;
     ++frame_;
-    dt_ = dt;
+    dt_ = clockStopped_ ? 0 : dt;
     realDt_ = realDt;
-    time_ += dt;
+    time_ += dt_;
     realTime_ += realDt;
     if (beforeFrame) beforeFrame();
-    physicsSteps(dt);
+    physicsSteps(dt_);
     pointerEvents();
     keyEvents();
     startPending();
     updateAll();
     scheduler_.runInvokes();
     scheduler_.resumeDue();
-    tweens_.advance(dt, frame_);
-    sound_->advance(dt);
+    tweens_.advance(dt_, frame_);
+    sound_->advance(realDt);
     endOfFrame();
     if (store_) store_->flush();  // this frame's writes, as one file write
     input_.endFrame();
     if (afterFrame) afterFrame();
+}
+
+void Engine::stopClock(const std::string& why) {
+    if (clockStopped_) return;
+    clockStopped_ = true;
+    sound_->hold(true);
+    trace("clock", "stop " + why);
+}
+
+void Engine::startClock() {
+    if (!clockStopped_) return;
+    clockStopped_ = false;
+    sound_->hold(false);
+    trace("clock", "start");
 }
 
 void Engine::physicsSteps(double dt) {

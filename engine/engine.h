@@ -48,6 +48,12 @@ public:
     double realTime() const { return realTime_; }  // unscaled
     double deltaTime() const { return inPhysics_ ? physics_.step : dt_; }
     double realDeltaTime() const { return realDt_; }
+    // While the clock is stopped (a full-screen advert covers the game) game time stands still:
+    // no physics steps, tweens, timed waits or delayed calls move, frame time reads 0, and the
+    // sounds that were playing hold. Real time, updates and input go on, so an overlay works.
+    void stopClock(const std::string& why);
+    void startClock();
+    bool clockStopped() const { return clockStopped_; }
     std::function<void()> beforeFrame;  // scripts inject input here
     std::function<void()> afterFrame;   // drawing
 
@@ -196,6 +202,7 @@ private:
     long frame_ = 0, serial_ = 0;
     double time_ = 0, realTime_ = 0, dt_ = 0, realDt_ = 0, physicsAccumulator_ = 0;
     bool inPhysics_ = false;
+    bool clockStopped_ = false;
     bool activationSuspended_ = false;
 };
 

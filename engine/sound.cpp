@@ -10,9 +10,15 @@ int RecordingSoundDevice::play(const std::string& clip, float, bool loop) {
     return next_++;
 }
 
+void RecordingSoundDevice::hold(bool on) {
+    held_.clear();
+    if (on)
+        for (auto& [voice, left] : voices_) held_.insert(voice);
+}
+
 void RecordingSoundDevice::advance(double dt) {
     for (auto it = voices_.begin(); it != voices_.end();) {
-        if (it->second >= 0 && (it->second -= dt) <= 0)
+        if (it->second >= 0 && !held_.count(it->first) && (it->second -= dt) <= 0)
             it = voices_.erase(it);
         else
             ++it;

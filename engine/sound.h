@@ -1,6 +1,7 @@
 #pragma once
 // Sound sources play clips by name (clips are synthesised from recipes, see assets/sounds.json).
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@ public:
     virtual int play(const std::string& clip, float volume, bool loop) = 0;  // voice id
     virtual void stop(int voice) = 0;
     virtual bool isPlaying(int voice) const = 0;
-    virtual void advance(double /*dt*/) {}
+    virtual void advance(double /*dt*/) {}  // real time
+    // On: the voices playing now hold (silent, going nowhere) until it is off again; voices
+    // started meanwhile play as usual.
+    virtual void hold(bool /*on*/) {}
 
     struct Played {
         long frame;
@@ -38,10 +42,12 @@ public:
     void stop(int voice) override { voices_.erase(voice); }
     bool isPlaying(int voice) const override { return voices_.count(voice) != 0; }
     void advance(double dt) override;
+    void hold(bool on) override;
 
 private:
     std::map<std::string, double> lengths_;
     std::map<int, double> voices_;  // voice -> seconds left (< 0: loops)
+    std::set<int> held_;
     int next_ = 1;
 };
 

@@ -83,7 +83,20 @@ void Mixer::stopAll() {
 bool Mixer::isPlaying(int id) const { return find(id) != nullptr; }
 
 void Mixer::setVolume(int id, float volume) {
-    if (Voice* v = find(id)) v->target = std::max(volume, 0.0f);
+    if (Voice* v = find(id)) (v->held ? v->heldTarget : v->target) = std::max(volume, 0.0f);
+}
+
+void Mixer::hold(bool on) {
+    for (Voice& v : voices_) {
+        if (!v.clip || v.stopping || v.held == on) continue;
+        v.held = on;
+        if (on) {
+            v.heldTarget = v.target;
+            v.target = 0;
+        } else {
+            v.target = v.heldTarget;
+        }
+    }
 }
 
 void Mixer::setMasterVolume(float volume) { master_ = std::clamp(volume, 0.0f, 1.0f); }
@@ -93,7 +106,7 @@ void Mixer::mix(float* out, int frames) {
     std::fill(out, out + std::size_t(frames) * kChannels, 0.0f);
 
     for (Voice& v : voices_) {
-        if (!v.clip) continue;
+        if (!v.clip || (v.held && v.gain <= 0.0f)) continue;
         const float* s = v.clip->samples.data();
         const std::size_t n = v.clip->samples.size();
         const double len = double(n);
@@ -118,6 +131,7 @@ void Mixer::mix(float* out, int frames) {
                 v.clip = nullptr;
                 break;
             }
+            if (v.held && v.gain <= 0.0f) break;  // faded out: waits here
         }
     }
 

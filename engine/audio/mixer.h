@@ -30,6 +30,10 @@ public:
     // Changes are smoothed over a few milliseconds so they don't click.
     void setVolume(int id, float volume);
     void setMasterVolume(float volume);  // clamped to [0, 1]
+    // On: the voices playing now fade out in a few milliseconds and wait where they are, still
+    // playing as far as isPlaying goes; off: they fade back in from there. Voices started while
+    // held play as usual.
+    void hold(bool on);
     float masterVolume() const { return master_; }
     int sampleRate() const { return sampleRate_; }
 
@@ -46,6 +50,8 @@ private:
         double pos = 0;   // in clip samples
         double step = 1;  // clip samples per output frame
         float gain = 0, target = 0;
+        bool held = false;
+        float heldTarget = 0;  // the volume to come back to
     };
 
     Voice* find(int id);

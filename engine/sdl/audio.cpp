@@ -100,6 +100,12 @@ bool AudioOutput::isPlaying(int voice) const {
     return on;
 }
 
+void AudioOutput::hold(bool on) {
+    lock();
+    mixer_.hold(on);
+    unlock();
+}
+
 void AudioOutput::render(float* out, int frames) {
     mixer_.mix(out, frames);
 }

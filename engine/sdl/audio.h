@@ -45,6 +45,7 @@ class AudioOutput {
     int play(const audio::Clip* clip, float volume, bool loop);
     void stop(int voice);
     bool isPlaying(int voice) const;
+    void hold(bool on);
     // Interleaved stereo frames, as the device callback fills them.
     void render(float* out, int frames);
 
@@ -71,6 +72,7 @@ class MixerSoundDevice : public SoundDevice {
     int play(const std::string& clip, float volume, bool loop) override;
     void stop(int voice) override { output_->stop(voice); }
     bool isPlaying(int voice) const override { return voice > 0 && output_->isPlaying(voice); }
+    void hold(bool on) override { output_->hold(on); }
 
   private:
     std::shared_ptr<AudioOutput> output_;

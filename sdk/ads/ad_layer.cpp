@@ -84,12 +84,12 @@ void AdLayer::created() {
 }
 
 void AdLayer::later(double delay, std::function<void()> event) {
-    pending_.push_back({engine().time() + std::max(0.0, delay), order_++, std::move(event)});
+    pending_.push_back({engine().realTime() + std::max(0.0, delay), order_++, std::move(event)});
 }
 
 void AdLayer::update() {
     place();
-    const double now = engine().time() + 1e-9;
+    const double now = engine().realTime() + 1e-9;
     std::vector<Pending> due;
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (it->at <= now) {
@@ -154,6 +154,8 @@ void AdLayer::showFullScreen(const std::shared_ptr<detail::FullScreenState>& ad)
     place();
     note_->setActive(false);
     full_->setActive(true);
+    // An advert is a screen of its own: the game waits behind it, as on a phone.
+    engine().stopClock("advert");
 }
 
 void AdLayer::hideFullScreen(const detail::FullScreenState* ad) {
@@ -161,6 +163,7 @@ void AdLayer::hideFullScreen(const detail::FullScreenState* ad) {
     if (ad && s.get() != ad) return;
     shown_.reset();
     if (GameObject* f = full_.get()) f->setActive(false);
+    engine().startClock();
 }
 
 bool AdLayer::closeShown() {

@@ -1,6 +1,7 @@
 #pragma once
 // The SDK's own scene object, kept across scene loads: it delivers the SDK's events once their
-// time has come (polled every frame, game time) and shows the ads as scene objects in front of
+// time has come (polled every frame, by real time: the SDK goes on while a full-screen ad
+// stops the game's clock) and shows the ads as scene objects in front of
 // the camera, so both backends show them the same way:
 //   "AdLayer/AdBanner"          the banner strip (sprite ad_banner), top or bottom of the view;
 //                               a tap on it is a tap on the ad

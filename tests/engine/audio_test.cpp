@@ -468,6 +468,34 @@ TEST(Mixer, StopFadesOutOnlyThatVoice) {
     EXPECT_FLOAT_EQ(render(m, 1000).back(), 0.0f);
 }
 
+// Behind a full-screen advert the game's sounds wait where they are and come back from there.
+TEST(Mixer, HeldVoicesFadeOutWaitAndComeBackWhereTheyWere) {
+    Clip ramp;
+    for (int i = 0; i < 4000; ++i) ramp.samples.push_back(0.1f + i / 10000.0f);
+    Clip click = constantClip(0.3f, 100);
+    Mixer m;
+    int music = m.play(&ramp, 1.0f, false);
+    render(m, 1000);
+    m.hold(true);
+    auto out = render(m, 1000);
+    EXPECT_GT(out[0], 0.1f);              // fading, not cut
+    EXPECT_FLOAT_EQ(out[2 * 999], 0.0f);  // then silent
+    EXPECT_TRUE(m.isPlaying(music));      // still playing as far as the game knows
+    int tap = m.play(&click, 1.0f, false);  // a sound started meanwhile plays
+    EXPECT_FLOAT_EQ(render(m, 10)[0], 0.3f);
+    EXPECT_FLOAT_EQ(render(m, 200).back(), 0.0f);
+    EXPECT_FALSE(m.isPlaying(tap));
+    render(m, 20000);  // however long it holds, the held voice goes nowhere
+    EXPECT_TRUE(m.isPlaying(music));
+    m.hold(false);
+    out = render(m, 2000);
+    // Back from a little past where it was held (the fade-out's few milliseconds), fading in.
+    EXPECT_LT(out[0], 0.05f);
+    EXPECT_NEAR(out[2 * 1999], ramp.samples[1000 + 2000 + 220], 0.01f);
+    render(m, 1000);
+    EXPECT_FALSE(m.isPlaying(music));  // then it ends as it would have
+}
+
 TEST(Mixer, ManyLoudVoicesStayInsideRange) {
     Clip up = constantClip(0.9f, kRate), down = constantClip(-0.9f, kRate);
     for (const Clip* clip : {&up, &down}) {

@@ -58,4 +58,55 @@ TEST(Timing, InvokingAMethodTheComponentLacksIsAnError) {
     EXPECT_THROW(r.invoke("Nope", 1), LookupError);
 }
 
+// While the clock is stopped (an advert covers the game) game time stands still for every
+// kind of wait, and real time, updates and real-time waits go on; started again, each wait
+// finishes as late as the clock stood still.
+TEST(Timing, AStoppedClockHoldsGameTimeTweensWaitsInvokesPhysicsAndSound) {
+    World w([](ComponentRegistry& r) { r.add<Clocks>("Clocks"); });
+    auto& c = w.add("C").addComponent<Clocks>();
+    auto& r = w.add("R").addComponent<Recorder>();
+    auto& mover = w.add("Mover");
+    for (auto* o : {&r.gameObject(), &mover}) o->addComponent<BoxCollider>().isTrigger = true;
+    std::vector<std::string> traced;
+    w.e().onTrace = [&](const std::string& kind, const std::string& text) { traced.push_back(kind + " " + text); };
+    w.frames(1);
+    c.startSequence(c.Game());
+    c.startSequence(c.Real());
+    r.invoke("Ping", 0.5);
+    moveTo(mover, {.x = 1, .time = 1, .ease = Ease::linear});
+    int voice = w.e().sound().play("music", 1, false);  // lasts one second headless
+    w.frames(6);  // 0.1 s
+    w.e().stopClock("advert");
+    const double stoppedAt = w.e().time(), realAt = w.e().realTime();
+    const int updates = r.updates, stays = r.stays;
+    const float x = mover.position().x;
+    w.frames(120);  // 2 s behind the advert
+    EXPECT_DOUBLE_EQ(w.e().time(), stoppedAt);
+    EXPECT_NEAR(w.e().realTime() - realAt, 2.0, 1e-9);
+    EXPECT_EQ(w.e().deltaTime(), 0);
+    EXPECT_EQ(r.updates, updates + 120);
+    EXPECT_EQ(r.stays, stays);  // no physics steps
+    EXPECT_EQ(c.gameDone, -1);
+    EXPECT_NE(c.realDone, -1);  // a real-time wait (a button's bounce) is not held
+    EXPECT_EQ(enginetest::journalCount("R.Ping"), 0);
+    EXPECT_FLOAT_EQ(mover.position().x, x);
+    EXPECT_TRUE(w.e().sound().isPlaying(voice));
+    w.e().stopClock("advert");  // a second stop changes nothing
+    w.e().startClock();
+    EXPECT_EQ(traced, (std::vector<std::string>{"clock stop advert", "clock start"}));
+    const long started = w.e().frame();
+    w.frames(23);
+    EXPECT_EQ(c.gameDone, -1);
+    w.frames(1);  // the remaining 0.4 s: 24 frames
+    EXPECT_EQ(c.gameDone, started + 24);
+    EXPECT_EQ(enginetest::journalCount("R.Ping"), 1);
+    EXPECT_EQ(r.stays, stays + 20);
+    w.frames(29);
+    EXPECT_TRUE(w.e().sound().isPlaying(voice));
+    EXPECT_LT(mover.position().x, 1);
+    w.frames(25);  // 0.9 s of the tween's and the sound's second ran after the stop
+    EXPECT_FLOAT_EQ(mover.position().x, 1);
+    EXPECT_FALSE(w.e().sound().isPlaying(voice));
+}
+
 }  // namespace
