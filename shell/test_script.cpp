@@ -3,6 +3,7 @@
 #include "core/ads_service.h"
 #include "engine/engine.h"
 #include "sdk/rate/rate_popup.h"
+#include "shell/mob_ads_network.h"
 
 namespace shell {
 
@@ -20,9 +21,14 @@ void TestScript::start() {
         auto rate = [] { core::withAds([](core::AdsService& a) { a.RateUs(); }); };
         // The store not opened is no rating: the popup asks again later.
         auto dropped = [] { sdk::rate::RatePopup::rateDropped(); };
+        core::GrownUpGate* g = gate.get();
+        // The menu's gate goes with the menu; the ads' own gate stays for every scene (the
+        // show's and the ride's star bring the popup too).
+        if (!g && !gate.empty())
+            if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) g = ads->clickGate.get();
         if (gate.empty()) {
             rate();
-        } else if (core::GrownUpGate* g = gate.get()) {
+        } else if (g) {
             if (!g->ask(rate, "RateUs", dropped)) dropped();
         } else {
             eng::current().log().error("the rate popup's grown-up gate is gone: the store stays closed");

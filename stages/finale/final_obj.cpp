@@ -4,6 +4,7 @@
 #include "core/scene_chain.h"
 #include "engine/engine.h"
 #include "engine/tween.h"
+#include "sdk/rate/rate_popup.h"
 #include "stages/finale/car_show.h"
 
 namespace stages::finale {
@@ -85,7 +86,9 @@ void FinalObj::OnHomeBtn() {
 void FinalObj::OnReplay() {
     LoadReplay();
 }
-// Nothing: rating the game is the menu's, behind its grown-up gate.
-void FinalObj::OnRateUs() {}
+// The star: the rate popup, whose Rate opens the store only behind the grown-up gate.
+void FinalObj::OnRateUs() {
+    sdk::rate::RatePopup::forceShow({});
+}
 
 } // namespace stages::finale

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/sprite.h"
 #include "engine/tween.h"
+#include "sdk/rate/rate_popup.h"
 #include "stages/finale/car_show.h"
 
 namespace stages::finale {
@@ -56,7 +57,9 @@ void RideFinal::OnHomeBtn() {
 void RideFinal::OnReplay() {
     LoadReplay();
 }
-// Nothing: rating the game is the menu's, behind its grown-up gate.
-void RideFinal::OnRateUs() {}
+// The star: the rate popup, whose Rate opens the store only behind the grown-up gate.
+void RideFinal::OnRateUs() {
+    sdk::rate::RatePopup::forceShow({});
+}
 
 } // namespace stages::finale
