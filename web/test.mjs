@@ -211,7 +211,9 @@ try {
   }), { timeout: WAIT_MS, polling: 200 }).then(() => true, () => false);
   check(inDb && await page.evaluate(() => window.carcare.syncs) > 0, 'the store was synced to IndexedDB');
 
-  // Play (by mouse), then car 2 (by touch).
+  // Play (by mouse), then car 2 (by touch). The selection shows the banner that has loaded by
+  // then; on a slow machine the page gets there in less game time than the banner's load.
+  await after('log "HandleAdLoaded event received"');
   const play = await where('Play');
   await page.mouse.click(play.x, play.y);
   await need('play leads to the car selection', 'scene 2Selection');
@@ -224,16 +226,22 @@ try {
   await need('the car leads to the washing stage', 'scene 3Washing', 'game carNmbr 1');
 
   // The washing stage ends its loading with a full-screen advert when the simulated network
-  // filled one, in the frame the overlay goes; its red close button is tapped.
-  await after('enabled WaterBtn', 'inactive LoadingOverlay');
+  // filled one, in the frame the overlay goes; the game waits behind it until its red close
+  // button is tapped.
+  await after('inactive LoadingOverlay');
   const advert = await holds('active AdLayer/AdFull');
   console.log(`  ${advert ? 'an advert came' : 'no advert came'}`);
   if (advert) {
     const close = await where('AdLayer/AdFull/AdClose');
     check(redShare(await shot('4-advert'), close, 30) > 0.25, 'the advert and its close button are drawn');
+    // Four seconds of frames behind the advert: the stage would have armed its first tool.
+    const f = (await state()).frame + 240;
+    await page.waitForFunction((f) => window.carcare.state().frame >= f, { timeout: WAIT_MS, polling: 50 }, f);
+    check(await holds('disabled WaterBtn') && await holds('active AdLayer/AdFull'), 'the stage waits behind the advert');
     await tap(close);
     await need('the advert is closed', 'inactive AdLayer/AdFull');
   }
+  await after('enabled WaterBtn');
   await after('position Cars -0.06,-0.65 tolerance 0.01');
   await wait({ s: 0.5 });
   const bay = await shot('5-washing');
