@@ -1,9 +1,7 @@
 // The home button of the prefab: a second of real time held on it goes home, by mouse or by
 // touch and whether game time runs or stands still; a shorter hold, a slide off and back, or a
 // panel in front does not.
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 #include "core/home_button.h"
 #include "core_world.h"
@@ -12,13 +10,6 @@ namespace {
 
 using namespace eng;
 using coretest::CoreWorld;
-
-std::string prefab() {
-    std::ifstream in(std::string(CARCARE_SOURCE_DIR) + "/scenes/prefabs/home_button.json");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Step {
     bool down;
@@ -67,7 +58,7 @@ TEST(HomeButton, GoesHomeOnlyAfterASecondHeldOnIt) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         CoreWorld w;
-        w.scenes->addPrefab("home_button", prefab());
+        w.addGamePrefab("home_button");
         w.addScene("Home", R"({"objects": []})");
         w.addScene("Stage", stage(c.panelInFront));
         w.start("Stage");
@@ -100,7 +91,7 @@ TEST(HomeButton, GoesHomeOnlyAfterASecondHeldOnIt) {
 // corner, in front of the scene.
 TEST(HomeButton, KeepsTheTopLeftCornerOfThePicture) {
     CoreWorld w;
-    w.scenes->addPrefab("home_button", prefab());
+    w.addGamePrefab("home_button");
     w.addScene("Stage", stage(false));
     w.start("Stage");
     w.frame();
