@@ -524,6 +524,24 @@ ScriptRunner::Check ScriptRunner::evaluate(const Command& c) {
         return r;
     }
 
+    case CommandKind::ExpectScale:
+    case CommandKind::ExpectRotation: {
+        bool scale = c.kind == CommandKind::ExpectScale;
+        std::string what = scale ? " scale " : " rotation ";
+        r.expected = name + what + num(c.value) + " (tolerance " + num(c.tolerance) + ")";
+        GameObject* o = find(c.object);
+        if (!o) {
+            r.seen = describeMissing(c.object);
+            return r;
+        }
+        Vec3 s = o->localScale();
+        double seen = scale ? s.x : o->localEuler().z;
+        r.ok = std::fabs(seen - c.value) <= c.tolerance + 1e-6 &&
+               (!scale || std::fabs(s.y - c.value) <= c.tolerance + 1e-6);
+        r.seen = name + what + (scale && s.x != s.y ? num(s.x) + "," + num(s.y) : num(seen));
+        return r;
+    }
+
     default:
         r.ok = true;
         return r;

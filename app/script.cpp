@@ -357,13 +357,23 @@ void parseExpect(LineParser& p, Command& c) {
         c.object = p.object();
         c.point = p.point();
         optional = "'tolerance T' or end of line";
+    } else if (what == "scale" || what == "rotation") {
+        bool scale = what == "scale";
+        p.setUsage(scale ? "expect scale NAME VALUE [tolerance T]"
+                         : "expect rotation NAME DEGREES [tolerance T]");
+        c.kind = scale ? CommandKind::ExpectScale : CommandKind::ExpectRotation;
+        c.object = p.object();
+        c.value = p.number(scale ? "scale VALUE" : "rotation DEGREES", "a number",
+                           [](double v) { return std::isfinite(v); });
+        optional = "'tolerance T' or end of line";
     } else {
         p.fail("unknown check " + quote(what) +
                " after 'expect'; expected scene, active, inactive, enabled, disabled, log, "
-               "nolog, store, game, noerrors, alpha, color or position");
+               "nolog, store, game, noerrors, alpha, color, position, scale or rotation");
     }
     if ((c.kind == CommandKind::ExpectAlpha || c.kind == CommandKind::ExpectPosition ||
-         c.kind == CommandKind::ExpectColor) &&
+         c.kind == CommandKind::ExpectColor || c.kind == CommandKind::ExpectScale ||
+         c.kind == CommandKind::ExpectRotation) &&
         p.optionalKeyword("tolerance")) {
         c.tolerance =
             p.number("tolerance T", "a number, 0 or more", [](double v) { return v >= 0; });

@@ -89,6 +89,8 @@ enum class CommandKind {
     ExpectNoErrors, // -
     ExpectAlpha,    // object, value in [0, 1], tolerance
     ExpectPosition, // object, point, tolerance
+    ExpectScale,    // object, value (its local x and y scale), tolerance
+    ExpectRotation, // object, value (degrees about z, local), tolerance
     ExpectColor,    // object, rgb (each in [0, 1]), tolerance
     SetGame,        // key (the game field), integer
     Snapshot,       // file

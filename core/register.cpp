@@ -3,6 +3,7 @@
 #include "core/drag.h"
 #include "core/effects/register_effects.h"
 #include "core/grown_up_gate.h"
+#include "core/home_button.h"
 #include "core/rotate_axix.h"
 #include "core/scale_btn_effect.h"
 #include "core/touch_button.h"
@@ -31,6 +32,13 @@ void registerCoreComponents(eng::ComponentRegistry& r) {
     r.add<GrownUpGate>("GrownUpGate")
         .message("GateDigit", &GrownUpGate::GateDigit)
         .message("GateClose", &GrownUpGate::GateClose);
+    r.add<HomeButton>("HomeButton")
+        .field("holdTime", &HomeButton::holdTime)
+        .field("corner", &HomeButton::corner)
+        .field("depth", &HomeButton::depth)
+        .field("ring", &HomeButton::ring)
+        .message("HomeDown", &HomeButton::HomeDown)
+        .message("HomeUp", &HomeButton::HomeUp);
     r.add<ScaleBtnEffect>("ScaleBtnEffect");
     r.add<Drag>("Drag");
     r.add<RotateAxix>("RotateAxix");

@@ -31,7 +31,9 @@ void TouchButton::start() {
     if (anySound && !self.findComponent<SoundSource>()) self.addComponent<SoundSource>().playOnStart = false;
 }
 
-void TouchButton::onEnable() { buttonDown = false; }
+void TouchButton::onEnable() {
+    buttonDown = fingerOn_ = false;
+}
 
 void TouchButton::update() {
     if (buttonDown) return;
@@ -74,7 +76,7 @@ bool TouchButton::hits(Vec2 screenPoint, bool requireUnblocked) {
 
 Sequence TouchButton::press(int finger) {
     buttonDown = true;
-    bool over = true;
+    bool over = fingerOn_ = true;
     restScale_ = gameObject().localScale();
     if (targetScale != 1) co_await scale(1, targetScale);
     playSound(buttonDownSound);
@@ -96,15 +98,16 @@ Sequence TouchButton::press(int finger) {
             if (targetScale != 1) co_await scale(targetScale, 1);
             playSound(buttonUpSound);
             showSprite(upSprite_);
-            over = false;
+            over = fingerOn_ = false;
         } else if (!over && hit) {  // it came back
             if (targetScale != 1) co_await scale(1, targetScale);
             playSound(buttonDownSound);
             showSprite(downSprite_);
-            over = true;
+            over = fingerOn_ = true;
         }
         co_await nextFrame();
     }
+    fingerOn_ = false;
     if (over) {
         if (targetScale != 1) co_await scale(targetScale, 1);
         playSound(buttonPressedSound);

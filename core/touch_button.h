@@ -37,6 +37,8 @@ public:
     void validate() const override;
 
     bool busy() const { return buttonDown; }
+    // The finger of the press under way is down and on the button (not slid off, not lifted).
+    bool fingerOn() const { return fingerOn_; }
     // Whether the press this button would send reaches `message` (with `number`, if given).
     bool sends(const std::string& message) const { return TouchDown == message || TouchUp == message; }
 
@@ -55,6 +57,7 @@ private:
     eng::Vec3 restScale_{1, 1, 1};
     bool buttonDown = false;
     bool ownCamera_ = false;  // viewCamera was picked here, not set by the scene
+    bool fingerOn_ = false;
 };
 
 }  // namespace core

@@ -16,6 +16,7 @@ const ToolEntry kToolIn{.x = 3.45675f, .y = -2.1715f, .speed = 4, .ease = Ease::
 }  // namespace
 
 void DentRepairObj::start() {
+    hammerCheck = false; // a visit left for home while the hammer struck must not fade this dent
     h = 0;
     val = 1;
     CarIn();

@@ -12,6 +12,7 @@ namespace stages::finale {
 using namespace eng;
 
 void FinalObj::start() {
+    fading = fadingNot = false; // a show left for home while fading must not fade this one
     fadeTo = 1;
     fadeOut = 0;
     AssembleCar(); // a missing choice ends the start here: no drive-in, no lights

@@ -19,6 +19,7 @@ std::optional<Color> SeatTint(int carNmbr, Color brown, Color brown1) {
 }
 
 void InteriorRepairObj::start() {
+    needleCheck = false; // a visit left for home while sewing must not sew this seat
     clipVal = 1;
     CarIn({});
     if (auto tint = SeatTint(GameManager::Instance().carNmbr, brown, brown1)) {

@@ -173,6 +173,15 @@ TEST(ScriptParser, Expectations) {
     EXPECT_DOUBLE_EQ(pos.tolerance, 0.0);
     EXPECT_DOUBLE_EQ(parseOne("expect position Car 0,0").tolerance, kDefaultTolerance);
 
+    Command scale = parseOne("expect scale HomeBtn 1.2 tolerance 0.05");
+    EXPECT_EQ(scale.kind, CommandKind::ExpectScale);
+    EXPECT_DOUBLE_EQ(scale.value, 1.2);
+    EXPECT_DOUBLE_EQ(scale.tolerance, 0.05);
+    Command turn = parseOne("expect rotation HomeBtn -12.5");
+    EXPECT_EQ(turn.kind, CommandKind::ExpectRotation);
+    EXPECT_DOUBLE_EQ(turn.value, -12.5);
+    EXPECT_DOUBLE_EQ(turn.tolerance, kDefaultTolerance);
+
     Command shot = parseOne(R"(snapshot "out/after wash.png")");
     EXPECT_EQ(shot.kind, CommandKind::Snapshot);
     EXPECT_EQ(shot.file, "out/after wash.png");

@@ -1,8 +1,10 @@
 #pragma once
 // A small world for game-core tests: the engine with the core's components, scenes given as
 // JSON text, the log kept, and a finger that presses at world points.
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,13 @@ struct CoreWorld {
     }
 
     void addScene(const std::string& name, const std::string& json) { scenes->addScene(name, json); }
+    // One of the game's own prefabs, scenes/prefabs/NAME.json.
+    void addGamePrefab(const std::string& name) {
+        std::ifstream in(std::string(CARCARE_SOURCE_DIR) + "/scenes/prefabs/" + name + ".json");
+        std::stringstream s;
+        s << in.rdbuf();
+        scenes->addPrefab(name, s.str());
+    }
     void start(const std::string& name) { engine->startScene(name); }
     void frame() { engine->runFrame(1.0 / 60, 1.0 / 60); }
     void frames(int n) {

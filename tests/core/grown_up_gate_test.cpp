@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 
 #include "core/touch_button.h"
 #include "core_world.h"
@@ -18,13 +16,6 @@ namespace {
 using namespace eng;
 using core::GrownUpGate;
 using coretest::CoreWorld;
-
-std::string prefab() {
-    std::ifstream in(std::string(CARCARE_SOURCE_DIR) + "/scenes/prefabs/grown_up_gate.json");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Receiver : Component {
     static inline std::vector<std::string> got;
@@ -56,7 +47,7 @@ struct Gate {
         w.engine->log().addListener([this](Log::Level level, const std::string& line) {
             (level == Log::Level::Error ? w.errors : w.lines).push_back(line);
         });
-        w.scenes->addPrefab("grown_up_gate", prefab());
+        w.addGamePrefab("grown_up_gate");
         w.addScene("G", kScene);
         w.start("G");
         w.frame();

@@ -51,7 +51,8 @@ struct ShellWorld : coretest::CoreWorld {
             if (kind == "ad") ads.push_back(text);
         };
         for (auto& e : fs::directory_iterator(kScenes / "prefabs"))
-            if (e.path().filename().string().rfind("shell_", 0) == 0 || e.path().stem() == "grown_up_gate")
+            if (e.path().filename().string().rfind("shell_", 0) == 0 ||
+                e.path().stem() == "grown_up_gate" || e.path().stem() == "home_button")
                 scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
     }
     ~ShellWorld() {

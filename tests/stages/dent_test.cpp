@@ -190,6 +190,16 @@ TEST_F(DentTest, WelderFirstThenHammerThenTheTapThenTheNextButton) {
 
 // 5 s of contact in all closes the crack, however the holds are split and whatever the frame
 // rate: the contact reads the physics step, not the frame.
+// Home while the hammer strikes leaves hammerCheck raised: the next visit's dent must wait for
+// its own hammer.
+TEST_F(DentTest, AVisitLeftWhileTheHammerStruckLeavesTheNextDentAlone) {
+    DentRepairObj::hammerCheck = true;
+    w->start("4DentRepairing");
+    seconds(3);
+    EXPECT_FLOAT_EQ(dent(0).component<SpriteRenderer>().color.a, 1);
+    EXPECT_TRUE(w->errors.empty()) << w->errors.front();
+}
+
 TEST_F(DentTest, WeldingAddsUpOverHoldsAtAnyFrameRate) {
     for (double fps : {30.0, 60.0, 144.0}) {
         SCOPED_TRACE(testing::Message() << fps << " fps");

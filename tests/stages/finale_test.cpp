@@ -167,6 +167,20 @@ TEST_F(FinaleTest, TheRideShowsNoCarUntilTheOverlayEnds) {
 
 // Each fade ends in the first frame after its value has crossed the bound: that frame writes no
 // opacity and starts the next drive; the last opacity written may lie just past the bound.
+// Home while the shine fades in or out leaves that flag raised: the next show still starts
+// dark and waits for its car.
+TEST_F(FinaleTest, AShowLeftWhileFadingStartsTheNextOneDark) {
+    for (bool* left : {&FinalObj::fading, &FinalObj::fadingNot}) {
+        SetUp();
+        *left = true;
+        choose({0, 0, 0, 0});
+        start("14Final");
+        w->seconds(2); // the car still drives in
+        EXPECT_FLOAT_EQ(car(0).child(0).child(0).component<SpriteRenderer>().color.a, 0);
+        EXPECT_LT(w->get("Cars").position().x, -14.64f);
+    }
+}
+
 TEST_F(FinaleTest, FadesEndInTheFirstFramePastTheirBounds) {
     start("14Final");
     auto& show = w->get("FinalObj").component<FinalObj>();
@@ -321,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(FinaleTest, MissingChoices, ::testing::ValuesIn(kMissin
 
 // Only the end buttons can be touched in the ride: taps all over the screen, all through the
 // ride, change nothing of it.
-TEST_F(FinaleTest, NothingInTheRideAnswersTouchesButTheEndButtons) {
+TEST_F(FinaleTest, NothingInTheRideAnswersTouchesButTheEndAndHomeButtons) {
     std::vector<std::string> touchable;
     start("RideFinal");
     std::function<void(GameObject&)> collect = [&](GameObject& o) {
@@ -331,8 +345,8 @@ TEST_F(FinaleTest, NothingInTheRideAnswersTouchesButTheEndButtons) {
     };
     for (auto& root : w->engine->roots())
         collect(*root);
-    EXPECT_EQ(touchable,
-              (std::vector<std::string>{"NextBtn/Home", "NextBtn/Replay", "NextBtn/Rate"}));
+    EXPECT_EQ(touchable, (std::vector<std::string>{"NextBtn/Home", "NextBtn/Replay", "NextBtn/Rate",
+                                                   "HomeBtn"}));
 
     auto ride = [&](bool tapping) {
         SetUp();

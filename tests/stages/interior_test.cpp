@@ -223,6 +223,16 @@ TEST_F(InteriorTest, NeedleDroppedShortGoesHomeThenPlacedTappedSewnAndTheNextBut
 }
 
 // Every sewing frame sets both clips from the same value; the frame that ends it touches neither.
+// Home while sewing leaves needleCheck raised: the next visit's seat waits for its own needle.
+TEST_F(InteriorTest, AVisitLeftWhileSewingLeavesTheNextSeatTorn) {
+    InteriorRepairObj::needleCheck = true;
+    enter();
+    w->seconds(3);
+    EXPECT_FLOAT_EQ(controller().clipVal, 1);
+    EXPECT_FLOAT_EQ(clip("SeatCrack").w, 1);
+    EXPECT_FALSE(InteriorRepairObj::next);
+}
+
 TEST_F(InteriorTest, ClipValDrivesBothClipsInStepAndTheLastFrameLeavesThem) {
     enter();
     ASSERT_NO_FATAL_FAILURE(untilNeedleIssued());

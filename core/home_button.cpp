@@ -1,0 +1,118 @@
+#include "core/home_button.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/scene_chain.h"
+#include "core/touch_button.h"
+#include "engine/engine.h"
+#include "engine/sprite.h"
+#include "sdk/rate/rate_popup.h"
+
+namespace core {
+
+using namespace eng;
+
+namespace {
+constexpr double kWobbleTime = 0.45, kPulseTime = 0.35;
+constexpr float kWobbleDegrees = 14, kPulseGrowth = 0.25f;
+constexpr Color kLit{1, 0.82f, 0.25f, HomeButton::kLitAlpha},
+    kUnlit{1, 1, 1, HomeButton::kUnlitAlpha};
+} // namespace
+
+void HomeButton::start() {
+    button_ = gameObject().findComponent<TouchButton>();
+    light(-1);
+    place();
+}
+
+void HomeButton::update() {
+    place();
+    if (heldSince_ < 0) return;
+    TouchButton* b = button_.get();
+    if (!b || !b->fingerOn()) { // slid off (or gone): let go
+        heldSince_ = -1;
+        light(-1);
+        return;
+    }
+    double held = engine().realTime() - heldSince_;
+    light(held / holdTime);
+    if (held + 1e-6 >= holdTime) {
+        heldSince_ = -1;
+        engine().loadScene(scenes::kHomeIndex);
+    }
+}
+
+void HomeButton::HomeDown() {
+    heldSince_ = engine().realTime();
+    light(0);
+}
+
+// Released on it: only a hold that has not yet gone home ends here, as a wobble.
+void HomeButton::HomeUp() {
+    if (heldSince_ < 0) return;
+    heldSince_ = -1;
+    light(-1);
+    animate(wobble());
+}
+
+bool HomeButton::onBackKey() {
+    // The rate popup comes after the button in the scene, but it covers it: it closes first.
+    if (sdk::rate::RatePopup::showing()) return false;
+    animate(pulse());
+    return true;
+}
+
+// At the picture's top-left corner, whatever the camera's place and shape.
+void HomeButton::place() {
+    Camera* cam = engine().mainCamera();
+    if (!cam) return;
+    Vec3 c = cam->gameObject().position();
+    gameObject().setPosition({c.x - cam->halfWidth(engine().screenSize()) + corner.x,
+                              c.y + cam->orthographicSize - corner.y, c.z + depth});
+}
+
+void HomeButton::light(double fraction) {
+    GameObject* r = ring.get();
+    if (!r) return;
+    r->setActive(fraction >= 0);
+    size_t n = r->childCount();
+    for (size_t i = 0; i < n; ++i)
+        if (auto* s = r->child(int(i)).findComponent<SpriteRenderer>())
+            s->color = fraction * double(n) + 1e-6 >= double(i + 1) ? kLit : kUnlit;
+}
+
+void HomeButton::animate(Sequence s) {
+    stopSequences();
+    gameObject().setLocalScale({1, 1, 1});
+    gameObject().setLocalEuler({0, 0, 0});
+    startSequence(std::move(s));
+}
+
+// A quick shake of the head, dying away: "hold me longer".
+Sequence HomeButton::wobble() {
+    const double began = engine().realTime();
+    for (double t = 0; t < kWobbleTime; t = engine().realTime() - began) {
+        double k = t / kWobbleTime;
+        float angle = kWobbleDegrees * float(std::sin(k * 3 * 2 * std::numbers::pi) * (1 - k));
+        gameObject().setLocalEuler({0, 0, angle});
+        co_await nextFrame();
+    }
+    gameObject().setLocalEuler({0, 0, 0});
+}
+
+Sequence HomeButton::pulse() {
+    const double began = engine().realTime();
+    for (double t = 0; t < kPulseTime; t = engine().realTime() - began) {
+        float s = 1 + kPulseGrowth * float(std::sin(t / kPulseTime * std::numbers::pi));
+        gameObject().setLocalScale({s, s, 1});
+        co_await nextFrame();
+    }
+    gameObject().setLocalScale({1, 1, 1});
+}
+
+void HomeButton::validate() const {
+    if (holdTime <= 0) throw std::runtime_error("HomeButton needs a holdTime above 0");
+}
+
+} // namespace core
