@@ -44,7 +44,7 @@ Vec2 GesturePath::at(double time) const {
     const double t = std::fmod(time, period());
     switch (gesture) {
     case Gesture::tap:
-        return from + Vec2{0, kLift * float(0.5 + 0.5 * std::cos(kTwoPi * t))};
+        return from + away * (kLift * float(0.5 + 0.5 * std::cos(kTwoPi * t)));
     case Gesture::drag:
         if (t < 0.3) return from;
         if (t < 1.6) return Lerp(from, to, ease(Ease::easeInOutSine, float((t - 0.3) / 1.3)));
@@ -74,6 +74,8 @@ Gesture HintStep::kind() const {
 void HintStep::validate() const {
     if (gesture != "tap" && gesture != "drag" && gesture != "turn" && gesture != "rub")
         throw std::runtime_error("gesture must be tap, drag, turn or rub, not \"" + gesture + "\"");
+    if (!point.empty() && point != "down" && point != "up" && point != "left" && point != "right")
+        throw std::runtime_error("point must be down, up, left or right, not \"" + point + "\"");
 }
 
 void IdleHint::start() {
@@ -96,6 +98,7 @@ void IdleHint::Show(const std::string& step, GameObject* on) {
         if (auto* s = c.findComponent<HintStep>()) data_ = Handle<HintStep>(s);
     }
     if (data_) log("hint " + step);
+    else log("TMPNOHINT " + step);
 }
 
 void IdleHint::Hide() {
@@ -113,18 +116,21 @@ bool IdleHint::Touchable(GameObject& o) const {
     return true;
 }
 
-// From the object's origin to the top (or bottom) of what is drawn of it.
-float IdleHint::Edge(GameObject& o, bool below) const {
+// From the object's origin to the edge of what is drawn of it, the `away` way.
+float IdleHint::Edge(GameObject& o, Vec2 away) const {
     const Vec3 scale = o.lossyScale();
+    Vec2 size, pivot{0.5f, 0.5f}, centre;
     if (auto* sprite = o.findComponent<SpriteRenderer>()) {
-        const float h = sprite->drawnSize().y * std::fabs(scale.y);
-        return below ? -sprite->pivot.y * h : (1 - sprite->pivot.y) * h;
+        size = sprite->drawnSize(), pivot = sprite->pivot;
+    } else if (auto* box = o.findComponent<BoxCollider>()) {
+        size = {box->size.x, box->size.y}, centre = {box->center.x, box->center.y};
     }
-    if (auto* box = o.findComponent<BoxCollider>()) {
-        const float h = box->size.y * std::fabs(scale.y);
-        return box->center.y * scale.y + (below ? -h / 2 : h / 2);
-    }
-    return 0;
+    size = {size.x * std::fabs(scale.x), size.y * std::fabs(scale.y)};
+    centre = {centre.x * scale.x, centre.y * scale.y};
+    if (away.y > 0) return centre.y + (1 - pivot.y) * size.y;
+    if (away.y < 0) return centre.y - pivot.y * size.y;
+    if (away.x > 0) return centre.x + (1 - pivot.x) * size.x;
+    return centre.x - pivot.x * size.x;
 }
 
 void IdleHint::update() {
@@ -145,20 +151,30 @@ void IdleHint::update() {
     if (!to && g != Gesture::tap) return Hide();
 
     // The hand hangs above what it points at, unless that leaves no room above it.
-    const bool offsetOn = s.onOffset != Vec2{};
     Vec2 from = Flat(on->position()) + s.onOffset;
-    bool below = !offsetOn && from.y + Edge(*on, false) + 1.3f > view.y;
-    if (!offsetOn) from.y += Edge(*on, below);
+    std::string point = s.point;
+    if (point.empty()) point = from.y + Edge(*on, {0, 1}) + 1.3f > view.y ? "up" : "down";
+    const Vec2 away = point == "down" ? Vec2{0, 1}
+                      : point == "up" ? Vec2{0, -1}
+                      : point == "left" ? Vec2{1, 0}
+                                        : Vec2{-1, 0};
+    const bool across = away.x != 0;
+    auto lift = [&](Vec2 p, GameObject& o) {
+        const float e = Edge(o, away);
+        return across ? Vec2{p.x + e, p.y} : Vec2{p.x, p.y + e};
+    };
+    if (s.onOffset == Vec2{}) from = lift(from, *on);
     Vec2 target = from;
     if (to) {
         target = Flat(to->position()) + s.toOffset;
-        if (g == Gesture::drag && s.toOffset == Vec2{}) target.y += Edge(*to, below);
+        if (g == Gesture::drag && s.toOffset == Vec2{}) target = lift(target, *to);
     }
-    GesturePath path{.gesture = g, .from = from, .to = target, .area = s.area, .radius = s.radius};
-    Vec2 p = path.at(idle_ - shown_);
-    if (below && g == Gesture::tap) p.y = from.y - (p.y - from.y);
+    GesturePath path{
+        .gesture = g, .from = from, .to = target, .area = s.area, .radius = s.radius, .away = away};
+    const Vec2 p = path.at(idle_ - shown_);
     hand->setPosition({p.x, p.y, hand->position().z});
-    hand->setEulerAngles({0, 0, below ? 180.0f : 0.0f});
+    const float turn = point == "down" ? 0.0f : point == "up" ? 180.0f : point == "left" ? -90.0f : 90.0f;
+    hand->setEulerAngles({0, 0, turn});
     if (!showing()) hand->setActive(true);
 }
 

@@ -21,6 +21,7 @@ struct GesturePath {
     Gesture gesture = Gesture::tap;
     eng::Vec2 from, to, area{1.6f, 1.0f};
     float radius = 0.6f;
+    eng::Vec2 away{0, 1};  // a tap lifts the finger this way, off the thing
     double period() const;
     eng::Vec2 at(double t) const;
 };
@@ -33,6 +34,9 @@ class HintStep : public eng::Component {
     eng::Vec2 onOffset, toOffset;    // from the objects' origins to what the child sees
     eng::Vec2 area{1.6f, 1.0f};      // rub: the zigzag's width and height
     float radius = 0.6f;             // turn
+    // Where the finger points: "down" (the hand above the thing), "up", "left", "right"; none:
+    // down, or up where there is no room above.
+    std::string point;
 
     Gesture kind() const;
     void validate() const override;
@@ -52,7 +56,7 @@ class IdleHint : public eng::Component {
 
   private:
     bool Touchable(eng::GameObject& o) const;
-    float Edge(eng::GameObject& o, bool below) const;
+    float Edge(eng::GameObject& o, eng::Vec2 away) const;
     void Hide();
 
     std::string step_;

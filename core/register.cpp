@@ -46,7 +46,8 @@ void registerCoreComponents(eng::ComponentRegistry& r) {
         .field("onOffset", &HintStep::onOffset)
         .field("toOffset", &HintStep::toOffset)
         .field("area", &HintStep::area)
-        .field("radius", &HintStep::radius);
+        .field("radius", &HintStep::radius)
+        .field("point", &HintStep::point);
     registerEffectComponents(r);
 }
 
