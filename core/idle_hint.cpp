@@ -98,7 +98,6 @@ void IdleHint::Show(const std::string& step, GameObject* on) {
         if (auto* s = c.findComponent<HintStep>()) data_ = Handle<HintStep>(s);
     }
     if (data_) log("hint " + step);
-    else log("TMPNOHINT " + step);
 }
 
 void IdleHint::Hide() {
