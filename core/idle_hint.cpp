@@ -153,8 +153,8 @@ void IdleHint::update() {
     Vec2 from = Flat(on->position()) + s.onOffset;
     std::string point = s.point;
     if (point.empty()) point = from.y + Edge(*on, {0, 1}) + 1.3f > view.y ? "up" : "down";
-    const Vec2 away = point == "down" ? Vec2{0, 1}
-                      : point == "up" ? Vec2{0, -1}
+    const Vec2 away = point == "down"   ? Vec2{0, 1}
+                      : point == "up"   ? Vec2{0, -1}
                       : point == "left" ? Vec2{1, 0}
                                         : Vec2{-1, 0};
     const bool across = away.x != 0;
@@ -172,7 +172,10 @@ void IdleHint::update() {
         .gesture = g, .from = from, .to = target, .area = s.area, .radius = s.radius, .away = away};
     const Vec2 p = path.at(idle_ - shown_);
     hand->setPosition({p.x, p.y, hand->position().z});
-    const float turn = point == "down" ? 0.0f : point == "up" ? 180.0f : point == "left" ? -90.0f : 90.0f;
+    const float turn = point == "down"   ? 0.0f
+                       : point == "up"   ? 180.0f
+                       : point == "left" ? -90.0f
+                                         : 90.0f;
     hand->setEulerAngles({0, 0, turn});
     if (!showing()) hand->setActive(true);
 }

@@ -21,7 +21,7 @@ struct GesturePath {
     Gesture gesture = Gesture::tap;
     eng::Vec2 from, to, area{1.6f, 1.0f};
     float radius = 0.6f;
-    eng::Vec2 away{0, 1};  // a tap lifts the finger this way, off the thing
+    eng::Vec2 away{0, 1}; // a tap lifts the finger this way, off the thing
     double period() const;
     eng::Vec2 at(double t) const;
 };
