@@ -22,7 +22,7 @@ void PaintObj::start() {
     moveTo(find("WheelText"),
            {.y = 4.15f, .speed = 6, .delay = 2, .ease = Ease::linear, .local = true});
     sdk::rate::RatePopup::showIfDue({});
-    Hint("OkBtn", &find("OkBtn"));
+    if (GameObject* ok = engine().find("OkBtn")) Hint("OkBtn", ok);
 }
 
 void PaintObj::update() {
