@@ -1,5 +1,6 @@
 #include "core/actions.h"
 
+#include "core/idle_hint.h"
 #include "core/scale_btn_effect.h"
 #include "core/touch_button.h"
 #include "engine/engine.h"
@@ -25,6 +26,7 @@ void CheerSound() {
 void Arm(GameObject& button) {
     button.component<TouchButton>().setEnabled(true);
     button.addComponent<ScaleBtnEffect>();
+    Hint(button);
 }
 void Arm(const std::string& button) { Arm(find(button)); }
 

@@ -4,6 +4,7 @@
 #include "core/effects/register_effects.h"
 #include "core/grown_up_gate.h"
 #include "core/home_button.h"
+#include "core/idle_hint.h"
 #include "core/rotate_axix.h"
 #include "core/scale_btn_effect.h"
 #include "core/touch_button.h"
@@ -42,6 +43,19 @@ void registerCoreComponents(eng::ComponentRegistry& r) {
     r.add<ScaleBtnEffect>("ScaleBtnEffect");
     r.add<Drag>("Drag");
     r.add<RotateAxix>("RotateAxix");
+    r.add<IdleHint>("IdleHint")
+        .field("idleTime", &IdleHint::idleTime)
+        .field("view", &IdleHint::view)
+        .field("hand", &IdleHint::hand);
+    r.add<HintStep>("HintStep")
+        .field("gesture", &HintStep::gesture)
+        .field("on", &HintStep::on)
+        .field("to", &HintStep::to)
+        .field("onOffset", &HintStep::onOffset)
+        .field("toOffset", &HintStep::toOffset)
+        .field("area", &HintStep::area)
+        .field("radius", &HintStep::radius)
+        .field("point", &HintStep::point);
     registerEffectComponents(r);
 }
 

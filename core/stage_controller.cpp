@@ -49,6 +49,7 @@ void StageController::RevealNext(bool& next, const NextEntry& v, const std::func
     Celebration();
     if (beforeCheer) beforeCheer();
     CheerSound();
+    Hint(find("NextBtn"));
 }
 
 void StageController::CarArrived() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/actions.h"
+#include "core/idle_hint.h"
 #include "core/scale_btn_effect.h"
 #include "engine/component.h"
 #include "engine/ease.h"
@@ -85,6 +86,7 @@ protected:
         if (c != 0) CheerSound();
         tool.addComponent<Handler>();
         tool.addComponent<ScaleBtnEffect>();
+        Hint(tool);
     }
     // (f)
     void LoadNext(const std::string& scene);

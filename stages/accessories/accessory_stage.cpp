@@ -1,6 +1,7 @@
 #include "stages/accessories/accessory_stage.h"
 
 #include "core/actions.h"
+#include "core/idle_hint.h"
 #include "core/touch_button.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
@@ -63,6 +64,7 @@ void AccessoryStage::CompCar() {
     }
     find("Indicators").child(0).setActive(true);
     Board->component<TouchButton>().setEnabled(true);
+    Hint(*Board);
 }
 
 Sequence AccessoryStage::BoardClick() {
@@ -77,6 +79,7 @@ Sequence AccessoryStage::BoardClick() {
     Slide(m.bar);
     co_await wait(0.3);
     EnableButtons(m.bar.bar, m.lastButtonOff);
+    Hint(m.bar.bar, &find(m.bar.bar).child(0));
 }
 
 void AccessoryStage::Reset(size_t step) {
@@ -95,7 +98,10 @@ void AccessoryStage::Choose(size_t step, int i) {
     find(s.parent).child(i - 1).setActive(true);
     if (s.field) GameManager::Instance().*s.field = i - 1;
     for (const BarMove& b : s.bars) Slide(b);
-    if (s.enables) EnableButtons(s.enables, false);
+    if (s.enables) {
+        EnableButtons(s.enables, false);
+        Hint(s.enables, &find(s.enables).child(0));
+    }
     if (s.raisesNext) nextFlag() = true;
 }
 

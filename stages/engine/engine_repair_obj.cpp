@@ -1,6 +1,7 @@
 #include "stages/engine/engine_repair_obj.h"
 
 #include "core/actions.h"
+#include "core/idle_hint.h"
 #include "core/scene_chain.h"
 #include "core/touch_button.h"
 #include "engine/animator.h"
@@ -32,6 +33,7 @@ void EngineRepairObj::CompCar() {
     StopSound("CarSound");
     find("Indicators").child(0).setActive(true);
     Board->component<TouchButton>().setEnabled(true);
+    Hint(*Board);
 }
 
 Sequence EngineRepairObj::BoardClick() {

@@ -2,6 +2,7 @@
 
 #include "core/actions.h"
 #include "core/game_manager.h"
+#include "core/idle_hint.h"
 #include "core/scale_btn_effect.h"
 #include "core/scene_chain.h"
 #include "core/touch_button.h"
@@ -21,18 +22,33 @@ namespace {
 void Issue(GameObject& tool) {
     tool.addComponent<InteriorDrag>();
     tool.addComponent<ScaleBtnEffect>();
+    Hint(tool);
+}
+// The rubbish still on the bench, after `piece`; none once all is in the basket.
+void HintRubbish(GameObject& basket, GameObject* piece) {
+    for (size_t k = 0; k < basket.childCount(); ++k) {
+        GameObject& p = basket.child(int(k));
+        if (&p != piece && p.localPosition().y != 0) return Hint("Basket", &p);
+    }
 }
 } // namespace
 
 void MirrorObj::start() {
     count = 0;
     interior = true;
+    benchDone = false;
+    mirrorOn = false;
     CarIn({});
 }
 
 void MirrorObj::update() {
     ForceLandscape();
-    RevealNext(next, {.delay = 1.0});
+    // The new mirror is on: the next button waits for the workbench, which the hint shows.
+    if (next && !mirrorOn) {
+        mirrorOn = true;
+        if (count < 5) HintRubbish(find("Basket"), nullptr);
+    }
+    if (benchDone) RevealNext(next, {.delay = 1.0});
 }
 
 void MirrorObj::CompCar() {
@@ -59,6 +75,7 @@ Sequence MirrorObj::mirrBreakClick() {
     GameObject& mirror = find("Drager").child(car);
     mirror.addComponent<MirrorDrag>();
     mirror.addComponent<ScaleBtnEffect>();
+    Hint(mirror);
 }
 
 // No caller: the mirror stage issues its tools itself.
@@ -72,6 +89,7 @@ void MirrorObj::OnNextBtn() {
 
 void MirrorObj::BasketInn(GameObject& piece) {
     obj1 = &piece;
+    HintRubbish(find("Basket"), &piece);
     moveTo(piece, {.y = 0, .speed = 4, .ease = Ease::linear, .local = true});
     if (++count != 5) return;
     moveTo(find("Basket"), {.y = -6,
@@ -150,6 +168,7 @@ Sequence MirrorObj::NeedleClick() {
     SetAlpha(find("CoverSewn"), 1);
     Celebration();
     CheerSound();
+    benchDone = true;
 }
 
 } // namespace stages::mirror

@@ -13,6 +13,8 @@ class MirrorObj : public core::StageController {
 
     int count = 0;                           // pieces of rubbish sent to the basket
     bool interior = true;                    // BurstTrans has not run yet
+    bool benchDone = false;                  // the cover is sewn: the next button may come
+    bool mirrorOn = false;                   // `next` was seen: the hint moves to the bench
     eng::Handle<eng::GameObject> obj1;       // the piece of rubbish sent last
     eng::Handle<eng::GameObject> TapeRepair; // the workbench panel
 

@@ -2,6 +2,7 @@
 
 #include "core/actions.h"
 #include "core/game_manager.h"
+#include "core/idle_hint.h"
 #include "core/scene_chain.h"
 #include "core/touch_button.h"
 #include "engine/engine.h"
@@ -21,6 +22,7 @@ void PaintObj::start() {
     moveTo(find("WheelText"),
            {.y = 4.15f, .speed = 6, .delay = 2, .ease = Ease::linear, .local = true});
     sdk::rate::RatePopup::showIfDue({});
+    if (GameObject* ok = engine().find("OkBtn")) Hint("OkBtn", ok);
 }
 
 void PaintObj::update() {
@@ -28,6 +30,7 @@ void PaintObj::update() {
     if (!next) return;
     next = false;
     CheerSound();
+    Hint(find("NextBtn"));
     moveTo(
         find("NextBtn"),
         {.x = 3.55f, .y = -0.02f, .speed = 6, .delay = 1.5, .ease = Ease::spring, .local = true});
@@ -53,6 +56,7 @@ void PaintObj::CompCar() {
     CarArrived();
     find("Indicators").child(0).setActive(true);
     Board->component<TouchButton>().setEnabled(true);
+    Hint(*Board);
 }
 
 Sequence PaintObj::BoardClick() {
@@ -65,6 +69,7 @@ Sequence PaintObj::BoardClick() {
     co_await wait(1);
     gun.addComponent<PaintDrag>();
     gun.addComponent<ScaleBtnEffect>();
+    Hint(gun);
 }
 
 // Nothing in the stage calls it; it reveals the next entry of Drag with a pulse, no handler.

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/actions.h"
+#include "core/idle_hint.h"
 #include "core/scale_btn_effect.h"
 #include "core/scene_chain.h"
 #include "engine/engine.h"
@@ -41,6 +42,7 @@ void TyreRepairObj::Adding() {
     if (c != 0) CheerSound();
     tool.addComponent<TyreDrag>();
     tool.addComponent<ScaleBtnEffect>();
+    Hint(tool);
 }
 
 Sequence TyreRepairObj::PlaierClick() {

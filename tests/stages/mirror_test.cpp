@@ -154,7 +154,9 @@ TEST_F(MirrorTest, TheMirrorDroppedShortComesBackAndOnItsGhostFinishesTheStage) 
     EXPECT_EQ(mirror.localPosition(), home);
     EXPECT_FLOAT_EQ(core::Alpha(ghost), 0);
 
-    // 0.45 away: on. Ghost at full alpha, nothing left pulsing, `next` seen next frame.
+    // The workbench is done (the next button waits for it), then 0.45 away: on. Ghost at full
+    // alpha, nothing left pulsing, `next` seen next frame.
+    w->get("MirrorObj").component<MirrorObj>().benchDone = true;
     w->pointer(true, mirror.position());
     w->frame();
     w->pointer(true, ghost.position() + Vec3{0.45f, 0, 0});
