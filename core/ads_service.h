@@ -14,6 +14,8 @@ public:
     virtual void ShowInterstitial() = 0;
     virtual void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail) = 0;
     virtual void RateUs() = 0;
+    // The grown-ups switched adverts or their consent: follow it from the next request.
+    virtual void AdSettingsChanged() {}
 };
 
 // The current service, or nullptr when no start scene has made one.

@@ -4,14 +4,13 @@
 
 #include "core/touch_button.h"
 #include "engine/engine.h"
+#include "engine/texts.h"
 
 namespace core {
 
 using namespace eng;
 
 namespace {
-constexpr const char* kWords[] = {"zero", "one", "two",   "three", "four",
-                                  "five", "six", "seven", "eight", "nine"};
 constexpr float kDepth = 0.5f;  // in front of the camera: before every scene object and every ad
 
 // The same salt for the same gate on every platform.
@@ -129,11 +128,15 @@ void GrownUpGate::draw() {
         wanted_.push_back(pool[size_t(pick)]);
         pool.erase(pool.begin() + pick);
     }
-    std::string text = "Tap ";
-    for (int k = 0; k < kAsked; ++k) text += std::string(k ? ", " : "") + kWords[wanted_[size_t(k)]];
-    question_->text = text;
+    question_->text = Question(wanted_);
     tapped_ = 0;
     showAnswer();
+}
+
+std::string GrownUpGate::Question(const std::vector<int>& numbers) {
+    std::vector<std::string> words;
+    for (int n : numbers) words.push_back(texts().get("number." + std::to_string(n)));
+    return texts().format("gate.question", words);
 }
 
 void GrownUpGate::place() {

@@ -66,6 +66,8 @@ public:
     bool asking() const { return asking_; }
     // The numbers the open question wants, in order (tests and tools).
     const std::vector<int>& wanted() const { return wanted_; }
+    // "Tap seven, two, nine" in the chosen language.
+    static std::string Question(const std::vector<int>& numbers);
 
     // Messages of the panel's keys (with the digit shown) and of its close button.
     void GateDigit(int digit);

@@ -42,7 +42,8 @@ void registerEngineComponents(ComponentRegistry& r) {
         .field("clip", &SoundSource::clip)
         .field("volume", &SoundSource::volume)
         .field("loop", &SoundSource::loop)
-        .field("playOnStart", &SoundSource::playOnStart);
+        .field("playOnStart", &SoundSource::playOnStart)
+        .field("music", &SoundSource::music);
     r.add<ParticleEffect>("ParticleEffect")
         .field("count", &ParticleEffect::count)
         .field("duration", &ParticleEffect::duration)

@@ -35,9 +35,16 @@ void SoundSource::onDestroy() {
     for (int v : oneShots_) engine().sound().stop(v);
 }
 
+bool SoundSource::audible() const {
+    const SoundDevice& d = engine().sound();
+    return music ? d.musicOn : d.effectsOn;
+}
+
 void SoundSource::play() {
     SoundDevice& d = engine().sound();
     if (voice_ >= 0) d.stop(voice_);
+    voice_ = -1;
+    if (!audible()) return;
     voice_ = d.play(clip, volume, loop);
     d.history.push_back({engine().frame(), gameObject().path(), clip});
 }
@@ -50,6 +57,7 @@ void SoundSource::stop() {
 bool SoundSource::isPlaying() const { return voice_ >= 0 && engine().sound().isPlaying(voice_); }
 
 void SoundSource::playOneShot(const std::string& c, float vol) {
+    if (!audible()) return;
     SoundDevice& d = engine().sound();
     std::erase_if(oneShots_, [&](int v) { return !d.isPlaying(v); });
     oneShots_.push_back(d.play(c, vol * volume, false));

@@ -26,7 +26,9 @@ public:
         long frame;
         std::string object, clip;
     };
-    std::vector<Played> history;  // what was asked to play, in order (tests, headless)
+    std::vector<Played> history;  // what was played, in order (tests, headless)
+    // The player's switches: a kind that is off is not played at all (and not recorded).
+    bool effectsOn = true, musicOn = true;
 };
 
 // Headless: no device; a voice plays for its clip's length of game time.
@@ -57,6 +59,7 @@ public:
     float volume = 1;
     bool loop = false;
     bool playOnStart = false;
+    bool music = false;  // follows the music switch, not the sound effects' one
 
     void created() override;
     void onDisable() override;
@@ -66,6 +69,8 @@ public:
     bool isPlaying() const;
     void playOneShot(const std::string& clip, float volume = 1);
     void validate() const override;
+    // Its kind is switched on.
+    bool audible() const;
 
 private:
     int voice_ = -1;

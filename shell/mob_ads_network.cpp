@@ -1,5 +1,6 @@
 #include "shell/mob_ads_network.h"
 
+#include "core/settings.h"
 #include "engine/engine.h"
 #include "sdk/ads/ads_sdk.h"
 
@@ -71,6 +72,27 @@ void MobAdsNetwork::InitializeAds() {
     AdsSdk::start(guard([](MobAdsNetwork& s) { s.InitializationComplete(); }));
 }
 
+// Bought off by a grown-up: no advert is asked for or shown, and callers go straight on.
+bool MobAdsNetwork::AdsOff() { return core::Setting("NoAds") == 1; }
+
+void MobAdsNetwork::AdSettingsChanged() {
+    eng::Store& store = engine().store();
+    AdsSdk::setPartnerConsent(kPartnerNetwork, store.hasKey("ConsentSet") && core::Setting("ConsentSet") == 1);
+    if (AdsOff()) {
+        if (bannerView) bannerView->destroy();
+        if (interstitial) interstitial->destroy();
+        if (rewardedAd) rewardedAd->destroy();
+        bannerView.reset();
+        interstitial.reset();
+        rewardedAd.reset();
+        return;
+    }
+    if (!initialized) return;
+    if (bannerUsed && !bannerView) RequestBanner();
+    if (intersitialUsed && !interstitial) RequestInterstitial(std::max(0, interstitialCounter));
+    if (rewardedAdUsed && !rewardedAd) CreateAndLoadRewardedAd();
+}
+
 void MobAdsNetwork::InitializationComplete() {
     initialized = true;
     if (intersitialUsed) RequestInterstitial(0);
@@ -86,13 +108,14 @@ Request MobAdsNetwork::CreateAdRequest() {
     // The players are children, whatever the consent says.
     r.addExtra(kChildDirectedExtra, "1");
     r.addExtra(kMaxRatingExtra, kRatingForChildren);
-    if (engine().store().getInt("ConsentSet", 0) != 1) r.addExtra("npa", "1");
+    if (core::Setting("ConsentSet") != 1) r.addExtra("npa", "1");
     return r;
 }
 
 // ---------------------------------------------------------------------------- banner
 
 void MobAdsNetwork::RequestBanner() {
+    if (AdsOff()) return;
     if (bannerView) bannerView->destroy();
     bannerView = std::make_unique<BannerView>(BannerID, BannerSize::Smart, BannerPosition::Top);
     BannerEvents& e = bannerView->events;
@@ -107,7 +130,7 @@ void MobAdsNetwork::RequestBanner() {
 }
 
 void MobAdsNetwork::showBanner() {
-    if (bannerView) bannerView->show();
+    if (bannerView && !AdsOff()) bannerView->show();
 }
 
 void MobAdsNetwork::HideBanner() {
@@ -126,6 +149,7 @@ bool MobAdsNetwork::HaveInterstitialUnits() {
 }
 
 void MobAdsNetwork::RequestInterstitial(int i) {
+    if (AdsOff()) return;
     if (!HaveInterstitialUnits()) return;
     if (i < 0 || size_t(i) >= InterstitialIds.size()) {
         LoadNextInterstitial();
@@ -158,12 +182,13 @@ void MobAdsNetwork::LoadNextInterstitial() {
 }
 
 void MobAdsNetwork::ShowInterstitial() {
-    if (interstitial && interstitial->isLoaded()) interstitial->show();
+    if (interstitial && interstitial->isLoaded() && !AdsOff()) interstitial->show();
 }
 
 // ---------------------------------------------------------------------------- rewarded
 
 void MobAdsNetwork::CreateAndLoadRewardedAd() {
+    if (AdsOff()) return;
     if (rewardedAd) rewardedAd->destroy();
     rewardedAd = std::make_unique<RewardedAd>(RewardedVideoId);
     RewardedEvents& e = rewardedAd->events;
@@ -192,7 +217,7 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
 }
 
 void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail) {
-    if (!rewardedAd) {
+    if (!rewardedAd || AdsOff()) {
         if (Fail) Fail();
         return;
     }

@@ -50,6 +50,8 @@ public:
     void ShowInterstitial() override;
     void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail) override;
     void RateUs() override;
+    // "NoAds" 1 drops every advert and requests none; "ConsentSet" reaches the next request.
+    void AdSettingsChanged() override;
 
 private:
     void InitializationComplete();
@@ -59,6 +61,7 @@ private:
     void CreateAndLoadRewardedAd();
     sdk::ads::Request CreateAdRequest();
     bool HaveInterstitialUnits();
+    static bool AdsOff();
     // An SDK callback that reaches the service only while it still exists.
     template <class F>
     auto guard(F f);

@@ -8,6 +8,7 @@
 #include "shell/exit_dialog.h"
 #include "shell/loading_sceen.h"
 #include "shell/logo.h"
+#include "shell/grown_ups.h"
 #include "shell/mainmenu.h"
 #include "shell/mob_ads_network.h"
 #include "shell/selection_obj.h"
@@ -97,6 +98,16 @@ void registerShellComponents(eng::ComponentRegistry& r) {
         .message("PopupClosedMethod", &TestScript::PopupClosedMethod)
         .message("IncreaseCustomEvents", &TestScript::IncreaseCustomEvents)
         .message("ForceShowPopup", &TestScript::ForceShowPopup);
+    r.add<GrownUps>("GrownUps")
+        .message("OpenGrownUps", &GrownUps::OpenGrownUps)
+        .message("CloseGrownUps", &GrownUps::CloseGrownUps)
+        .message("ToggleSound", &GrownUps::ToggleSound)
+        .message("ToggleMusic", &GrownUps::ToggleMusic)
+        .message("ToggleAds", &GrownUps::ToggleAds)
+        .message("TogglePersonalAds", &GrownUps::TogglePersonalAds)
+        .message("NextBreak", &GrownUps::NextBreak)
+        .message("NextLanguage", &GrownUps::NextLanguage)
+        .message("GrownUpsPrivacy", &GrownUps::GrownUpsPrivacy);
     r.add<SelectionObj>("SelectionObj").message("CarClick", &SelectionObj::CarClick);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/sprite.h"
+#include "engine/texts.h"
 
 namespace sdk::ads {
 
@@ -19,6 +20,7 @@ constexpr float kBannerHeight = 0.8f, kCloseSize = 0.8f;
 // A little wider than the picture (the renderer clips it there), so that no column of the scene
 // shows beside an ad where the picture's edge falls between pixels.
 constexpr float kBleed = 0.05f;
+constexpr float kNoteSize = 0.32f, kNoteWidth = 11.5f;
 }  // namespace
 
 AdLayer& AdLayer::get() {
@@ -71,7 +73,7 @@ void AdLayer::created() {
     note.setLocalPosition({0, 0, -0.1f});
     auto& label = note.addComponent<TextLabel>();
     label.sortingOrder = kFullOrder + 1;
-    label.fontSize = 0.32f;
+    label.fontSize = kNoteSize;
     label.color = {1, 1, 1, 1};
     label.outline = 0.04f;
     label.outlineColor = {0.17f, 0.18f, 0.26f, 1};
@@ -176,7 +178,10 @@ bool AdLayer::closeShown() {
 
 void AdLayer::setNote(const std::string& text) {
     GameObject& n = note_.deref();
-    n.component<TextLabel>().text = text;
+    auto& label = n.component<TextLabel>();
+    label.text = text;
+    float w = textWidth(text, kNoteSize);  // a long language's note shrinks to the picture
+    label.fontSize = w > kNoteWidth ? kNoteSize * kNoteWidth / w : kNoteSize;
     n.setActive(!text.empty());
 }
 

@@ -1,5 +1,6 @@
 #include "sdk/ads/rewarded_ad.h"
 
+#include "engine/texts.h"
 #include "sdk/ads/full_screen.h"
 
 namespace sdk::ads {
@@ -21,7 +22,7 @@ struct RewardedState : FullScreenState, std::enable_shared_from_this<RewardedSta
     bool reward() override {
         if (!showing || paid) return false;
         paid = true;
-        if (AdLayer* l = AdLayer::existing()) l->setNote("Reward earned! Close the ad to go on.");
+        if (AdLayer* l = AdLayer::existing()) l->setNote(eng::texts().get("ads.earned"));
         auto self = shared_from_this();
         deliver(self, 0, [raw = self.get()] {
             trace("event rewarded reward " + raw->unit);
@@ -55,7 +56,7 @@ void RewardedAd::show() {
         return;
     }
     if (!detail::showFullScreen(s_, "rewarded")) return;
-    AdLayer::get().setNote("Watch to the end for a reward");
+    AdLayer::get().setNote(eng::texts().get("ads.watch"));
     detail::deliver(s_, Network::rewardAfter(), [raw = s_.get(), serial = s_->showSerial] {
         if (raw->showSerial == serial) raw->reward();
     });

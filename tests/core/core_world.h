@@ -13,6 +13,7 @@
 #include "engine/builtin.h"
 #include "engine/engine.h"
 #include "engine/scene_loader.h"
+#include "engine/texts.h"
 
 namespace coretest {
 
@@ -34,6 +35,8 @@ struct CoreWorld {
         if (extra) extra(registry);
         engine = std::make_unique<eng::Engine>(registry);
         engine->setScenes(scenes);
+        eng::texts().setDirectory(std::string(CARCARE_SOURCE_DIR) + "/assets/texts");
+        eng::texts().use("en");
         engine->log().addListener([this](eng::Log::Level level, const std::string& line) {
             (level == eng::Log::Level::Error ? errors : lines).push_back(line);
         });

@@ -89,7 +89,7 @@ const std::vector<std::string> kSceneClips = {
 const std::set<std::string> kLoops = {"car",      "spray",  "rub",     "sparks", "pour",
                                       "spraypaint", "music", "hammering", "stitch", "ratchet",
                                       "glug",     "screw",  "finale_crowd", "finale_show_beat",
-                                      "finale_ride_beat"};
+                                      "finale_ride_beat", "lullaby"};
 
 TEST_F(SoundAssets, ProvidesEveryClipTheScenesUse) {
     for (const auto& name : kSceneClips) EXPECT_TRUE(lib().has(name)) << name;

@@ -52,7 +52,8 @@ struct ShellWorld : coretest::CoreWorld {
         };
         for (auto& e : fs::directory_iterator(kScenes / "prefabs"))
             if (e.path().filename().string().rfind("shell_", 0) == 0 ||
-                e.path().stem() == "grown_up_gate" || e.path().stem() == "home_button")
+                e.path().stem() == "grown_up_gate" || e.path().stem() == "home_button" ||
+                e.path().stem() == "break_time")
                 scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
     }
     ~ShellWorld() {
