@@ -5,11 +5,11 @@
 
 #include "core/register.h"
 #include "core/settings.h"
-#include "shell/register.h"
 #include "engine/audio/synth.h"
 #include "engine/builtin.h"
 #include "engine/scene_loader.h"
 #include "engine/texts.h"
+#include "shell/register.h"
 #include "stages/accessories/register.h"
 #include "stages/dent/register.h"
 #include "stages/engine/register.h"

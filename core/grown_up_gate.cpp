@@ -46,7 +46,7 @@ GameObject& need(const GameObject& from, const std::string& path) {
 }
 
 const char* const kKeys = "Panel/Box/Keys";
-}  // namespace
+} // namespace
 
 void GrownUpGate::created() {
     Random copy = engine().random();  // a copy: the game's own stream does not move
@@ -135,7 +135,8 @@ void GrownUpGate::draw() {
 
 std::string GrownUpGate::Question(const std::vector<int>& numbers) {
     std::vector<std::string> words;
-    for (int n : numbers) words.push_back(texts().get("number." + std::to_string(n)));
+    for (int n : numbers)
+        words.push_back(texts().get("number." + std::to_string(n)));
     return texts().format("gate.question", words);
 }
 

@@ -26,7 +26,7 @@ public:
         long frame;
         std::string object, clip;
     };
-    std::vector<Played> history;  // what was played, in order (tests, headless)
+    std::vector<Played> history; // what was played, in order (tests, headless)
     // The player's switches: a kind that is off is not played at all (and not recorded).
     bool effectsOn = true, musicOn = true;
 };
@@ -59,7 +59,7 @@ public:
     float volume = 1;
     bool loop = false;
     bool playOnStart = false;
-    bool music = false;  // follows the music switch, not the sound effects' one
+    bool music = false; // follows the music switch, not the sound effects' one
 
     void created() override;
     void onDisable() override;
@@ -72,7 +72,7 @@ public:
     // Its kind is switched on.
     bool audible() const;
 
-private:
+  private:
     int voice_ = -1;
     std::vector<int> oneShots_;
 };

@@ -73,11 +73,14 @@ void MobAdsNetwork::InitializeAds() {
 }
 
 // Bought off by a grown-up: no advert is asked for or shown, and callers go straight on.
-bool MobAdsNetwork::AdsOff() { return core::Setting("NoAds") == 1; }
+bool MobAdsNetwork::AdsOff() {
+    return core::Setting("NoAds") == 1;
+}
 
 void MobAdsNetwork::AdSettingsChanged() {
     eng::Store& store = engine().store();
-    AdsSdk::setPartnerConsent(kPartnerNetwork, store.hasKey("ConsentSet") && core::Setting("ConsentSet") == 1);
+    AdsSdk::setPartnerConsent(kPartnerNetwork,
+                              store.hasKey("ConsentSet") && core::Setting("ConsentSet") == 1);
     if (AdsOff()) {
         if (bannerView) bannerView->destroy();
         if (interstitial) interstitial->destroy();

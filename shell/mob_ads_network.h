@@ -53,7 +53,7 @@ public:
     // "NoAds" 1 drops every advert and requests none; "ConsentSet" reaches the next request.
     void AdSettingsChanged() override;
 
-private:
+  private:
     void InitializationComplete();
     void RequestBanner();
     void RequestInterstitial(int i);

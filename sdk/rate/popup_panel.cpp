@@ -28,7 +28,8 @@ GameObject& sprite(GameObject& parent, const std::string& name, const std::strin
 }
 
 // The words of `key` in the game's language, shrunk to `width`.
-void label(GameObject& parent, const std::string& key, Vec3 at, float size, int order, float width) {
+void label(GameObject& parent, const std::string& key, Vec3 at, float size, int order,
+           float width) {
     GameObject& o = parent.addChild("Text");
     o.setLocalPosition(at);
     auto& t = o.addComponent<TextLabel>();
@@ -39,8 +40,8 @@ void label(GameObject& parent, const std::string& key, Vec3 at, float size, int 
     t.sortingOrder = order;
 }
 
-void button(GameObject& parent, const std::string& name, const std::string& key, const std::string& image,
-            float x, bool rate) {
+void button(GameObject& parent, const std::string& name, const std::string& key,
+            const std::string& image, float x, bool rate) {
     GameObject& b = sprite(parent, name, image, {x, -1.15f, -0.05f}, Vec2{2.34f, 0.9f}, kOrder + 2);
     auto& box = b.addComponent<BoxCollider>();
     box.size = {2.34f, 0.9f, 0.05f};

@@ -86,10 +86,11 @@ const std::vector<std::string> kSceneClips = {
     "car", "car_start", "horn", "spray", "rub", "drip", "bubbles", "sparks", "hammer",
     "wrench", "pour", "steam", "drill", "zip", "spraypaint", "sticker", "music", "ad_open",
     "ad_close", "error", "hammering", "stitch", "ratchet", "glug", "screw"};
-const std::set<std::string> kLoops = {"car",      "spray",  "rub",     "sparks", "pour",
-                                      "spraypaint", "music", "hammering", "stitch", "ratchet",
-                                      "glug",     "screw",  "finale_crowd", "finale_show_beat",
-                                      "finale_ride_beat", "lullaby"};
+const std::set<std::string> kLoops = {
+    "car",        "spray", "rub",          "sparks",           "pour",
+    "spraypaint", "music", "hammering",    "stitch",           "ratchet",
+    "glug",       "screw", "finale_crowd", "finale_show_beat", "finale_ride_beat",
+    "lullaby"};
 
 TEST_F(SoundAssets, ProvidesEveryClipTheScenesUse) {
     for (const auto& name : kSceneClips) EXPECT_TRUE(lib().has(name)) << name;
