@@ -12,6 +12,7 @@
 
 #include "core/game_manager.h"
 #include "core/grown_up_gate.h"
+#include "core/settings.h"
 #include "core/touch_button.h"
 #include "engine/store.h"
 #include "sdk/ads/network.h"
@@ -46,6 +47,7 @@ struct ShellWorld : coretest::CoreWorld {
         dir = mkdtemp(tmpl);
         engine->setStore(std::make_unique<eng::Store>(dir / "store.json"));
         for (auto& [k, v] : stored) engine->store().setInt(k, v);
+        systemLanguage("C.UTF-8");
         engine->sprites().scanDirectory((fs::path(CARCARE_SOURCE_DIR) / "assets").string());
         engine->onTrace = [this](const std::string& kind, const std::string& text) {
             if (kind == "ad") ads.push_back(text);
@@ -60,6 +62,14 @@ struct ShellWorld : coretest::CoreWorld {
         engine.reset();  // its last calls still reach this world
         std::error_code ec;
         fs::remove_all(dir, ec);
+    }
+
+    // The system's language as the game reads it at launch, and the settings put to work.
+    void systemLanguage(const char* lang) {
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        setenv("LANG", lang, 1);
+        core::ApplySettings();
     }
 
     // The game's own start and selection scenes, and a stand-in for the washing stage.
