@@ -18,7 +18,7 @@ void report(const std::string& line) {
 // Advance over cap height, by kind of letter (the label font's widths, within a few percent).
 float advance(char32_t c) {
     static const std::u32string narrow =
-        U" !'(),-./:;I[]fijlrt|\u00A1\u00CC\u00CD\u00CE\u00CF\u00EC\u00ED\u00EE\u00EF";
+        U" !'(),-./:;IJ[]fijlrt|\u00A1\u00CC\u00CD\u00CE\u00CF\u00EC\u00ED\u00EE\u00EF";
     static const std::u32string wide = U"%&@MWmw\u00C6\u00E6\u0152\u0153";
     if (narrow.find(c) != std::u32string::npos) return 0.6f;
     if (wide.find(c) != std::u32string::npos) return 1.45f;
