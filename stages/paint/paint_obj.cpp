@@ -30,7 +30,7 @@ void PaintObj::update() {
     CheerSound();
     moveTo(
         find("NextBtn"),
-        {.x = 3.55f, .y = -0.02f, .speed = 6, .delay = 1.5, .ease = Ease::spring, .local = true});
+        {.x = kNextX, .y = kNextY, .speed = 6, .delay = 1.5, .ease = Ease::spring, .local = true});
     Celebration();
 }
 

@@ -320,8 +320,8 @@ TEST_F(PaintTest, CompletionFinishesTheCarOnceAndRevealsTheNextButtonOnce) {
     w->seconds(1.4);
     EXPECT_FLOAT_EQ(w->get("NextBtn").localPosition().x, 8.5f);
     w->seconds(1.5);
-    EXPECT_NEAR(w->get("NextBtn").localPosition().x, 3.55f, 1e-3);
-    EXPECT_NEAR(w->get("NextBtn").localPosition().y, -0.02f, 1e-3);
+    EXPECT_NEAR(w->get("NextBtn").localPosition().x, core::kNextX, 1e-3);
+    EXPECT_NEAR(w->get("NextBtn").localPosition().y, core::kNextY, 1e-3);
     EXPECT_EQ(plays("celebrate"), celebrations + 1);
     w->seconds(2);
     EXPECT_EQ(plays("celebrate"), celebrations + 1);
