@@ -31,6 +31,7 @@ public:
     float pressedWaitTime = 0.3f;
     eng::Handle<GrownUpGate> gate;  // none: the messages go at once
 
+    void loaded() override;
     void start() override;
     void onEnable() override;
     void update() override;
@@ -43,6 +44,7 @@ public:
     bool sends(const std::string& message) const { return TouchDown == message || TouchUp == message; }
 
 private:
+    void TakeCollider();
     eng::Sequence press(int finger);
     eng::Sequence scale(float from, float to);
     eng::Camera* camera();

@@ -1,6 +1,7 @@
 #include "stages/finale/car_show.h"
 
 #include "core/actions.h"
+#include "core/ads_service.h"
 #include "core/game_manager.h"
 #include "core/scene_chain.h"
 #include "engine/engine.h"
@@ -31,7 +32,9 @@ void FollowCar() {
     find(kCamera).setParent(&find("Cars"));
 }
 
+// The banner stays behind: the menu shows it again by its own rules.
 void LoadHome() {
+    core::withAds([](core::AdsService& ads) { ads.HideBanner(); });
     current().loadScene(core::scenes::kHomeIndex);
 }
 

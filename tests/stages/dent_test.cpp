@@ -181,7 +181,8 @@ TEST_F(DentTest, WelderFirstThenHammerThenTheTapThenTheNextButton) {
     EXPECT_EQ(ghost->localEuler(), Vec3{});
     EXPECT_LE(core::Alpha(dent(0)), 0.0f);
     EXPECT_FALSE(DentRepairObj::hammerCheck);
-    ASSERT_TRUE(until([&] { return std::abs(w->get("NextBtn").localPosition().x - 3.83f) < 1e-3f; }, 3));
+    ASSERT_TRUE(until(
+        [&] { return std::abs(w->get("NextBtn").localPosition().x - core::kNextX) < 1e-3f; }, 3));
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 
     w->tap("NextBtn");
@@ -352,8 +353,8 @@ TEST_F(DentTest, NextButtonStartsHalfASecondAfterNextIsSeen) {
     seconds(0.1);
     EXPECT_LT(w->get("NextBtn").localPosition().x, 8.5f);
     seconds(1);
-    EXPECT_NEAR(w->get("NextBtn").localPosition().x, 3.83f, 1e-3f);
-    EXPECT_NEAR(w->get("NextBtn").localPosition().y, -1.05f, 1e-3f);
+    EXPECT_NEAR(w->get("NextBtn").localPosition().x, core::kNextX, 1e-3f);
+    EXPECT_NEAR(w->get("NextBtn").localPosition().y, core::kNextY, 1e-3f);
 }
 
 // A finger already on the welder when it is issued holds it: the tool comes to the finger,

@@ -407,7 +407,7 @@ TEST_F(EngineStage, TheOilPourEndsTheStageSixSecondsAfterThePlacement) {
     w->seconds(0.45);
     EXPECT_FLOAT_EQ(any("NextBtn").localPosition().x, 8.5f);
     w->seconds(1.5);
-    EXPECT_NEAR(any("NextBtn").localPosition().x, 3.83f, 1e-3);
+    EXPECT_NEAR(any("NextBtn").localPosition().x, core::kNextX, 1e-3);
     w->tap("NextBtn");
     w->frames(30);
     EXPECT_EQ(w->engine->sceneName(), "8TyreRepair");
@@ -510,7 +510,7 @@ TEST_F(EngineButtons, PoursArmTheNextButtonAndTheWiresEndTheStage) {
     EXPECT_FLOAT_EQ(any("ButtonsFilling").localPosition().x, panelX); // its delay still runs
     w->seconds(3);
     EXPECT_NEAR(any("ButtonsFilling").localPosition().x, 6.33f, 1e-3);
-    EXPECT_NEAR(any("NextBtn").localPosition().x, 3.83f, 1e-3);
+    EXPECT_NEAR(any("NextBtn").localPosition().x, core::kNextX, 1e-3);
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 }
 

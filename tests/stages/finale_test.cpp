@@ -256,8 +256,11 @@ TEST_P(EndButtons, LeadHomeToTheSelectionOrNowhere) {
     start(b.scene);
     ASSERT_TRUE(toTheEnd(b.scene));
     w->loads.clear();
+    const int hidden = ads.bannersHidden;
     w->tap(b.button);
     w->seconds(0.5); // the button grows and shrinks back before it sends
+    // The banner does not follow the child home, over the splash.
+    EXPECT_EQ(ads.bannersHidden - hidden, b.loads && std::string(b.loads) == "0Home" ? 1 : 0);
     if (!b.loads) {
         EXPECT_TRUE(w->loads.empty());
         EXPECT_EQ(w->engine->sceneName(), b.scene);

@@ -211,8 +211,8 @@ TEST_F(InteriorTest, NeedleDroppedShortGoesHomeThenPlacedTappedSewnAndTheNextBut
     EXPECT_FLOAT_EQ(w->get("NextBtn").localPosition().x, out);
     w->seconds(0.07);
     EXPECT_LT(w->get("NextBtn").localPosition().x, out);
-    ASSERT_TRUE(
-        w->until([&] { return std::abs(w->get("NextBtn").localPosition().x - 3.83f) < 1e-3f; }, 2));
+    ASSERT_TRUE(w->until(
+        [&] { return std::abs(w->get("NextBtn").localPosition().x - core::kNextX) < 1e-3f; }, 2));
     EXPECT_FALSE(InteriorRepairObj::next);
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 

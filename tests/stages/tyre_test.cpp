@@ -455,9 +455,9 @@ TEST_F(TyreTest, GunHeldOnTheSealedPatchUntilItIsSwitchedOff) {
     seconds(0.9);
     EXPECT_FLOAT_EQ(next.localPosition().x, 8.5f);
     seconds(1.2);
-    EXPECT_TRUE(near(next.localPosition(), {3.83f, -1.05f, 0}));
+    EXPECT_TRUE(near(next.localPosition(), {core::kNextX, core::kNextY, 0}));
     seconds(2);
-    EXPECT_TRUE(near(next.localPosition(), {3.83f, -1.05f, 0}));
+    EXPECT_TRUE(near(next.localPosition(), {core::kNextX, core::kNextY, 0}));
     int buttons = 0;
     w->engine->forEachObject([&](GameObject& o) { buttons += o.name() == "NextBtn"; });
     EXPECT_EQ(buttons, 1);
