@@ -14,14 +14,11 @@ class TyreDrag : public core::ToolDrag {
     eng::Vec3 screenPoint; // depth of the pointer's world point: always 0
     float distance = 0;    // last distance between the tool and its ghost
 
-    void start() override;
-    void onPointerDown() override;
-    void onPointerDrag() override;
-    void onPointerUp() override;
-    void OnEnableFalse();
-
   private:
-    void Begin();
+    void Grabbed() override;
+    void Work() override;
+    void Released() override;
+    void PutAway() override;
     bool IsGun() const;
     eng::GameObject& Target() const;
     void PlacementTest();
