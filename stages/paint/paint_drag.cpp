@@ -57,7 +57,7 @@ void PaintDrag::Paint() {
     if (colorsVal < 1) {
         colorsVal += 0.12f * float(deltaTime());
         SetGroupOpacity("CarBodyColors", colorsVal);
-        return;
+        if (colorsVal < 1) return; // solid in this step: done now, as it looks
     }
     // The overlay now stands for the body; the car's children keep drawing.
     find("Cars")

@@ -63,7 +63,7 @@ void SaloonDrag::ShowerWork() {
                     SetAlpha(g.child(int(i)), soapVal);
             }
         }
-        return;
+        if (DropsVal < 1) return; // fully wet in this frame: the pass ends now, as it looks
     }
     HintAlpha(0);
     OnEnableFalse();
@@ -83,7 +83,7 @@ void SaloonDrag::CleanerWork() {
     if (cleanerVal > 0) {
         cleanerVal -= 0.2f * float(deltaTime());
         SetGroupOpacity("Drops", WetLook(cleanerVal));
-        return;
+        if (cleanerVal > 0) return; // dry in this wipe: it counts now, as it looks
     }
     SetGroupOpacity("Drops", 0); // dry: the last drops go with the cheer
     HintAlpha(0);

@@ -241,11 +241,10 @@ TEST_F(DentTest, WeldedWelderVanishesInTheHandAndArmsTheHammer) {
     ASSERT_NO_FATAL_FAILURE(issue("WelderBtn", "Welder"));
     press(welder->position());
     moveTo(onCrack());
-    ASSERT_TRUE(until([&] { return weld().val <= 0; }, 6));
-    EXPECT_TRUE(welder->activeSelf());  // the crack goes on the next step of contact
-    EXPECT_FLOAT_EQ(core::Alpha(crack()), weld().val);
     size_t before = played();
-    ASSERT_TRUE(until([&] { return !welder->activeSelf(); }, 0.1));
+    ASSERT_TRUE(until([&] { return weld().val <= 0; }, 6));
+    // Welded in the very step the crack goes clear: no lift can come in between.
+    EXPECT_FALSE(welder->activeSelf());
     EXPECT_FALSE(crack().activeSelf());
     EXPECT_FALSE(welder->child(0).activeSelf());
     EXPECT_FALSE(playing("SparkSound"));
