@@ -22,11 +22,11 @@ void DentRepairDrag::Work() {
     if (Is("Hammer")) PlacementTest();
 }
 
-// In 3-D: the held hammer is at z 0, so a ghost at another depth needs it closer in x and y.
+// Within 0.5 in 3-D, or seen on target: the hammer's picture centred over the ghost's.
 void DentRepairDrag::PlacementTest() {
     GameObject& ghost = find("P" + gameObject().name());
     distance = (gameObject().position() - ghost.position()).length();
-    if (distance >= 0.5f) return;
+    if (distance >= 0.5f && !OnGhost(ghost)) return;
     SetColor(ghost, {1, 1, 1, 1});
     Arm(ghost);
     OnEnableFalse();

@@ -30,7 +30,7 @@ void EngingeRapairingDrag::Grabbed() {
 void EngingeRapairingDrag::Work() {
     GameObject& target = Target();
     distance = (gameObject().position() - target.position()).length();
-    if (distance < kPlaceDistance) Place(target);
+    if (distance < kPlaceDistance || OnGhost(target)) Place(target);
 }
 
 void EngingeRapairingDrag::Place(GameObject& target) {

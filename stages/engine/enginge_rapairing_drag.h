@@ -5,7 +5,7 @@
 
 namespace stages::engine {
 
-// Closer than this (in 3-D) puts the tool in place.
+// Closer than this (in 3-D), or with its picture centred over the ghost's, a tool is placed.
 inline constexpr float kPlaceDistance = 0.5f;
 
 class EngingeRapairingDrag : public core::ToolDrag {

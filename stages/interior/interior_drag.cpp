@@ -21,7 +21,7 @@ void InteriorDrag::Grabbed() {
 void InteriorDrag::Work() {
     GameObject& target = Target();
     distance = (gameObject().position() - target.position()).length();
-    if (distance >= kPlaceDistance) return;
+    if (distance >= kPlaceDistance && !OnGhost(target)) return;
     Celebration();
     CheerSound();
     OnEnableFalse();

@@ -6,7 +6,8 @@
 
 namespace stages::interior {
 
-// Closer than this (world units, in three dimensions) to its ghost, a held tool is placed.
+// Closer than this (world units, in three dimensions) to its ghost, or with its picture centred
+// over the ghost's, a held tool is placed.
 inline constexpr float kPlaceDistance = 1.0f;
 
 class InteriorDrag : public core::ToolDrag {

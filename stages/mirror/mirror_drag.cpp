@@ -24,7 +24,7 @@ void MirrorDrag::Grabbed() {
 void MirrorDrag::Work() {
     GameObject& target = Target();
     distance = (gameObject().position() - target.position()).length();
-    if (distance >= kMirrorPlaceDistance) return;
+    if (distance >= kMirrorPlaceDistance && !OnGhost(target)) return;
     SetColor(target, {1, 1, 1, 1});
     MirrorObj::next = true;
     OnEnableFalse();

@@ -5,7 +5,8 @@
 
 namespace stages::mirror {
 
-// Closer than this to its ghost (world units, in three dimensions), the mirror is placed.
+// Closer than this to its ghost (world units, in three dimensions), or with its picture centred
+// over the ghost's, the mirror is placed.
 inline constexpr float kMirrorPlaceDistance = 0.5f;
 
 class MirrorDrag : public core::ToolDrag {

@@ -40,7 +40,7 @@ void TyreDrag::Work() {
 void TyreDrag::PlacementTest() {
     GameObject& target = Target();
     distance = (gameObject().position() - target.position()).length();
-    if (distance >= kPlaceDistance) return;
+    if (distance >= kPlaceDistance && !OnGhost(target)) return;
     SetColor(target, kShown);
     if (gameObject().name() == "Puncture") {
         target.component<BoxCollider>().setEnabled(true);

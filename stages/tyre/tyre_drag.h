@@ -6,7 +6,7 @@
 
 namespace stages::tyre {
 
-// A tool closer than this to its ghost is placed.
+// A tool closer than this to its ghost, or with its picture centred over the ghost's, is placed.
 inline constexpr float kPlaceDistance = 0.5f;
 
 class TyreDrag : public core::ToolDrag {

@@ -260,28 +260,35 @@ TEST_F(DentTest, WeldedWelderVanishesInTheHandAndArmsTheHammer) {
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 }
 
-// At world z 0 the held hammer is exactly 0.5 from a ghost put 0.5 behind it, so the bound is
-// exact: the distance is measured in three dimensions, and 0.5 itself does not count.
-TEST_F(DentTest, HammerIsPlacedTheMomentItIsCloserThanHalfAUnit) {
-    for (float depth : {0.5f, 0.49f}) {
-        SCOPED_TRACE(testing::Message() << "ghost " << depth << " behind");
+// Placed the moment it is within 0.5 of its ghost (in three dimensions) or seen on it: the
+// middle of its picture over the ghost's picture (1.4 x 0.8), whatever the ghost's depth.
+TEST_F(DentTest, HammerIsPlacedTheMomentItIsSeenOnItsGhost) {
+    struct Case {
+        Vec3 ghost;  // from the held hammer
+        bool placed;
+    };
+    const Case cases[] = {{{0, 0, 0.5f}, true},     {{0.69f, 0, 0}, true}, {{0.71f, 0, 0}, false},
+                          {{0.3f, 0.38f, 0}, true}, {{0.3f, 0.42f, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ghost at " << c.ghost.x << ", " << c.ghost.y << ", "
+                                        << c.ghost.z);
         SetUp();
         ASSERT_NO_FATAL_FAILURE(issueHammerDirectly());
         grab("Hammer");
         EXPECT_FLOAT_EQ(core::Alpha(w->get("PHammer")), 0.5f);
         moveTo(Vec3{1, 1, 0}, 2);
         Vec3 held = w->get("Hammer").position();
-        w->get("PHammer").setPosition({held.x, held.y, depth});
+        w->get("PHammer").setPosition(held + c.ghost);
         frames(1);  // one more drag call, the finger still
-        EXPECT_EQ(has("Hammer"), depth >= 0.5f);
+        EXPECT_EQ(has("Hammer"), !c.placed);
         if (has("Hammer")) {
-            EXPECT_FLOAT_EQ(w->get("Hammer").component<DentRepairDrag>().distance, depth);
+            EXPECT_FLOAT_EQ(w->get("Hammer").component<DentRepairDrag>().distance, c.ghost.length());
         }
-        EXPECT_EQ(armed("PHammer"), depth < 0.5f);
+        EXPECT_EQ(armed("PHammer"), c.placed);
         release();
         // Dropped short it goes home and the ghost hides; placed, it stays parked and shown.
-        EXPECT_EQ(w->get("Hammer").localPosition(), depth < 0.5f ? core::kParkingSpot : kToolSpot);
-        EXPECT_FLOAT_EQ(core::Alpha(w->get("PHammer")), depth < 0.5f ? 1 : 0);
+        EXPECT_EQ(w->get("Hammer").localPosition(), c.placed ? core::kParkingSpot : kToolSpot);
+        EXPECT_FLOAT_EQ(core::Alpha(w->get("PHammer")), c.placed ? 1 : 0);
     }
 }
 

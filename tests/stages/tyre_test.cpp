@@ -294,16 +294,16 @@ TEST_F(TyreTest, ToolsComeInOrderWithCheersFromTheSecondAndTheHoleGoesWithTheGun
     EXPECT_FLOAT_EQ(alpha(patch()), 1); // no release step for a placed tool
 }
 
-TEST_F(TyreTest, ToolsArePlacedWithinHalfAUnitInThreeDimensions) {
+// Placed within half a unit (in three dimensions) or with the plier's middle over its ghost's
+// picture (1.8 x 0.8), whatever the ghost's depth: what a child sees as on target.
+TEST_F(TyreTest, ToolsArePlacedOnTheirGhostsPictureOrWithinHalfAUnit) {
     struct Case {
         float short_, depth; // how far short in x the tool stops; the ghost's depth
         bool placed;
     };
     const Case cases[] = {
-        {0.45f, 0, true},
-        {0.55f, 0, false},
-        {0.35f, 0.4f, false},
-        {0.2f, 0.4f, true},
+        {0.45f, 0, true},    {0.85f, 0, true},     {0.95f, 0, false},
+        {0.35f, 0.4f, true}, {0.95f, 0.4f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.short_ << " short, ghost at depth " << c.depth);
