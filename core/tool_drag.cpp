@@ -36,6 +36,7 @@ void ToolDrag::Grab(bool takeOffset) {
 void ToolDrag::onPointerDrag() {
     Begin();
     if (!held_) Grab(false);
+    pauseTweens(gameObject()); // also a pulse that began after a grab from before the issue
     Vec3 p = PointerWorld() + offset;
     gameObject().setPosition({p.x, p.y, HeldDepth()});
     MovementLatch();

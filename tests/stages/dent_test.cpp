@@ -73,7 +73,7 @@ struct DentTest : ::testing::Test {
     }
 
     DentRepairObj& controller() { return w->get("DentRepairObj").component<DentRepairObj>(); }
-    welderCol& weld() { return welder->component<welderCol>(); }
+    welderCol& weld() { return welder->child(1).component<welderCol>(); }  // on the nozzle
     GameObject& crack() { return w->get("Crack").child(0); }  // the weld target, found inactive too
     GameObject& dent(int i) { return w->get("Dents").child(i); }
     bool has(const std::string& tool) {
