@@ -107,6 +107,7 @@ Sequence TouchButton::press(int finger) {
         }
         if (!at) break;
         bool hit = hits(*at, false);
+        if (over && !hit && dragOut) break;
         if (over && !hit) {  // the pointer has left; the button stays busy until the press ends
             if (targetScale != 1) co_await scale(targetScale, 1);
             playSound(buttonUpSound);

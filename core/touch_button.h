@@ -26,6 +26,9 @@ public:
     // After its release message the button switches itself off and stops pulsing, so the task
     // it starts runs once.
     bool once = false;
+    // A finger that slides off the button answers as a tap would, at once: a tool dragged out
+    // of its tray, a placed tool pulled.
+    bool dragOut = false;
     float targetScale = 1.1f;
     float scaleTime = 0.05f;
     float pressedWaitTime = 0.3f;

@@ -71,6 +71,20 @@ TEST_F(TouchButtonTest, PressLeaveReleaseOutsideSendsTouchDownOnly) {
     EXPECT_EQ(sounds("celebrate"), 0u);
 }
 
+// A button that answers a drag out of it (a tool in its tray) sends its release message the
+// frame the finger leaves, once, and nothing more when the finger comes back or lifts.
+TEST_F(TouchButtonTest, DraggedOutItAnswersAsATapAtOnce) {
+    load(R"(, "TouchDown": "Down", "TouchUp": "Up", "dragOut": true)");
+    hold({0, 0, 0}, 10);
+    hold({4, 0, 0}, 1);
+    w.frames(5);  // the shrink back: 0.05 s
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down", "up"}));
+    EXPECT_EQ(sounds("celebrate"), 1u);
+    hold({0, 0, 0}, 30);
+    release({0, 0, 0});
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down", "up"}));
+}
+
 TEST_F(TouchButtonTest, LeaveAndComeBackSendsEachMessageOnceAndTheDownSoundTwice) {
     load(R"(, "TouchDown": "Down", "TouchUp": "Up")");
     hold({0, 0, 0}, 10);

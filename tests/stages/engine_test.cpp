@@ -43,8 +43,7 @@ struct ScrewProbe : Component {
 };
 
 struct EngineWorld : stagetest::StageWorld {
-    EngineWorld()
-        : StageWorld([](ComponentRegistry& r) { r.add<ScrewProbe>("ScrewProbe"); }) {
+    EngineWorld() : StageWorld([](ComponentRegistry& r) { r.add<ScrewProbe>("ScrewProbe"); }) {
         addSceneFile("5EngineRepairing", "engine.json");
         addSceneFile("5EngineButtons", "engine_buttons.json");
         addScene("8TyreRepair", R"({"objects": [{"name": "TyreStage"}]})");
@@ -204,17 +203,17 @@ TEST_F(EngineStage, PlacementActsByTheToolsName) {
     }
 }
 
-// Closer than 0.5 in three dimensions; the held tool is at z 0, so a ghost off the plane is
-// farther than it looks.
-TEST_F(EngineStage, PlacementNeedsLessThanHalfAUnitInThreeDimensions) {
+// Closer than 0.5 in three dimensions, or seen on the ghost: the gear's middle over the ghost's
+// picture (1.3 x 1.3), whatever the ghost's depth.
+TEST_F(EngineStage, PlacementNeedsHalfAUnitOrTheToolSeenOnItsGhost) {
     struct Case {
         Vec3 ghostOffset; // from the spot where the gear is let go
         bool placed;
     };
     const Case cases[] = {
-        {{0.49f, 0, 0}, true},   {{0.51f, 0, 0}, false},   {{0, 0, 0.5f}, false},
-        {{0, 0, 0.499f}, true},  {{0.2f, 0, 0.45f}, true}, {{0.2f, 0, 0.48f}, false},
-        {{0, -0.52f, 0}, false},
+        {{0.49f, 0, 0}, true},    {{0.64f, 0, 0}, true},      {{0.66f, 0, 0}, false},
+        {{0, 0, 0.5f}, true},     {{0.5f, 0.5f, 0.5f}, true}, {{0, -0.66f, 0}, false},
+        {{0.7f, 0.7f, 0}, false},
     };
     const Vec3 spot{-1, 0, 0};
     for (const Case& c : cases) {
