@@ -269,6 +269,75 @@ const EndButton kEndButtons[] = {
 };
 INSTANTIATE_TEST_SUITE_P(FinaleTest, EndButtons, ::testing::ValuesIn(kEndButtons));
 
+// The sprite's box in the world (no rotation here), from its pivot and the object's scale.
+struct Box {
+    float left, right, bottom, top;
+};
+Box BoxOf(GameObject& o) {
+    const auto& s = o.component<SpriteRenderer>();
+    Vec3 at = o.position(), scale = o.localScale();
+    for (GameObject* p = o.parent(); p; p = p->parent())
+        scale = {scale.x * p->localScale().x, scale.y * p->localScale().y, scale.z};
+    Vec2 size{s.drawnSize().x * scale.x, s.drawnSize().y * scale.y};
+    return {at.x - size.x * s.pivot.x, at.x + size.x * (1 - s.pivot.x), at.y - size.y * s.pivot.y,
+            at.y + size.y * (1 - s.pivot.y)};
+}
+
+// Come to rest, the end panel and its buttons are inside the picture, and in the ride, which
+// shows the banner, below the banner's strip (0.8 high across the top).
+TEST_F(FinaleTest, EndPanelsStayInThePictureAndBelowTheBanner) {
+    for (const char* scene : {"14Final", "RideFinal"}) {
+        SetUp();
+        start(scene);
+        ASSERT_TRUE(toTheEnd(scene)) << scene;
+        const Vec3 camera = w->get("MainCamera").position();
+        const float top = camera.y + 3.6f - (scene == std::string("RideFinal") ? 0.8f : 0);
+        GameObject& panel = w->get("NextBtn");
+        for (size_t i = 0; i < panel.childCount(); ++i) {
+            GameObject& part = panel.child(int(i));
+            Box b = BoxOf(part);
+            EXPECT_LE(b.top, top) << scene << " " << part.name();
+            EXPECT_GE(b.bottom, camera.y - 3.6f) << scene << " " << part.name();
+            EXPECT_LE(b.right, camera.x + 6.4f) << scene << " " << part.name();
+        }
+    }
+}
+
+// The show's trophies and balloons stand along the way: where the car passes one, the one
+// nearer the child is drawn on top. Trophies stand in front on the stage, balloons are tied to
+// the railing behind with only their strings behind the car; the car's wheels stand on the
+// stage floor (from y -2, the back edge, down) with its shadow under them.
+TEST_F(FinaleTest, TheShowsPropsAreDrawnInFrontOfTheCarOrClearOfIt) {
+    choose({1, 0, 0, 0});
+    start("14Final");
+    GameObject& body = car(1);
+    const Box carBox = BoxOf(body);
+    const int carOrder = body.component<SpriteRenderer>().sortingOrder;
+    EXPECT_LT(carBox.bottom, -2.0f);  // 1.35 below the centre: the tyres
+    const Box shadow = BoxOf(w->get("Shadow"));
+    EXPECT_LT(shadow.bottom, carBox.bottom);
+    EXPECT_GT(shadow.top, carBox.bottom);
+    int trophies = 0, balloons = 0;
+    GameObject& hall = w->get("Hall");
+    for (size_t i = 0; i < hall.childCount(); ++i) {
+        GameObject& prop = hall.child(int(i));
+        const std::string& image = prop.component<SpriteRenderer>().image;
+        const Box b = BoxOf(prop);
+        const int order = prop.component<SpriteRenderer>().sortingOrder;
+        if (image == "finale_trophy") {
+            ++trophies;
+            EXPECT_GT(order, carOrder) << prop.name();
+            EXPECT_LT(b.bottom, carBox.bottom) << prop.name() << ": nearer the child, lower down";
+        } else if (image == "finale_balloons") {
+            ++balloons;
+            // The balloons themselves (the top 1.47 of the art) clear the car's roof.
+            EXPECT_GT(b.top - 1.47f * (b.top - b.bottom) / 2.6f, carBox.top) << prop.name();
+        }
+    }
+    EXPECT_GT(trophies, 0);
+    EXPECT_GT(balloons, 0);
+}
+
 struct MissingChoice {
     const char* scene;
     int Choices::*field;
