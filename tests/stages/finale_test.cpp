@@ -15,6 +15,7 @@
 #include "stages/finale/final_obj.h"
 #include "stages/finale/ride_final.h"
 #include "tests/core/core_world.h"
+#include "tests/stages/stage_world.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ using namespace eng;
 using core::GameManager;
 using stages::finale::FinalObj;
 using stages::finale::RideFinal;
+using stagetest::Box;
+using stagetest::SpriteBox;
 namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::path(CARCARE_TEST_DIR).parent_path();
@@ -269,20 +272,6 @@ const EndButton kEndButtons[] = {
 };
 INSTANTIATE_TEST_SUITE_P(FinaleTest, EndButtons, ::testing::ValuesIn(kEndButtons));
 
-// The sprite's box in the world (no rotation here), from its pivot and the object's scale.
-struct Box {
-    float left, right, bottom, top;
-};
-Box BoxOf(GameObject& o) {
-    const auto& s = o.component<SpriteRenderer>();
-    Vec3 at = o.position(), scale = o.localScale();
-    for (GameObject* p = o.parent(); p; p = p->parent())
-        scale = {scale.x * p->localScale().x, scale.y * p->localScale().y, scale.z};
-    Vec2 size{s.drawnSize().x * scale.x, s.drawnSize().y * scale.y};
-    return {at.x - size.x * s.pivot.x, at.x + size.x * (1 - s.pivot.x), at.y - size.y * s.pivot.y,
-            at.y + size.y * (1 - s.pivot.y)};
-}
-
 // Come to rest, the end panel and its buttons are inside the picture, and in the ride, which
 // shows the banner, below the banner's strip (0.8 high across the top).
 TEST_F(FinaleTest, EndPanelsStayInThePictureAndBelowTheBanner) {
@@ -295,7 +284,7 @@ TEST_F(FinaleTest, EndPanelsStayInThePictureAndBelowTheBanner) {
         GameObject& panel = w->get("NextBtn");
         for (size_t i = 0; i < panel.childCount(); ++i) {
             GameObject& part = panel.child(int(i));
-            Box b = BoxOf(part);
+            Box b = SpriteBox(part);
             EXPECT_LE(b.top, top) << scene << " " << part.name();
             EXPECT_GE(b.bottom, camera.y - 3.6f) << scene << " " << part.name();
             EXPECT_LE(b.right, camera.x + 6.4f) << scene << " " << part.name();
@@ -311,10 +300,10 @@ TEST_F(FinaleTest, TheShowsPropsAreDrawnInFrontOfTheCarOrClearOfIt) {
     choose({1, 0, 0, 0});
     start("14Final");
     GameObject& body = car(1);
-    const Box carBox = BoxOf(body);
+    const Box carBox = SpriteBox(body);
     const int carOrder = body.component<SpriteRenderer>().sortingOrder;
     EXPECT_LT(carBox.bottom, -2.0f);  // 1.35 below the centre: the tyres
-    const Box shadow = BoxOf(w->get("Shadow"));
+    const Box shadow = SpriteBox(w->get("Shadow"));
     EXPECT_LT(shadow.bottom, carBox.bottom);
     EXPECT_GT(shadow.top, carBox.bottom);
     int trophies = 0, balloons = 0;
@@ -322,7 +311,7 @@ TEST_F(FinaleTest, TheShowsPropsAreDrawnInFrontOfTheCarOrClearOfIt) {
     for (size_t i = 0; i < hall.childCount(); ++i) {
         GameObject& prop = hall.child(int(i));
         const std::string& image = prop.component<SpriteRenderer>().image;
-        const Box b = BoxOf(prop);
+        const Box b = SpriteBox(prop);
         const int order = prop.component<SpriteRenderer>().sortingOrder;
         if (image == "finale_trophy") {
             ++trophies;
