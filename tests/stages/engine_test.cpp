@@ -420,6 +420,20 @@ struct EngineButtons : EngineStage {
     void SetUp() override { load("5EngineButtons"); }
 };
 
+// The stars that count the tasks line up inside the open hood's window (its glass from x -4.1
+// to 1.8 along its top edge, y 2.94 to 3.34 in the engine bay's art), the eighth one too.
+TEST_F(EngineButtons, EveryStarSitsInsideTheHoodsWindow) {
+    GameObject& stars = any("Stars");
+    ASSERT_EQ(stars.childCount(), 8u);
+    for (size_t i = 0; i < stars.childCount(); ++i) {
+        GameObject& star = stars.child(int(i));
+        const stagetest::Box b = stagetest::SpriteBox(star);
+        EXPECT_GE(b.left, -4.1f) << star.name();
+        EXPECT_LE(b.right, 1.8f) << star.name();
+        EXPECT_NEAR((b.top + b.bottom) / 2, 3.14f, 0.05f) << star.name();
+    }
+}
+
 TEST_F(EngineButtons, TheBoardWaitsForCompCarAndIsDisarmedAfterItsPress) {
     auto& board = any("Board").component<core::TouchButton>();
     EXPECT_FALSE(board.enabled());
