@@ -288,4 +288,52 @@ TEST_F(AccessoryTest, LightsChooseFrontThenBack) {
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 }
 
+
+// The real scenes: a choice bar come to rest (its y from the member table) lies on screen with
+// all its buttons on it, and one that runs under the car leaves the car's wheels in sight.
+struct RealBar {
+    const char* file;
+    const char* bar;
+    float y;
+    bool underTheCar;
+};
+void PrintTo(const RealBar& b, std::ostream* os) { *os << b.file << " " << b.bar; }
+class ChoiceBars : public ::testing::TestWithParam<RealBar> {};
+
+TEST_P(ChoiceBars, LieOnScreenWithTheirButtonsAndClearOfTheWheels) {
+    const RealBar& b = GetParam();
+    core::GameManager::Instance() = core::GameManager{};
+    core::adsInstance() = nullptr;
+    stagetest::StageWorld w;
+    w.addSceneFile("Accessory", b.file);
+    w.start("Accessory");
+    w.frame();
+    GameObject& bar = w.get(b.bar);
+    Vec3 at = bar.localPosition();
+    bar.setLocalPosition({at.x, b.y, at.z});
+    const stagetest::Box box = stagetest::SpriteBox(bar);
+    const float hair = 0.01f;
+    EXPECT_GE(box.bottom, -3.6f - hair);
+    EXPECT_LE(box.top, 3.6f + hair);
+    EXPECT_GE(box.left, -6.4f - hair);
+    EXPECT_LE(box.right, 6.4f + hair);
+    for (size_t i = 0; i < bar.childCount(); ++i) {
+        const stagetest::Box button = stagetest::SpriteBox(bar.child(int(i)));
+        EXPECT_GE(button.bottom, box.bottom) << bar.child(int(i)).name();
+        EXPECT_LE(button.top, box.top) << bar.child(int(i)).name();
+    }
+    if (b.underTheCar) {
+        const stagetest::Box wheel = stagetest::SpriteBox(w.get("Stock").child(0));
+        EXPECT_LE(box.top, wheel.bottom + hair);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealScenes, ChoiceBars,
+                         ::testing::Values(RealBar{"stickers.json", "StickersBar", -2.49f, true},
+                                           RealBar{"tyres_shop.json", "TyresBar", -0.49f, false},
+                                           RealBar{"top_light.json", "TopBar", -2.49f, true},
+                                           RealBar{"bumpers.json", "BumperBar", -2.41f, true},
+                                           RealBar{"lights.json", "FrontBar", -2.49f, true},
+                                           RealBar{"lights.json", "BackBar", -2.49f, true}));
+
 }  // namespace

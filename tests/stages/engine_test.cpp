@@ -415,9 +415,40 @@ TEST_F(EngineStage, TheOilPourEndsTheStageSixSecondsAfterThePlacement) {
 
 // ------------------------------------------------------------------------- button route
 
+// The next button, come to rest (at 3.83, -1.05, 0.8 round), leaves the battery in sight in
+// both engine scenes: the bay's one and the one the button route brings in.
+TEST_F(EngineStage, TheNextButtonComesToRestClearOfTheBattery) {
+    for (const char* scene : {"5EngineRepairing", "5EngineButtons"}) {
+        load(scene);
+        const bool route = scene == std::string("5EngineButtons");
+        GameObject& battery = any(route ? "Battery" : "BatteryDecor");
+        if (route) battery.setLocalPosition({0, 0, 0});  // where its tween brings it, on its slot
+        const stagetest::Box b = stagetest::SpriteBox(battery);
+        const float r = w->get("NextBtn").component<SpriteRenderer>().drawnSize().x / 2;
+        const float cx = 3.83f, cy = -1.05f;
+        const float dx = std::max({b.left - cx, 0.0f, cx - b.right});
+        const float dy = std::max({b.bottom - cy, 0.0f, cy - b.top});
+        EXPECT_GT(std::hypot(dx, dy), r) << scene;
+    }
+}
+
 struct EngineButtons : EngineStage {
     void SetUp() override { load("5EngineButtons"); }
 };
+
+// The stars that count the tasks line up inside the open hood's window (its glass from x -4.1
+// to 1.8 along its top edge, y 2.94 to 3.34 in the engine bay's art), the eighth one too.
+TEST_F(EngineButtons, EveryStarSitsInsideTheHoodsWindow) {
+    GameObject& stars = any("Stars");
+    ASSERT_EQ(stars.childCount(), 8u);
+    for (size_t i = 0; i < stars.childCount(); ++i) {
+        GameObject& star = stars.child(int(i));
+        const stagetest::Box b = stagetest::SpriteBox(star);
+        EXPECT_GE(b.left, -4.1f) << star.name();
+        EXPECT_LE(b.right, 1.8f) << star.name();
+        EXPECT_NEAR((b.top + b.bottom) / 2, 3.14f, 0.05f) << star.name();
+    }
+}
 
 TEST_F(EngineButtons, TheBoardWaitsForCompCarAndIsDisarmedAfterItsPress) {
     auto& board = any("Board").component<core::TouchButton>();
