@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <regex>
 
-#include "engine/sdl/nanosvg/svg_raster.h"
+#include "engine/sdl/svg_raster.h"
 
 namespace eng::sdl {
 

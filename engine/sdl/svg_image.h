@@ -1,5 +1,5 @@
 #pragma once
-// SVG art rasterised at an exact pixel size (by nanosvg/, to the pixels of SDL2_image's
+// SVG art rasterised at an exact pixel size (by nanosvg, to the pixels of SDL2_image's
 // loader), stretched when the drawn aspect differs from the art's (a bar sized 1.8 x 0.28 from
 // a square), so nothing is scaled twice. A big picture can be rasterised as horizontal bands
 // on several threads, each straight into its rows of the picture.

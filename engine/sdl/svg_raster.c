@@ -1,9 +1,9 @@
-#include "engine/sdl/nanosvg/svg_raster.h"
+#include "engine/sdl/svg_raster.h"
 
 #include <SDL2/SDL.h>
 #include <float.h>
 
-// The library as SDL_image builds it: SDL's C library in place of the system's, so that the
+// nanosvg (third_party/nanosvg) as SDL_image builds it: SDL's C library in place of the system's, so that the
 // same art gives the same pixels (edges of equal height are sorted by SDL_qsort, colours read
 // by SDL_sscanf).
 #define free SDL_free
@@ -45,9 +45,9 @@
 
 #define NSVG_EXPORT static
 #define NANOSVG_IMPLEMENTATION
-#include "engine/sdl/nanosvg/nanosvg.h"
+#include "nanosvg.h"
 #define NANOSVGRAST_IMPLEMENTATION
-#include "engine/sdl/nanosvg/nanosvgrast.h"
+#include "nanosvgrast.h"
 
 int rasterizeSvgTextInto(char* text, int width, int height, unsigned char* pixels, int pitch) {
     // Pixels at 96 DPI, the art's own units.

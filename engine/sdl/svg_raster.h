@@ -1,5 +1,5 @@
 #pragma once
-// SVG art rasterised by the parser and rasteriser in this folder, built as C.
+// SVG art rasterised by nanosvg (third_party/nanosvg), built as C.
 #ifdef __cplusplus
 extern "C" {
 #endif
