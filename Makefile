@@ -3,7 +3,7 @@
 # apt's lock; otherwise prints the apt-get line and stops), configures, builds, then plays or
 # tests. BUILD may be relative or absolute.
 BUILD ?= build
-PACKAGES := g++ cmake ninja-build pkg-config patch libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev zlib1g-dev \
+PACKAGES := g++ cmake ninja-build pkg-config patch libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libdeflate-dev \
             nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
             clang libclang-rt-dev
 
