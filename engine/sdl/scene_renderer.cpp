@@ -5,7 +5,6 @@
 #include "engine/file_io.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -14,7 +13,6 @@
 #include "engine/joystick.h"
 #include "engine/particles.h"
 #include "engine/sdl/helper_threads.h"
-#include "engine/sdl/sdl_rotate/SDL_rotate.h"
 #include "engine/sdl/svg_image.h"
 
 namespace eng::sdl {
@@ -25,7 +23,6 @@ constexpr int kMaxRaster = 4096;
 constexpr long kSettleFrames = 20;   // a size unchanged this long is rasterised exactly
 constexpr long kUnusedFrames = 600;  // textures not drawn for this long are let go
 constexpr long kBandPixels = 100000; // a picture this big is rasterised in bands
-constexpr long kBlitBandPixels = 32768; // a turned copy is blended in bands of about this many
 constexpr long kSteadyFrames = 10;   // layers unchanged this long are drawn once, as one
 constexpr SDL_Color kBars{12, 12, 20, 255};
 constexpr int kStillStep = 256; // the still layer's texture grows in steps of this
@@ -122,7 +119,6 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [k, t] : sprites_) {
         SDL_DestroyTexture(t.texture);
         SDL_FreeSurface(t.waiting);
-        SDL_FreeSurface(t.pixels);
     }
     for (auto& [k, list] : texts_)
         for (auto& t : list) {
@@ -319,7 +315,7 @@ void SceneRenderer::skipHidden() {
         if (candidate) --from;
         for (size_t i = from; i < top; ++i) {
             const Item& item = items_[i];
-            if (item.kind == Kind::Sprite) want(item.image, item.w, item.h, item.turned);
+            if (item.kind == Kind::Sprite) want(item.image, item.w, item.h);
             if (item.kind == Kind::Particles)
                 for (size_t k = 0; k < item.component->kinds; ++k) {
                     const ShapeRef& ref = shapeRefs_[item.shapes + k];
@@ -354,9 +350,8 @@ void SceneRenderer::resolveSprite(Item& item) {
     if (!loadImage(id)) return;
     auto [w, h] = rasterSize(s->serial, wf, hf, false);
     item.image = id, item.w = w, item.h = h;
-    item.turned = turnTarget_ && p.angle != 0;
     item.component = s;
-    want(id, w, h, item.turned);
+    want(id, w, h);
     Digest d;
     d.add(int(Kind::Sprite));
     d.add(item.matrix);
@@ -452,7 +447,7 @@ bool SceneRenderer::loadImage(int id) {
     return !im.missing;
 }
 
-void SceneRenderer::want(int image, int w, int h, bool keep) {
+void SceneRenderer::want(int image, int w, int h) {
     uint64_t key = packKey(image, w, h);
     auto it = sprites_.find(key);
     if (it != sprites_.end()) {
@@ -460,11 +455,8 @@ void SceneRenderer::want(int image, int w, int h, bool keep) {
         return;
     }
     for (Miss& m : misses_)
-        if (m.key == key) {
-            m.keep = m.keep || keep;
-            return;
-        }
-    misses_.push_back({key, image, w, h, keep});
+        if (m.key == key) return;
+    misses_.push_back({key, image, w, h});
 }
 
 void SceneRenderer::rasterizeMisses() {
@@ -532,7 +524,7 @@ void SceneRenderer::rasterizeMisses() {
         t.used = frame_;
         if (surface) t.opaque = allOpaque, t.w = surface->w, t.h = surface->h;
         if (renderer_ || !surface) {
-            upload(m.image, surface, error, t, m.keep);
+            upload(m.image, surface, error, t);
         } else {
             t.waiting = surface;
         }
@@ -557,17 +549,9 @@ SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
     return t;
 }
 
-void SceneRenderer::upload(int image, SDL_Surface* surface, const std::string& error, Texture& t,
-                           bool keep) {
-    if (surface && keep) {
-        t.texture = textureOf(surface);
-        if (t.texture)
-            t.pixels = surface;
-        else
-            SDL_FreeSurface(surface);
-    } else if (surface) {
-        t.texture = makeTexture(surface);
-    }
+void SceneRenderer::upload(int image, SDL_Surface* surface, const std::string& error,
+                           Texture& t) {
+    if (surface) t.texture = makeTexture(surface);
     if (!t.texture && log_) {
         Image& im = images_[size_t(image)];
         if (!im.missing)
@@ -647,7 +631,6 @@ void SceneRenderer::evict() {
         if (kv.second.used >= before) return false;
         SDL_DestroyTexture(kv.second.texture);
         SDL_FreeSurface(kv.second.waiting);
-        SDL_FreeSurface(kv.second.pixels);
         return true;
     });
     for (auto it = texts_.begin(); it != texts_.end();) {
@@ -696,7 +679,6 @@ bool SceneRenderer::render() {
         stillCount_ = useStill(base, clip);
     }
     bool drew = true;
-    if (turnTarget_ && !keeps_ && whole && look_.hasCamera) turnAll(clip, base);
     if (whole) {
         // Bars only where the picture leaves room: a full-screen clear costs a software GPU
         // dearly.
@@ -715,9 +697,6 @@ bool SceneRenderer::render() {
         drew = !damage.empty();
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    for (Turn& copy : turns_)
-        SDL_FreeSurface(copy.turned);
-    turns_.clear();
     if (keeps_) {
         std::swap(keptShown_, shown_);
         std::swap(keptBoxes_, shownBoxes_);
@@ -739,100 +718,6 @@ size_t SceneRenderer::coverFor(const SDL_Rect& clip, size_t from, size_t to) {
     for (size_t i = std::min(to, items_.size()); i-- > from;)
         if (covers(items_[i], clip)) return i;
     return items_.size();
-}
-
-// The sprites this picture draws turned, turned side by side beforehand: the items are drawn
-// once noting only what is turned, in the order the picture draws them.
-void SceneRenderer::turnAll(const SDL_Rect& clip, size_t from) {
-    turns_.clear();
-    nextTurn_ = 0;
-    planning_ = true;
-    for (size_t i = firstDrawn(clip, from, items_.size()); i < items_.size(); ++i)
-        if (items_[i].kind == Kind::Sprite && items_[i].turned) drawItem(items_[i]);
-    planning_ = false;
-    helpers_->run(turns_.size(), [this](size_t i) { turn(turns_[i]); });
-}
-
-// On a helper thread: the copy turned as SDL's software renderer turns a blended, whole,
-// unscaled copy, and where it puts the result (its rectangle truncated, the viewport's
-// corner added, the turned box's offset).
-void SceneRenderer::turn(Turn& copy) const {
-    SDL_Surface* from = copy.from->pixels;
-    SDL_Rect viewport;
-    SDL_RenderGetViewport(renderer_, &viewport);
-    const int x = int(copy.x) + viewport.x, y = int(copy.y) + viewport.y;
-    const SDL_FPoint centre{copy.cx, copy.cy};
-    SDL_Rect box;
-    double cosine, sine;
-    turnedSurfaceSize(int(copy.w), int(copy.h), copy.angle, &centre, &box, &cosine, &sine);
-    SDL_Surface* texels = SDL_CreateRGBSurfaceWithFormatFrom(
-        from->pixels, from->w, from->h, 32, from->pitch, from->format->format);
-    if (!texels) return;
-    SDL_SetSurfaceBlendMode(texels, SDL_BLENDMODE_BLEND);
-    // Turned copies are always filtered (see quad()).
-    copy.turned = turnSurface(texels, copy.angle, 1,
-                              copy.flip & SDL_FLIP_HORIZONTAL, copy.flip & SDL_FLIP_VERTICAL,
-                              &box, cosine, sine, &centre);
-    SDL_FreeSurface(texels);
-    copy.atX = x + box.x, copy.atY = y + box.y;
-}
-
-// The turned copy blended onto the target as SDL's software renderer blends it: what was
-// queued drawn first, the target clipped as the renderer clips it, the texture's colour and
-// alpha.
-bool SceneRenderer::drawTurned(Turn& copy) {
-    if (!copy.turned) return false;
-    SDL_RenderFlush(renderer_);
-    SDL_Rect viewport, clip;
-    SDL_RenderGetViewport(renderer_, &viewport);
-    SDL_RenderGetClipRect(renderer_, &clip);
-    if (SDL_RectEmpty(&clip)) {
-        clip = viewport;
-    } else {
-        clip.x += viewport.x, clip.y += viewport.y;
-        SDL_IntersectRect(&viewport, &clip, &clip);
-    }
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_GetTextureColorMod(copy.from->texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(copy.from->texture, &a);
-    // The rows the blit meets, in bands blended side by side: each pixel's blend is its own,
-    // and each band blits between surfaces of its own (a blit writes into both's state).
-    SDL_Rect at{copy.atX, copy.atY, copy.turned->w, copy.turned->h}, meets;
-    if (!SDL_IntersectRect(&at, &clip, &meets)) return true;
-    const int bands =
-        int(std::clamp<long>(long(meets.w) * meets.h / kBlitBandPixels, 1, long(rasterCores())));
-    std::atomic<bool> ok{true};
-    helpers_->run(size_t(bands), [&](size_t k) {
-        int y0 = meets.y + meets.h * int(k) / bands, y1 = meets.y + meets.h * int(k + 1) / bands;
-        if (y1 <= y0) return;
-        SDL_Surface* from = copy.turned;
-        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
-            static_cast<Uint8*>(from->pixels) + ptrdiff_t(y0 - at.y) * from->pitch, from->w,
-            y1 - y0, 32, from->pitch, from->format->format);
-        SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(
-            static_cast<Uint8*>(turnTarget_->pixels) + ptrdiff_t(y0) * turnTarget_->pitch,
-            turnTarget_->w, y1 - y0, 32, turnTarget_->pitch, turnTarget_->format->format);
-        bool blitted = src && dst;
-        if (blitted) {
-            SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-            SDL_SetSurfaceAlphaMod(src, a);
-            SDL_SetSurfaceColorMod(src, r, g, b);
-            SDL_Rect band{clip.x, 0, clip.w, y1 - y0};
-            SDL_SetClipRect(dst, &band);
-            SDL_Rect to{at.x, 0, at.w, y1 - y0};
-            blitted = SDL_BlitSurface(src, nullptr, dst, &to) == 0;
-        }
-        SDL_FreeSurface(src);
-        SDL_FreeSurface(dst);
-        if (!blitted) ok = false;
-    });
-    return ok;
-}
-
-// The first item a region draws: the opaque cover nearest the top, if any.
-size_t SceneRenderer::firstDrawn(const SDL_Rect& clip, size_t from, size_t to) {
-    size_t cover = coverFor(clip, from, to);
-    return cover == items_.size() ? from : cover;
 }
 
 // Draws items [from, to) inside the clip, from what covers it (else the camera's fill, or
@@ -1072,30 +957,6 @@ void SceneRenderer::quad(Texture& t, const Placement& p, float u0, float u1, flo
     }
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.sy < 0 ? SDL_FLIP_VERTICAL : 0);
     SDL_FPoint centre{p.ox - dst.x, p.oy - dst.y};
-    if (planning_ || nextTurn_ < turns_.size()) {
-        // What SDL turns as it is, blended, whole and unscaled (anything else it crops, scales
-        // or masks first), is turned beforehand.
-        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-        SDL_GetTextureBlendMode(t.texture, &blend);
-        Uint32 format = 0;
-        SDL_QueryTexture(t.texture, &format, nullptr, nullptr, nullptr);
-        bool turnable = p.angle != 0 && t.pixels && format == t.pixels->format->format &&
-                        blend == SDL_BLENDMODE_BLEND && src.x == 0 && src.y == 0 &&
-                        src.w == t.w && src.h == t.h && int(dst.w) == t.w && int(dst.h) == t.h;
-        if (planning_) {
-            if (turnable)
-                turns_.push_back({&t, dst.x, dst.y, dst.w, dst.h, centre.x, centre.y,
-                                  double(p.angle), flip});
-            return;
-        }
-        Turn& copy = turns_[nextTurn_];
-        if (turnable && copy.from == &t && copy.x == dst.x && copy.y == dst.y &&
-            copy.cx == centre.x && copy.cy == centre.y && copy.angle == double(p.angle) &&
-            copy.flip == flip) {
-            ++nextTurn_;
-            if (drawTurned(copy)) return;
-        }
-    }
     // Texels that land on pixels one to one look the same either way, but a software GPU
     // samples them far sooner without filtering. The filter belongs to the texture, not to
     // the queued copy: what is queued goes out before it changes.

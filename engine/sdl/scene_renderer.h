@@ -144,11 +144,6 @@ class SceneRenderer {
     // wanted at once). On by default: a picture whose reach, turned any way, meets the view
     // is ready when it comes in.
     void rasterizeNearby(bool on) { rasterizeNearby_ = on; }
-    // For a software renderer that draws into `target` (a surface), whole pictures (not with
-    // keepPicture()): sprites drawn turned are turned beforehand, side by side on the helper
-    // threads, as SDL's software renderer turns them (sdl_rotate/), and blended in as it
-    // blends them. Null: SDL turns them as it draws (the default).
-    void turnOnHelpers(SDL_Surface* target) { turnTarget_ = target; }
 
   private:
     using Kind = SceneLook::Kind;
@@ -161,7 +156,6 @@ class SceneRenderer {
         int sequence; // scene order
         Affine matrix;
         int image = -1, w = 0, h = 0; // sprite: raster size
-        bool turned = false;          // sprite: drawn turned, to be turned beforehand
         int point = 0, outline = 0;   // text: point size, outline in raster pixels
         size_t shapes = 0;            // particles: first of its shapes in shapeRefs_
         uint64_t look = 0;            // digest of everything that decides its pixels
@@ -186,15 +180,6 @@ class SceneRenderer {
         long used = 0;
         bool opaque = false;  // every texel fully opaque
         bool nearest = false; // sampled texel by texel, not blended between texels
-        SDL_Surface* pixels = nullptr; // its texels, kept to turn it beforehand
-    };
-    struct Turn { // a copy SDL would turn, turned beforehand
-        Texture* from;
-        float x, y, w, h, cx, cy; // the copy's rectangle and centre, as given to SDL
-        double angle;
-        int flip;
-        SDL_Surface* turned = nullptr;
-        int atX = 0, atY = 0; // where SDL puts it on the target
     };
     struct TextTexture {
         int point, outline;
@@ -217,7 +202,6 @@ class SceneRenderer {
     struct Miss {
         uint64_t key;
         int image, w, h;
-        bool keep; // its texels too
     };
 
     uint64_t resolve(Log* log);
@@ -230,7 +214,7 @@ class SceneRenderer {
     std::pair<int, int> rasterSize(long serial, float w, float h, bool alwaysCoarse);
     int imageId(const std::string& name);
     bool loadImage(int id);
-    void want(int image, int w, int h, bool keep = false);
+    void want(int image, int w, int h);
     void rasterizeMisses();
     Texture* sprite(int image, int w, int h);
     TextTexture* text(const Drawable& label, int point, int outline);
@@ -252,12 +236,7 @@ class SceneRenderer {
     // A texture of the surface (which it frees), blended and filtered as every layer is.
     SDL_Texture* makeTexture(SDL_Surface* surface);
     SDL_Texture* textureOf(SDL_Surface* surface); // the same, the surface kept
-    void upload(int image, SDL_Surface* surface, const std::string& error, Texture& t,
-                bool keep = false);
-    size_t firstDrawn(const SDL_Rect& clip, size_t from, size_t to);
-    void turnAll(const SDL_Rect& clip, size_t from);
-    void turn(Turn& copy) const;
-    bool drawTurned(Turn& copy);
+    void upload(int image, SDL_Surface* surface, const std::string& error, Texture& t);
     size_t coverFor(const SDL_Rect& clip, size_t from, size_t to);
     void drawRegion(const SDL_Rect& clip, size_t from, bool cull, size_t to, bool still);
     void noteShown(size_t from, const SDL_Rect& clip);
@@ -283,10 +262,6 @@ class SceneRenderer {
     long frame_ = 0;
     bool rasterizeHidden_ = true;
     bool rasterizeNearby_ = true;
-    SDL_Surface* turnTarget_ = nullptr;
-    std::vector<Turn> turns_; // this picture's, in the order it draws them
-    size_t nextTurn_ = 0;
-    bool planning_ = false; // drawing only notes what is turned
     // A look's new images are rasterised side by side on them and the calling thread. Made
     // with the renderer: a window's, made before OpenGL's library loads, then has them ready
     // (a thread made while a library loads waits for it). Or shared: helpers_ is then those.

@@ -152,7 +152,6 @@ struct Snapshotter::Impl {
             scene = std::make_unique<SceneRenderer>(renderer, assetDir, &pictureHelpers());
             scene->rasterizeHidden(false); // a still shows nothing under its cover
             scene->rasterizeNearby(false);  // nor what lies only near the view
-            scene->turnOnHelpers(surface);
             width = w, height = h;
             return true;
         }
