@@ -5,7 +5,7 @@
 BUILD ?= build
 PACKAGES := g++ cmake ninja-build pkg-config patch libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libdeflate-dev \
             nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
-            clang libclang-rt-dev
+            clang libclang-rt-dev xvfb libgl1-mesa-dri
 
 .PHONY: play test test-sanitized test-fuzz build deps bench soak fuzz clean web serve test-web
 
@@ -31,9 +31,11 @@ play: build
 	./tools/play.sh $(BUILD)
 
 # Every test, then every test again built with the address and undefined-behaviour sanitizers,
-# then each fuzzer for 30 seconds, then the browser page played in chromium (test-web).
+# then each fuzzer for 30 seconds, then the browser page played in chromium (test-web). The
+# tests see an X server of their own (Xvfb), so the window tests run wherever make test does.
+XVFB := $(CURDIR)/tools/xvfb.sh
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j$$(nproc)
 	@$(MAKE) --no-print-directory test-sanitized
 	@$(MAKE) --no-print-directory test-fuzz
 	@$(MAKE) --no-print-directory test-web
@@ -47,7 +49,7 @@ test-sanitized: deps
 	cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DCARCARE_SANITIZE=ON -DCARCARE_FUZZ=OFF
 	cmake --build $(BUILD)-sanitize --target carcare carcare_tests $(FUZZERS)
-	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$$(nproc)
+	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ctest --output-on-failure -j$$(nproc)
 
 # The fuzzers (clang's libFuzzer, sanitized): a short run in `make test` on the sanitized
 # build, a long one on demand in a build of their own (optimised: more inputs a second).
