@@ -44,7 +44,7 @@ test: build
 # of this same build. The benchmarks are not built there (nothing sanitized runs them). Leak
 # checking is off: the system's graphics and sound drivers that SDL loads keep memory until
 # exit, which is not ours to free.
-FUZZERS := script_fuzz scene_fuzz store_fuzz
+FUZZERS := script_fuzz scene_fuzz store_fuzz svg_fuzz
 test-sanitized: deps
 	cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DCARCARE_SANITIZE=ON -DCARCARE_FUZZ=OFF

@@ -88,11 +88,11 @@ void filterRow(const uint8_t* cur, const uint8_t* prev, size_t n, uint8_t* out[5
         __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i - kBpp));
         // The rounded-down mean: the rounded-up one less the odd bit.
         __m128i mean = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
-        __m128i predicted = _mm_packus_epi16(
-            paeth8(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
-                   _mm_unpacklo_epi8(c, zero)),
-            paeth8(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
-                   _mm_unpackhi_epi8(c, zero)));
+        __m128i predicted =
+            _mm_packus_epi16(paeth8(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
+                                    _mm_unpacklo_epi8(c, zero)),
+                             paeth8(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
+                                    _mm_unpackhi_epi8(c, zero)));
         __m128i ways[5] = {x, _mm_sub_epi8(x, a), _mm_sub_epi8(x, b), _mm_sub_epi8(x, mean),
                            _mm_sub_epi8(x, predicted)};
         for (int f = 1; f < 5; ++f)
@@ -181,8 +181,7 @@ bool encodePng(const unsigned char* pixels, int width, int height, int pitch, bo
         error = "no memory for the PNG's compressor";
         return false;
     }
-    std::vector<uint8_t> deflated(
-        libdeflate_zlib_compress_bound(compressor.get(), stream.size()));
+    std::vector<uint8_t> deflated(libdeflate_zlib_compress_bound(compressor.get(), stream.size()));
     const size_t size = libdeflate_zlib_compress(compressor.get(), stream.data(), stream.size(),
                                                  deflated.data(), deflated.size());
     if (size == 0 || size > 0x7FFFFFFF) {

@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 
 #include "engine/sdl/svg_raster.h"
@@ -26,8 +28,14 @@ std::string resizedSvg(const std::string& svg, int width, int height, int firstR
             R"re(viewBox\s*=\s*["']\s*([-\d.eE]+)[\s,]+([-\d.eE]+)[\s,]+([-\d.eE]+)[\s,]+([-\d.eE]+)\s*["'])re");
         std::smatch m;
         if (!std::regex_search(attrs, m, viewBox)) return {};
-        double vx = std::stod(m[1]), vy = std::stod(m[2]), vw = std::stod(m[3]),
-               vh = std::stod(m[4]);
+        double v[4];
+        for (int i = 0; i < 4; ++i) {
+            const std::string text = m[i + 1];
+            char* end = nullptr;
+            v[i] = std::strtod(text.c_str(), &end);
+            if (end != text.c_str() + text.size() || !std::isfinite(v[i])) return {};
+        }
+        const double vx = v[0], vy = v[1], vw = v[2], vh = v[3];
         char buf[160];
         std::snprintf(buf, sizeof buf, " viewBox=\"%.9g %.9g %.9g %.9g\"", vx,
                       vy + vh * firstRow / height, vw, vh * rows / height);
@@ -50,7 +58,7 @@ std::string bandText(const std::string& svg, int width, int height, int firstRow
                      std::string& error) {
     if (endRow < 0) endRow = height;
     std::string text = resizedSvg(svg, width, height, firstRow, endRow);
-    if (text.empty()) error = "no viewBox to cut into bands";
+    if (text.empty()) error = "no viewBox of four numbers to cut into bands";
     return text;
 }
 

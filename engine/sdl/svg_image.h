@@ -11,7 +11,7 @@ namespace eng::sdl {
 
 // The SVG text with its root size set to width x height and the viewBox stretched to fill it;
 // with rows [firstRow, endRow) of that size given, only that band of the picture ("" when the
-// root has no viewBox to cut).
+// root has no viewBox of four numbers to cut).
 std::string resizedSvg(const std::string& svg, int width, int height, int firstRow = 0,
                        int endRow = -1);
 

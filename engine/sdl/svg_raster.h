@@ -4,7 +4,6 @@
 extern "C" {
 #endif
 
-
 // Parses the SVG (the text is written over) and rasterises it at the largest scale that fits
 // width x height, as SDL_image's sized loader does, to the same pixels, into RGBA32 pixels of
 // exactly width x height, rows `pitch` bytes apart (a band of a bigger picture's pixels); the

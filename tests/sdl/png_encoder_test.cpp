@@ -82,17 +82,17 @@ TEST(PngEncoder, SdlImageReadsBackThePixels) {
         int w, h;
         int period = 0; // rows that repeat, or the mixed picture
     } cases[] = {
-        {1280, 720}, {333, 77}, // odd widths: rows no multiple of sixteen bytes
-        {1, 5000},              // one column: nothing looks left
-        {5000, 1},              // one row: nothing looks up
-        {1, 1},   {8, 8},
+        {1280, 720},    {333, 77}, // odd widths: rows no multiple of sixteen bytes
+        {1, 5000},                 // one column: nothing looks left
+        {5000, 1},                 // one row: nothing looks up
+        {1, 1},         {8, 8},
         {1280, 120, 6}, {1280, 120, 7}, // repeats near the edge of the compressor's reach
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " period " +
                      std::to_string(c.period));
-        SDL_Surface* s = c.period ? repeating(c.w, c.h, c.period)
-                                  : picture(c.w, c.h, unsigned(c.w * 31 + c.h));
+        SDL_Surface* s =
+            c.period ? repeating(c.w, c.h, c.period) : picture(c.w, c.h, unsigned(c.w * 31 + c.h));
         ASSERT_NE(s, nullptr) << SDL_GetError();
         std::vector<char> out;
         std::string error;
@@ -103,8 +103,8 @@ TEST(PngEncoder, SdlImageReadsBackThePixels) {
         // No bigger than SDL_image's file, give or take a little.
         EXPECT_LE(out.size(), librarySize(s) * 21 / 20 + 64);
         // Blue, green, red, alpha (a software renderer's), with rows wider than the picture.
-        SDL_Surface* bgra = SDL_CreateRGBSurfaceWithFormat(0, c.w + 3, c.h, 32,
-                                                           SDL_PIXELFORMAT_BGRA32);
+        SDL_Surface* bgra =
+            SDL_CreateRGBSurfaceWithFormat(0, c.w + 3, c.h, 32, SDL_PIXELFORMAT_BGRA32);
         ASSERT_NE(bgra, nullptr) << SDL_GetError();
         SDL_Rect whole{0, 0, c.w, c.h};
         SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);

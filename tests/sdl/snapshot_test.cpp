@@ -48,8 +48,8 @@ TEST(GameSnapshots, HoldThePixelsOfSdlsSoftwareRenderer) {
         std::string error;
         ASSERT_TRUE(pictures.write(engine, path, error, kW, kH)) << error;
 
-        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32,
-                                                             SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* target =
+            SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
         ASSERT_NE(renderer, nullptr) << SDL_GetError();
         {
