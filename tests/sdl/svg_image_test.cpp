@@ -186,6 +186,10 @@ TEST(SvgImage, HostileArtDrawsOrFailsWithAReason) {
         {"an infinite size behind a decoy root",
          R"~(<!-- <svg> --><svg width="1e39" height="8"><rect width="8" height="8"/></svg>)~",
          "parse"},
+        {"a root tag of 200,000 bytes",
+         R"~(<svg viewBox="0 0 8 8" width="8" height="8)~" + std::string(200000, 'g') +
+             R"~("><rect width="8" height="8" fill="#ff0000"/></svg>)~",
+         nullptr, 255, 2},
         {"a viewBox of no numbers, cut into bands",
          R"~(<svg viewBox="e . - 4"><rect width="8" height="8"/></svg>)~", "viewBox", -1, 2},
     };
