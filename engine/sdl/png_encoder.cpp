@@ -181,14 +181,22 @@ bool encodePng(const unsigned char* pixels, int width, int height, int pitch, bo
         error = "no memory for the PNG's compressor";
         return false;
     }
-    std::vector<uint8_t> deflated(libdeflate_zlib_compress_bound(compressor.get(), stream.size()));
+    // Deflated straight into the file's IDAT chunk, after room for its length and type.
+    const size_t at = out.size(),
+                 bound = libdeflate_zlib_compress_bound(compressor.get(), stream.size());
+    out.resize(at + 8 + bound);
     const size_t size = libdeflate_zlib_compress(compressor.get(), stream.data(), stream.size(),
-                                                 deflated.data(), deflated.size());
+                                                 out.data() + at + 8, bound);
     if (size == 0 || size > 0x7FFFFFFF) {
+        out.resize(at);
         error = "the PNG's pixels could not be compressed";
         return false;
     }
-    chunk(out, "IDAT", deflated.data(), size);
+    out.resize(at + 8 + size);
+    for (int i = 0; i < 4; ++i)
+        out[at + size_t(i)] = char(uint32_t(size) >> (24 - 8 * i));
+    std::memcpy(out.data() + at + 4, "IDAT", 4);
+    put32(out, uint32_t(libdeflate_crc32(0, out.data() + at + 4, size + 4)));
     chunk(out, "IEND", nullptr, 0);
     return true;
 }
