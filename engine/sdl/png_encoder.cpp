@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <span>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -146,11 +145,7 @@ bool encodePng(const unsigned char* pixels, int width, int height, int pitch, bo
     const bool tries[5] = {true, width > 1, height > 1, width > 1 && height > 1,
                            width > 1 && height > 1};
     const size_t n = size_t(width) * kBpp, line = n + 1;
-    // The filtered rows, in room a thread keeps: a picture's worth, allocated fresh each
-    // time, would cost its page faults (and stay with the thread's allocator anyway).
-    thread_local std::vector<uint8_t> rows;
-    rows.resize(std::max(rows.size(), line * size_t(height)));
-    const std::span<uint8_t> stream(rows.data(), line * size_t(height));
+    std::vector<uint8_t> stream(line * size_t(height));
     // The five ways of a row, and (for rows in blue, green, red, alpha order) the row and the
     // one above it in the PNG's order.
     std::vector<uint8_t> room(5 * line + (bgra ? 2 * n : 0)), zeros(n, 0);
@@ -193,7 +188,6 @@ bool encodePng(const unsigned char* pixels, int width, int height, int pitch, bo
     out.resize(at + 8 + bound);
     const size_t size = libdeflate_zlib_compress(compressor.get(), stream.data(), stream.size(),
                                                  out.data() + at + 8, bound);
-    if (rows.size() > (size_t(32) << 20)) rows = {}; // not kept for an outsized picture
     if (size == 0 || size > 0x7FFFFFFF) {
         out.resize(at);
         error = "the PNG's pixels could not be compressed";
@@ -205,6 +199,7 @@ bool encodePng(const unsigned char* pixels, int width, int height, int pitch, bo
     std::memcpy(out.data() + at + 4, "IDAT", 4);
     put32(out, uint32_t(libdeflate_crc32(0, out.data() + at + 4, size + 4)));
     chunk(out, "IEND", nullptr, 0);
+    out.shrink_to_fit(); // a file kept for the same picture again holds its bytes, not the bound
     return true;
 }
 
