@@ -1,9 +1,8 @@
 #pragma once
-// SVG art rasterised by the parser and rasteriser in this folder, built as C.
+// SVG art rasterised by nanosvg (third_party/nanosvg), built as C.
 #ifdef __cplusplus
 extern "C" {
 #endif
-
 
 // Parses the SVG (the text is written over) and rasterises it at the largest scale that fits
 // width x height, as SDL_image's sized loader does, to the same pixels, into RGBA32 pixels of
