@@ -1,6 +1,7 @@
 #include "stages/engine/enginge_rapairing_drag.h"
 
 #include "core/actions.h"
+#include "core/idle_hint.h"
 #include "core/scale_btn_effect.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
@@ -40,6 +41,7 @@ void EngingeRapairingDrag::Place(GameObject& target) {
     if (Is("Ranch") || Is("Ranch1")) {
         target.addComponent<DragRotation>();
         target.addComponent<ScaleBtnEffect>();
+        Hint(target);
         return;
     }
     auto& controller = find("Controller").component<EngineRepairObj>();
