@@ -11,9 +11,9 @@ namespace stages::garage {
 
 class GarageObj : public eng::Component {
   public:
-    float bounceHeight = 0.45f;   // the parked cars drop into their spots from this high
-    double bounceTime = 0.9;      // seconds
-    double bounceStagger = 0.07;  // between one spot and the next, newest first
+    float bounceHeight = 0.45f;  // the parked cars drop into their spots from this high
+    double bounceTime = 0.9;     // seconds
+    double bounceStagger = 0.07; // between one spot and the next, newest first
 
     void start() override;
     void update() override;

@@ -20,9 +20,8 @@ struct Coded {
 
 TEST(GarageCode, EachChoiceHasItsOwnDigit) {
     const Coded kCases[] = {
-        {{0, 0, 0, 0}, 0},       {{2, 0, 0, 0}, 2},    {{0, 4, 0, 0}, 40},
-        {{0, 0, 3, 0}, 300},     {{0, 0, 0, 5}, 5000}, {{1, 3, 2, 2}, 2231},
-        {{2, 4, 4, 5}, 5442},
+        {{0, 0, 0, 0}, 0},    {{2, 0, 0, 0}, 2},    {{0, 4, 0, 0}, 40},   {{0, 0, 3, 0}, 300},
+        {{0, 0, 0, 5}, 5000}, {{1, 3, 2, 2}, 2231}, {{2, 4, 4, 5}, 5442},
     };
     for (const Coded& c : kCases) {
         EXPECT_EQ(Encode(c.car), c.value) << c.value;
@@ -46,7 +45,8 @@ struct GarageStore : ::testing::Test {
     void park(FinishedCar c) { core::garage::Park(store, c); }
     int logged() {
         int n = 0;
-        for (auto& l : w.lines) n += l.rfind("Garage: ", 0) == 0;
+        for (auto& l : w.lines)
+            n += l.rfind("Garage: ", 0) == 0;
         return n;
     }
 };

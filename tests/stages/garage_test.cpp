@@ -80,8 +80,8 @@ struct GarageTest : ::testing::Test {
         EXPECT_EQ(shown(part(car, "Stickers")), std::vector<int>{c.Sticker});
         GameObject& tyres = part(car, "Tyres");
         const int stock = int(tyres.childCount()) - 1;
-        EXPECT_EQ(shown(tyres), (c.Tyre == stock ? std::vector<int>{stock}
-                                                 : std::vector<int>{c.Tyre, stock}));
+        EXPECT_EQ(shown(tyres),
+                  (c.Tyre == stock ? std::vector<int>{stock} : std::vector<int>{c.Tyre, stock}));
     }
 };
 
@@ -170,8 +170,8 @@ TEST_F(GarageTest, TheShowPlaysOnWithAFullGarageAndAStoreThatCannotBeWritten) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "not_a_dir") << "x";
-    w.engine->setStore(std::make_unique<Store>(dir / "not_a_dir" / "store.json",
-                                               [this](const std::string& l) { w.lines.push_back(l); }));
+    w.engine->setStore(std::make_unique<Store>(
+        dir / "not_a_dir" / "store.json", [this](const std::string& l) { w.lines.push_back(l); }));
     std::vector<FinishedCar> old;
     for (int i = 0; i < kSpots; ++i)
         old.push_back({i % 3, i % 5, 0, 0});
@@ -187,9 +187,12 @@ TEST_F(GarageTest, TheShowPlaysOnWithAFullGarageAndAStoreThatCannotBeWritten) {
     EXPECT_EQ(now.back(), old[kSpots - 2]);
     ASSERT_TRUE(w.until([&] { return !brushing.activeSelf(); }, 40));
     GameObject& panel = w.get("NextBtn");
-    EXPECT_TRUE(w.until([&] {
-        return !w.engine->tweens().running(panel) && std::abs(panel.position().x - 14.15f) < 1e-3f;
-    }, 4));
+    EXPECT_TRUE(w.until(
+        [&] {
+            return !w.engine->tweens().running(panel) &&
+                   std::abs(panel.position().x - 14.15f) < 1e-3f;
+        },
+        4));
     EXPECT_FALSE(fs::exists(dir / "not_a_dir" / "store.json"));
     fs::remove_all(dir);
 }
