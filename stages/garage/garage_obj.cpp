@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ads_service.h"
 #include "core/scene_chain.h"
 #include "core/touch_button.h"
 #include "engine/engine.h"
@@ -15,6 +16,8 @@ using core::garage::kSpots;
 
 void GarageObj::start() {
     engine().platform().setOrientation(Orientation::LandscapeLeft);
+    // The menu's banner would cover the garage's sign; the menu shows it again on return.
+    core::withAds([](core::AdsService& a) { a.HideBanner(); });
     cars_ = core::garage::Read(engine().store());
     find("GarageHint").setActive(cars_.empty());
     for (int i = 0; i < kSpots; ++i)
