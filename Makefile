@@ -3,9 +3,9 @@
 # apt's lock; otherwise prints the apt-get line and stops), configures, builds, then plays or
 # tests. BUILD may be relative or absolute.
 BUILD ?= build
-PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev zlib1g-dev \
+PACKAGES := g++ cmake ninja-build pkg-config patch libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libdeflate-dev \
             nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
-            clang libclang-rt-dev
+            clang libclang-rt-dev xvfb libgl1-mesa-dri
 
 .PHONY: play test test-sanitized test-fuzz build deps bench soak fuzz clean web serve test-web
 
@@ -31,9 +31,11 @@ play: build
 	./tools/play.sh $(BUILD)
 
 # Every test, then every test again built with the address and undefined-behaviour sanitizers,
-# then each fuzzer for 30 seconds, then the browser page played in chromium (test-web).
+# then each fuzzer for 30 seconds, then the browser page played in chromium (test-web). The
+# tests see an X server of their own (Xvfb), so the window tests run wherever make test does.
+XVFB := $(CURDIR)/tools/xvfb.sh
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j$$(nproc)
 	@$(MAKE) --no-print-directory test-sanitized
 	@$(MAKE) --no-print-directory test-fuzz
 	@$(MAKE) --no-print-directory test-web
@@ -42,12 +44,12 @@ test: build
 # of this same build. The benchmarks are not built there (nothing sanitized runs them). Leak
 # checking is off: the system's graphics and sound drivers that SDL loads keep memory until
 # exit, which is not ours to free.
-FUZZERS := script_fuzz scene_fuzz store_fuzz
+FUZZERS := script_fuzz scene_fuzz store_fuzz svg_fuzz
 test-sanitized: deps
 	cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DCARCARE_SANITIZE=ON -DCARCARE_FUZZ=OFF
 	cmake --build $(BUILD)-sanitize --target carcare carcare_tests $(FUZZERS)
-	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$$(nproc)
+	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ctest --output-on-failure -j$$(nproc)
 
 # The fuzzers (clang's libFuzzer, sanitized): a short run in `make test` on the sanitized
 # build, a long one on demand in a build of their own (optimised: more inputs a second).

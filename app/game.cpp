@@ -14,6 +14,7 @@
 #include "stages/dent/register.h"
 #include "stages/engine/register.h"
 #include "stages/finale/register.h"
+#include "stages/garage/register.h"
 #include "stages/interior/register.h"
 #include "stages/mirror/register.h"
 #include "stages/paint/register.h"
@@ -33,6 +34,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
     stages::interior::registerInteriorComponents(registry);
     stages::mirror::registerMirrorComponents(registry);
     stages::finale::registerFinaleComponents(registry);
+    stages::garage::registerGarageComponents(registry);
 }
 
 eng::ComponentRegistry& gameRegistry() {

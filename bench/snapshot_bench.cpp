@@ -100,8 +100,8 @@ void BM_SnapshotSameWritten(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotSameWritten)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
 
-// One picture's PNG, by SDL_image (first argument 0) and by the game's encoder (1): the same
-// bytes; of the washing stage (second argument 0) and of the show (1), which compresses least.
+// One picture's PNG, by SDL_image (first argument 0) and by the game's encoder (1), on one
+// thread: of the washing stage (second argument 0) and of the show (1), which compresses least.
 void BM_PngEncode(benchmark::State& state) {
     Scene s(kScenes[state.range(1)]);
     std::string error;
@@ -115,23 +115,20 @@ void BM_PngEncode(benchmark::State& state) {
     std::vector<char> room(size_t(pixels->pitch) * size_t(pixels->h) * 2); // SDL_image's
     for (auto _ : state) {
         std::vector<char> png;
-        if (state.range(0) >= 1) { // 2: its zlib in one part, one thread
+        if (state.range(0) == 1) {
             eng::sdl::encodePng(static_cast<const unsigned char*>(pixels->pixels), pixels->w,
-                                pixels->h, pixels->pitch, png, error, false,
-                                state.range(0) == 2 ? 1 : 0);
+                                pixels->h, pixels->pitch, false, png, error);
         } else {
             IMG_SavePNG_RW(pixels, SDL_RWFromMem(room.data(), int(room.size())), 1);
         }
         benchmark::DoNotOptimize(png.data());
     }
     state.SetLabel(std::string(kScenes[state.range(1)]) +
-                   (state.range(0) == 1   ? ", the game's encoder"
-                    : state.range(0) == 2 ? ", the game's encoder in one part"
-                                          : ", SDL_image"));
+                   (state.range(0) == 1 ? ", the game's encoder" : ", SDL_image"));
     SDL_FreeSurface(pixels);
 }
 BENCHMARK(BM_PngEncode)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1);
 

@@ -14,44 +14,36 @@ namespace core {
 using namespace eng;
 
 GameObject& Drag::Ghost() const {
-    const std::string& n = gameObject().name();  // "Item3" -> "Pitem3"
+    const std::string& n = gameObject().name(); // "Item3" -> "Pitem3"
     return find("Pitem" + n.substr(n.size() > 4 ? 4 : n.size()));
 }
 
-void Drag::start() { RememberHome(); }
-
-void Drag::onPointerDown() {
-    TakeOffset();
+// The item's pulse goes and its tweens stop (there is nothing left to pause).
+void Drag::Grabbed() {
     GameObject& item = gameObject();
     if (auto* fx = item.findComponent<ButtonEffect>()) item.removeComponent(*fx);
     stopTweens(item);
     item.setLocalEuler({0, 0, 0});
-    SetSortingOrder(50);
     SetColor(Ghost(), {1, 1, 1, 0.5f});
-    PlaySound("ClickSound");
 }
 
-void Drag::onPointerDrag() {
-    FollowPointer();
+void Drag::Work() {
     GameObject& item = gameObject();
     GameObject& ghost = Ghost();
     Vec3 p = item.position(), g = ghost.position();
     if (!(std::fabs(p.x - g.x) < 0.3f && std::fabs(p.y - g.y) < 0.3f)) return;
     find("Particles").child(randomRange(0, 3)).component<ParticleEffect>().play();
     PlaySound("ParSound");
-    RemoveSelf();
+    item.removeComponent(*this);
     if (auto* box = item.findComponent<BoxCollider>()) item.removeComponent(*box);
     SetColor(item, {0, 0, 0, 0});
     SetColor(ghost, {1, 1, 1, 1});
     item.setParent(&find("Done"));
 }
 
-void Drag::onPointerUp() {
-    ShowCursor();
+void Drag::Released() {
     gameObject().addComponent<ButtonEffect>();
-    JumpHome();
-    RestoreSortingOrder();
     SetColor(Ghost(), {1, 1, 1, 0});
 }
 
-}  // namespace core
+} // namespace core

@@ -5,14 +5,14 @@
 namespace core {
 
 class Drag : public ToolDrag {
-public:
-    void start() override;
-    void onPointerDown() override;
-    void onPointerDrag() override;
-    void onPointerUp() override;
+  public:
+    Drag() { touchSound = "ClickSound"; }
 
-private:
-    eng::GameObject& Ghost() const;  // "P" + "item" + the item's number
+  private:
+    void Grabbed() override;
+    void Work() override;
+    void Released() override;
+    eng::GameObject& Ghost() const; // "P" + "item" + the item's number
 };
 
-}  // namespace core
+} // namespace core

@@ -28,6 +28,7 @@ void registerCoreComponents(eng::ComponentRegistry& r) {
         .field("TouchUp", &TouchButton::TouchUp)
         .field("argument", &TouchButton::argument)
         .field("once", &TouchButton::once)
+        .field("dragOut", &TouchButton::dragOut)
         .field("targetScale", &TouchButton::targetScale)
         .field("scaleTime", &TouchButton::scaleTime)
         .field("pressedWaitTime", &TouchButton::pressedWaitTime)

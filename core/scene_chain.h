@@ -15,6 +15,7 @@ inline constexpr const char* kTyres = "12Tyres";
 inline constexpr const char* kFinal = "14Final";
 inline constexpr const char* kRideFinal = "RideFinal";
 // Outside the chain.
+inline constexpr const char* kGarage = "Garage"; // from the menu
 inline constexpr const char* kTopLight = "10TopLight";
 inline constexpr const char* kFruitMis = "5FruitMis";
 

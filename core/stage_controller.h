@@ -29,8 +29,11 @@ struct CarEntry {
     std::string completion = "CompCar";
 };
 
+// The next button comes to one place in every stage, bottom right, where a child looks for it.
+inline constexpr float kNextX = 5.45f, kNextY = -2.75f;
+
 struct NextEntry {
-    float x = 3.83f, y = -1.05f;
+    float x = kNextX, y = kNextY;
     double speed = 6, delay = 0.5;
     eng::Ease ease = eng::Ease::spring;
 };

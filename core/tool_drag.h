@@ -1,7 +1,16 @@
 #pragma once
-// The skeleton of every tool drag handler: the tool follows the finger with its grab offset,
-// jumps home on release, and is put away (parked, handler gone) when its task is done.
-// A stage's handler derives from ToolDrag and calls these steps in its own order.
+// Every tool drag handler: the tool follows the finger with its grab offset, jumps home on
+// release, and is put away (handler gone) when its task is done. The whole sequence lives
+// here, so no handler can miss a step; a stage's handler fills in the hooks below.
+//
+//   start / first callback   home and sorting order remembered, then Begun()
+//   pointer down             offset, sorting order 50, Grabbed(), "TouchSound", tweens paused
+//   drag, every frame        (a finger that was on the tool before the handler came is
+//                            grabbed here first, with no offset), the tool at the finger at
+//                            HeldDepth(), the movement latch, then Work()
+//   release                  pointer shown, sorting order back, home, Released(), tweens resumed
+//   put away (OnEnableFalse) sorting order back, the handler removed, then PutAway()
+#include <string>
 #include <utility>
 
 #include "engine/component.h"
@@ -13,51 +22,61 @@ namespace core {
 inline constexpr eng::Vec3 kParkingSpot{3.80809f, -4.4181f, 0};
 
 class ToolDrag : public eng::Component {
-public:
-    eng::Vec3 offset;  // tool world position minus the pointer's world point, at pointer down
-    eng::Vec3 Pos;     // the tool's local position when the handler started: its home
-    int Sort = 0;      // the tool sprite's sorting order when the handler started
-    eng::Vec3 cPos;    // movement latch: position recorded on an earlier drag frame
-    int a = 0;         // movement latch: 1 while cPos holds a recorded position
+  public:
+    eng::Vec3 offset; // tool world position minus the pointer's world point, at pointer down
+    eng::Vec3 Pos;    // the tool's local position when the handler started: its home
+    int Sort = 0;     // the tool sprite's sorting order when the handler started
+    eng::Vec3 cPos;   // movement latch: position recorded on an earlier drag frame
+    int a = 0;        // movement latch: 1 while cPos holds a recorded position
 
-protected:
-    // Start values (home, sorting order, per-tool values) are taken once, on the first of
-    // start / pointer down / drag / release: the engine delivers pointer events before the start
-    // of a component added last frame, and the home must never be a dragged position.
-    bool FirstCallback() { return !std::exchange(begun_, true); }
-    // Held fingers: pointer down calls Hold(). A drag with no pointer down before it comes from a
-    // finger that was on the tool before this handler was added; LateHold() is then true once,
-    // and the handler runs its pointer-down steps without the grab offset (it stays 0, so the
-    // tool comes to the finger). Release calls LetGo().
-    void Hold() { held_ = true; }
-    bool LateHold() { return !std::exchange(held_, true); }
-    void LetGo() { held_ = false; }
+    void start() final { Begin(); }
+    void onPointerDown() final;
+    void onPointerDrag() final;
+    void onPointerUp() final;
+    // Put away; public, for the contact handlers that finish a tool's task.
+    void OnEnableFalse();
+
+  protected:
+    // A handler that leaves the sorting order alone (the mirror's): neither remembered, raised
+    // nor restored.
+    bool keepsSortingOrder = false;
+    // The sound object played on every grab.
+    std::string touchSound = "TouchSound";
+
+    // Hooks, each run inside the sequence above.
+    virtual void Begun() {}    // the per-tool start values
+    virtual void Grabbed() {}  // after the sorting order, before the touch sound
+    virtual void Work() {}     // every drag frame, after the tool moved
+    virtual void Released() {} // after the jump home, before the tweens resume
+    virtual void PutAway() { Park(); }
+    virtual float HeldDepth() const { return 0; } // world z while held
+
+    // The same put-away, but the tool stays on, back home and still (sorting order `Sort`).
+    void PutAwayAtHome();
 
     // The pointer's screen position converted to a world point by the main camera.
     eng::Vec3 PointerWorld() const;
-    // Handler start: home and sorting order remembered.
-    void RememberHome();
-    // Pointer down: the grab offset.
-    void TakeOffset();
     void SetSortingOrder(int order);
     void RestoreSortingOrder() { SetSortingOrder(Sort); }
-    // Pointer drag: the tool at the pointer plus the offset, world z 0.
-    void FollowPointer();
-    // Pointer drag: afterwards `a` is 0 exactly on a frame on which the tool stands away from
-    // the position recorded on an earlier frame.
-    void MovementLatch();
-    // Pointer release.
-    void ShowCursor();
     void JumpHome();
-    void PauseTweens();
-    void ResumeTweens();
-    // Put away: the handler removed (no more pointer events from the end of the frame).
-    void RemoveSelf();
     void Park(eng::Vec3 spot = kParkingSpot);
+    // What a child sees as on target: the centre of the tool's picture over the ghost's picture,
+    // whatever their depths.
+    bool OnGhost(eng::GameObject& ghost) const;
+    template <class C> void RemoveIfThere() {
+        if (auto* c = gameObject().findComponent<C>()) gameObject().removeComponent(*c);
+    }
 
-private:
+  private:
+    // Start values are taken once, on the first of start / pointer down / drag / release: the
+    // engine delivers pointer events before the start of a component added last frame, and the
+    // home must never be a dragged position.
+    void Begin();
+    void Grab(bool takeOffset);
+    void MovementLatch();
+
     bool begun_ = false;
     bool held_ = false;
 };
 
-}  // namespace core
+} // namespace core

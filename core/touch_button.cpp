@@ -1,5 +1,6 @@
 #include "core/touch_button.h"
 
+#include "core/effects/wobble.h"
 #include "core/grown_up_gate.h"
 #include "core/scale_btn_effect.h"
 #include "engine/engine.h"
@@ -11,6 +12,23 @@ namespace core {
 
 using namespace eng;
 
+// A button that starts switched off catches a touch too (and wobbles): its collider comes with
+// the scene, not with its first start.
+void TouchButton::loaded() {
+    TakeCollider();
+}
+
+void TouchButton::TakeCollider() {
+    GameObject& self = gameObject();
+    if (!self.findComponent<Wobble>()) self.addComponent<Wobble>();
+    if (!self.findComponent<BoxCollider>()) {
+        auto& box = self.addComponent<BoxCollider>();
+        Vec2 size{1, 1};
+        if (auto* sprite = self.findComponent<SpriteRenderer>()) size = sprite->drawnSize();
+        box.size = {size.x, size.y, 0.2f};
+    }
+}
+
 void TouchButton::start() {
     GameObject& self = gameObject();
     ownCamera_ = viewCamera.empty();
@@ -21,12 +39,7 @@ void TouchButton::start() {
         upSprite_ = cat.indexOf(buttonUpSprite);
         pressedSprite_ = cat.indexOf(buttonPressedSprite);
     }
-    if (!self.findComponent<BoxCollider>()) {
-        auto& box = self.addComponent<BoxCollider>();
-        Vec2 size{1, 1};
-        if (auto* sprite = self.findComponent<SpriteRenderer>()) size = sprite->drawnSize();
-        box.size = {size.x, size.y, 0.2f};
-    }
+    TakeCollider(); // a button added by code
     bool anySound = !buttonDownSound.empty() || !buttonUpSound.empty() || !buttonPressedSound.empty();
     if (anySound && !self.findComponent<SoundSource>()) self.addComponent<SoundSource>().playOnStart = false;
 }
@@ -94,6 +107,7 @@ Sequence TouchButton::press(int finger) {
         }
         if (!at) break;
         bool hit = hits(*at, false);
+        if (over && !hit && dragOut) break;
         if (over && !hit) {  // the pointer has left; the button stays busy until the press ends
             if (targetScale != 1) co_await scale(targetScale, 1);
             playSound(buttonUpSound);

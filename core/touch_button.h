@@ -26,11 +26,15 @@ public:
     // After its release message the button switches itself off and stops pulsing, so the task
     // it starts runs once.
     bool once = false;
+    // A finger that slides off the button answers as a tap would, at once: a tool dragged out
+    // of its tray, a placed tool pulled.
+    bool dragOut = false;
     float targetScale = 1.1f;
     float scaleTime = 0.05f;
     float pressedWaitTime = 0.3f;
     eng::Handle<GrownUpGate> gate;  // none: the messages go at once
 
+    void loaded() override;
     void start() override;
     void onEnable() override;
     void update() override;
@@ -43,6 +47,7 @@ public:
     bool sends(const std::string& message) const { return TouchDown == message || TouchUp == message; }
 
 private:
+    void TakeCollider();
     eng::Sequence press(int finger);
     eng::Sequence scale(float from, float to);
     eng::Camera* camera();

@@ -35,6 +35,9 @@ public:
     // Lifecycle, called by the engine.
     virtual void created() {}  // once, when the object is first active with this component
     virtual void start() {}    // once, in the frame after it became live
+    // Once, when the scene file that holds it has been built, enabled or not, before anything
+    // comes alive (a button that starts switched off still takes its collider here).
+    virtual void loaded() {}
     virtual void update() {}   // every frame while live
     virtual void onEnable() {}
     virtual void onDisable() {}

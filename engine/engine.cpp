@@ -470,6 +470,12 @@ void Engine::startScene(const std::string& name) {
     for (auto& o : fresh) roots_.push_back(std::move(o));
     sceneName_ = name;
     structureDirty_ = true;
+    // Every component of the new scene hears once that it is built, enabled or not.
+    for (GameObject* o : built)
+        walk(*o, [this](GameObject& g) {
+            for (Component* c : g.componentSnapshot())
+                guarded(c, "loaded", [c] { c->loaded(); });
+        });
     for (GameObject* o : built) o->refreshActive(true);
     if (onSceneStarted) onSceneStarted(name);
 }

@@ -53,6 +53,11 @@ void mainmenu::OnPlay() {
     engine().loadScene(core::scenes::kSelection);
 }
 
+void mainmenu::OnGarage() {
+    core::PlaySound("Sound");
+    engine().loadScene(core::scenes::kGarage);
+}
+
 void mainmenu::privacyBtn() {
     privacyBtnCheck->setActive(true);
     SetMenuButtons(false);

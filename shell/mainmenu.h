@@ -20,6 +20,7 @@ public:
     void CallBannre_Custum();
     void Show_CustomBanner();
     void OnPlay();
+    void OnGarage(); // the finished cars
     void privacyBtn();
     void okBtn();
 };

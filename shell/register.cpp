@@ -47,7 +47,8 @@ void registerShellComponents(eng::ComponentRegistry& r) {
         .message("Show_CustomBanner", &mainmenu::Show_CustomBanner)
         .message("OnPlay", &mainmenu::OnPlay)
         .message("privacyBtn", &mainmenu::privacyBtn)
-        .message("okBtn", &mainmenu::okBtn);
+        .message("okBtn", &mainmenu::okBtn)
+        .message("OnGarage", &mainmenu::OnGarage);
     r.add<AdsConsent>("AdsConsent")
         .field("policySite", &AdsConsent::policySite)
         .message("StartPolicyBtnClicked", &AdsConsent::StartPolicyBtnClicked)

@@ -11,16 +11,23 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCARCARE_FUZZ=ON >/dev/null
 fi
-cmake --build "$build" --target script_fuzz scene_fuzz store_fuzz
+cmake --build "$build" --target script_fuzz scene_fuzz store_fuzz svg_fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The game's art, each behind the three bytes the SVG harness reads first: 128 x 72 pixels in
+# two bands.
+mkdir -p "$work/svg-seeds"
+for f in "$root"/assets/*.svg; do
+  { printf '\177\107\001'; cat "$f"; } >"$work/svg-seeds/$(basename "$f")"
+done
 declare -A seeds=(
   [script]="$root/scripts"
   [scene]="$root/scenes $root/scenes/prefabs $root/tests/fixtures/engine/scenes"
   [store]="$root/fuzz/corpus/store"
+  [svg]="$work/svg-seeds"
 )
 status=0
-for f in script scene store; do
+for f in script scene store svg; do
   mkdir -p "$work/$f"
   echo "fuzz: $f for ${seconds} s"
   rc=0

@@ -10,7 +10,7 @@ jobs=$(nproc)
 export NODE_PATH=/usr/share/nodejs # emcc cannot find its own JavaScript tools without it
 
 need=()
-for p in emscripten cmake ninja-build nlohmann-json3-dev fonts-dejavu-core; do
+for p in emscripten cmake ninja-build patch nlohmann-json3-dev fonts-dejavu-core; do
   dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -211,6 +211,17 @@ try {
   }), { timeout: WAIT_MS, polling: 200 }).then(() => true, () => false);
   check(inDb && await page.evaluate(() => window.carcare.syncs) > 0, 'the store was synced to IndexedDB');
 
+  // The garage (by touch): empty, with its hint; the back control leads to the menu again.
+  await tap(await where('GarageBtn'));
+  await need('the garage button leads to the garage', 'scene Garage', 'active GarageHint');
+  await wait({ s: 0.3 });
+  const garage = await shot('2b-garage');
+  check(region(garage, await where('GarageHint'), 80).spread > 20, 'the empty garage shows its hint');
+  await page.click('#back');
+  await need('the back control leads from the garage to the menu', 'scene 1Start');
+  await wait({ s: 4.3 });
+  await after('enabled Play');
+
   // Play (by mouse), then car 2 (by touch). The selection shows the banner that has loaded by
   // then; on a slow machine the page gets there in less game time than the banner's load.
   await after('log "HandleAdLoaded event received"');

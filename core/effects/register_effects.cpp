@@ -19,12 +19,14 @@
 #include "core/effects/scroll_script.h"
 #include "core/effects/select_effect.h"
 #include "core/effects/start_rotate.h"
+#include "core/effects/wobble.h"
 #include "core/sound/bg_sound_controller.h"
 
 namespace core {
 
 void registerEffectComponents(eng::ComponentRegistry& r) {
     r.add<selectEffect>("selectEffect");
+    r.add<Wobble>("Wobble");
     r.add<ArrowEffect>("ArrowEffect");
     r.add<HandMove>("HandMove");
     r.add<HandRight>("HandRight");

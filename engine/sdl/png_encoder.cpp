@@ -1,10 +1,7 @@
 #include "engine/sdl/png_encoder.h"
 
 #ifndef __EMSCRIPTEN__ // the browser build writes its rare pictures with SDL_image
-#include "engine/sdl/deflate_parts.h"
-#include "engine/sdl/helper_threads.h"
-#include "engine/sdl/png_crc.h"
-#include "engine/sdl/spare_bytes.h"
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,26 +15,19 @@ namespace eng::sdl {
 
 namespace {
 
-constexpr size_t kChunk = 8192; // the library's IDAT size
-constexpr size_t kBpp = 4;      // bytes a pixel
-
-// A picture's filtered rows are deflated in parts of about this many bytes, side by side: a
-// part's start, and the parse joining it, cost about as much as a few KiB parsed; and parts
-// this small share the work out evenly where some parts of a picture take long to parse.
-constexpr size_t kPart = 128 << 10;
+constexpr size_t kBpp = 4; // bytes a pixel
+constexpr int kLevel = 6;  // about zlib's default size, in less than half its time
 
 void put32(std::vector<char>& out, uint32_t v) {
     char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
     out.insert(out.end(), b, b + 4);
 }
 
-void chunk(std::vector<char>& out, const char* type, const unsigned char* data, size_t size) {
+void chunk(std::vector<char>& out, const char* type, const void* data, size_t size) {
     put32(out, uint32_t(size));
     out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), reinterpret_cast<const char*>(data),
-               reinterpret_cast<const char*>(data) + size);
-    uint32_t c = pngCrc(0, reinterpret_cast<const unsigned char*>(type), 4);
-    put32(out, pngCrc(c, data, size));
+    out.insert(out.end(), static_cast<const char*>(data), static_cast<const char*>(data) + size);
+    put32(out, uint32_t(libdeflate_crc32(libdeflate_crc32(0, type, 4), data, size)));
 }
 
 // A filtered byte's cost: its distance from zero, bytes of 128 and more counting as negative.
@@ -99,11 +89,11 @@ void filterRow(const uint8_t* cur, const uint8_t* prev, size_t n, uint8_t* out[5
         __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i - kBpp));
         // The rounded-down mean: the rounded-up one less the odd bit.
         __m128i mean = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
-        __m128i predicted = _mm_packus_epi16(
-            paeth8(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
-                   _mm_unpacklo_epi8(c, zero)),
-            paeth8(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
-                   _mm_unpackhi_epi8(c, zero)));
+        __m128i predicted =
+            _mm_packus_epi16(paeth8(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
+                                    _mm_unpacklo_epi8(c, zero)),
+                             paeth8(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
+                                    _mm_unpackhi_epi8(c, zero)));
         __m128i ways[5] = {x, _mm_sub_epi8(x, a), _mm_sub_epi8(x, b), _mm_sub_epi8(x, mean),
                            _mm_sub_epi8(x, predicted)};
         for (int f = 1; f < 5; ++f)
@@ -134,12 +124,12 @@ void filterRow(const uint8_t* cur, const uint8_t* prev, size_t n, uint8_t* out[5
 
 } // namespace
 
-bool encodesLikeTheLibrary(int width, int height) {
-    return width > 0 && height > 0 && (uint64_t(width) * kBpp + 1) * uint64_t(height) > 16384;
-}
-
-bool encodePng(const unsigned char* rgba, int width, int height, int pitch, std::vector<char>& out,
-               std::string& error, bool bgra, int parts) {
+bool encodePng(const unsigned char* pixels, int width, int height, int pitch, bool bgra,
+               std::vector<char>& out, std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = "a PNG needs at least one pixel";
+        return false;
+    }
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.insert(out.end(), signature, signature + 8);
     unsigned char ihdr[13] = {};
@@ -151,57 +141,65 @@ bool encodePng(const unsigned char* rgba, int width, int height, int pitch, std:
     ihdr[9] = 6; // RGBA; compression, filter method and interlace stay 0
     chunk(out, "IHDR", ihdr, sizeof ihdr);
 
-    // The library's filters for this size: no filter that looks up on a single row, none
-    // that looks left on a single column.
+    // No filter that looks up on a single row, none that looks left on a single column.
     const bool tries[5] = {true, width > 1, height > 1, width > 1 && height > 1,
                            width > 1 && height > 1};
     const size_t n = size_t(width) * kBpp, line = n + 1;
-    const size_t bytes = line * size_t(height);
-    // On few cores, fewer parts: each costs its start and its joining once more.
-    const int threads = pictureHelpers().count() + 1;
-    if (parts <= 0)
-        parts = threads == 1 ? 1 : int(std::clamp<size_t>(bytes / kPart, 1, 4 * size_t(threads)));
-    const int bands = std::min(parts, threads);
-    // The rows filtered side by side into one stream, in bands of rows each with rows of room
-    // of its own: the five ways of the row, and (for rows in blue, green, red, alpha order)
-    // the row and the one above it in the PNG's order.
-    SpareBytes stream(bytes);
-    pictureHelpers().run(size_t(bands), [&](size_t k) {
-        const int first = int(int64_t(height) * int64_t(k) / bands),
-                  end = int(int64_t(height) * int64_t(k + 1) / bands);
-        std::vector<uint8_t> room(5 * line + (bgra ? 2 * n : 0)), zeros(n, 0);
-        uint8_t* filtered[5];
-        for (int f = 0; f < 5; ++f)
-            filtered[f] = room.data() + size_t(f) * line;
-        auto row = [&](int y) {
-            const uint8_t* cur = rgba + ptrdiff_t(y) * pitch;
-            if (!bgra) return cur;
-            uint8_t* into = room.data() + 5 * line + size_t(y % 2) * n;
-            for (size_t i = 0; i < n; i += kBpp) {
-                into[i] = cur[i + 2], into[i + 1] = cur[i + 1];
-                into[i + 2] = cur[i], into[i + 3] = cur[i + 3];
-            }
-            return static_cast<const uint8_t*>(into);
-        };
-        const uint8_t* prev = first > 0 ? row(first - 1) : zeros.data();
-        for (int y = first; y < end; ++y) {
-            const uint8_t* cur = row(y);
-            uint64_t sums[5];
-            filterRow(cur, prev, n, filtered, sums);
-            // The least sum wins; at equal sums the earlier filter.
-            int best = 0;
-            for (int f = 1; f < 5; ++f)
-                if (tries[f] && sums[f] < sums[best]) best = f;
-            std::memcpy(stream.data() + size_t(y) * line, filtered[best], line);
-            prev = cur;
+    std::vector<uint8_t> stream(line * size_t(height));
+    // The five ways of a row, and (for rows in blue, green, red, alpha order) the row and the
+    // one above it in the PNG's order.
+    std::vector<uint8_t> room(5 * line + (bgra ? 2 * n : 0)), zeros(n, 0);
+    uint8_t* filtered[5];
+    for (int f = 0; f < 5; ++f)
+        filtered[f] = room.data() + size_t(f) * line;
+    auto row = [&](int y) {
+        const uint8_t* cur = pixels + ptrdiff_t(y) * pitch;
+        if (!bgra) return cur;
+        uint8_t* into = room.data() + 5 * line + size_t(y % 2) * n;
+        for (size_t i = 0; i < n; i += kBpp) {
+            into[i] = cur[i + 2], into[i + 1] = cur[i + 1];
+            into[i + 2] = cur[i], into[i + 3] = cur[i + 3];
         }
-    });
-    std::vector<uint8_t> deflated;
-    if (!deflateInParts(stream.data(), bytes, parts, deflated, error)) return false;
-    // An IDAT each time the library's buffer fills, the rest after.
-    for (size_t at = 0; at < deflated.size(); at += kChunk)
-        chunk(out, "IDAT", deflated.data() + at, std::min(kChunk, deflated.size() - at));
+        return static_cast<const uint8_t*>(into);
+    };
+    const uint8_t* prev = zeros.data();
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* cur = row(y);
+        uint64_t sums[5];
+        filterRow(cur, prev, n, filtered, sums);
+        // The least sum wins; at equal sums the earlier filter.
+        int best = 0;
+        for (int f = 1; f < 5; ++f)
+            if (tries[f] && sums[f] < sums[best]) best = f;
+        std::memcpy(stream.data() + size_t(y) * line, filtered[best], line);
+        prev = cur;
+    }
+
+    // A compressor a thread, kept: making one costs more than a small picture's deflate.
+    thread_local std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)>
+        compressor(libdeflate_alloc_compressor(kLevel), libdeflate_free_compressor);
+    if (!compressor) {
+        error = "no memory for the PNG's compressor";
+        return false;
+    }
+    // Deflated straight into the file's IDAT chunk, after room for its length and type.
+    const size_t at = out.size(),
+                 bound = libdeflate_zlib_compress_bound(compressor.get(), stream.size());
+    out.resize(at + 8 + bound);
+    const size_t size = libdeflate_zlib_compress(compressor.get(), stream.data(), stream.size(),
+                                                 out.data() + at + 8, bound);
+    if (size == 0 || size > 0x7FFFFFFF) {
+        out.resize(at);
+        error = "the PNG's pixels could not be compressed";
+        return false;
+    }
+    out.resize(at + 8 + size);
+    for (int i = 0; i < 4; ++i)
+        out[at + size_t(i)] = char(uint32_t(size) >> (24 - 8 * i));
+    std::memcpy(out.data() + at + 4, "IDAT", 4);
+    put32(out, uint32_t(libdeflate_crc32(0, out.data() + at + 4, size + 4)));
     chunk(out, "IEND", nullptr, 0);
+    out.shrink_to_fit(); // a file kept for the same picture again holds its bytes, not the bound
     return true;
 }
 

@@ -5,6 +5,10 @@
 // Images are rasterised at the pixel size they are drawn and cached by (image, width, height).
 // While a drawn size keeps changing (a scale tween, a pulsing button) the raster size snaps to
 // a coarse ladder and the GPU scales the rest; once it settles, the exact size is rasterised.
+//
+// Its parts, one file each: scene_look.cpp (what the scene shows, resolved), raster_cache.cpp
+// (the images and the size ladder), kept_picture.cpp (drawing only what changed, the still
+// layers), scene_renderer.cpp (drawing).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,7 +17,7 @@
 
 #include "engine/engine.h"
 #include "engine/sdl/fonts.h"
-#include "engine/sdl/particle_motion.h"
+#include "engine/sdl/scene_look.h"
 
 struct SDL_Renderer;
 struct SDL_Rect;
@@ -23,55 +27,6 @@ struct SDL_Surface;
 namespace eng::sdl {
 
 class HelperThreads;
-
-// What the main camera shows of a scene, copied out of it: it can be drawn after the scene has
-// changed, or by another renderer on another thread, and draws the picture of that moment.
-struct SceneLook {
-    enum class Kind { Sprite, Text, Particles, Joystick };
-    struct Drawable { // a component's drawing fields, by its own names; only its kind's set
-        Kind kind;
-        int order;
-        float z;
-        int sequence; // scene order
-        Affine matrix;
-        long serial = 0;
-        std::string image, text, align;
-        Color color, outlineColor, knobColor;
-        Vec2 size, pivot, textureOffset, knob; // size: a sprite's drawn size
-        Rect clip;
-        bool flipX = false;
-        float fontSize = 0, outline = 0, radius = 0, knobRadius = 0;
-        size_t first = 0, count = 0;  // particles: their range in `particles`
-        size_t shapes = 0, kinds = 0; // particles: the range of their shapes in `shapes`
-        unsigned seed = 0;
-        double time = 0;
-    };
-    struct Shape { // a particle shape and the local size of one particle
-        std::string image;
-        Vec2 size;
-    };
-    const Engine* engine = nullptr; // whose scene it shows (not to be read from other threads)
-    Vec2 screen;
-    bool hasCamera = false;
-    Color background;
-    Rect viewport;               // in SDL pixels (origin top left)
-    float k = 1, ox = 0, oy = 0; // SDL pixel = (ox + k x, oy - k y)
-    std::vector<Drawable> drawables;
-    std::vector<Particle> particles;
-    std::vector<Shape> shapes;
-
-    // Looks at the scene as the main camera shows it on a screen of that many pixels; what
-    // the last look held keeps its room.
-    void take(Engine& engine, Vec2 screen);
-};
-
-// The order things are drawn in (of a SceneLook::Drawable or anything with its three
-// fields): sorting order, then farther first (larger z), then scene order.
-template <class T> bool drawnBefore(const T& a, const T& b) {
-    if (a.order != b.order) return a.order < b.order;
-    if (a.z != b.z) return a.z > b.z;
-    return a.sequence < b.sequence;
-}
 
 struct DrawStats {
     long rasterized = 0;    // SVG rasterisations since the renderer was made
@@ -144,11 +99,6 @@ class SceneRenderer {
     // wanted at once). On by default: a picture whose reach, turned any way, meets the view
     // is ready when it comes in.
     void rasterizeNearby(bool on) { rasterizeNearby_ = on; }
-    // For a software renderer that draws into `target` (a surface), whole pictures (not with
-    // keepPicture()): sprites drawn turned are turned beforehand, side by side on the helper
-    // threads, as SDL's software renderer turns them (sdl_rotate/), and blended in as it
-    // blends them. Null: SDL turns them as it draws (the default).
-    void turnOnHelpers(SDL_Surface* target) { turnTarget_ = target; }
 
   private:
     using Kind = SceneLook::Kind;
@@ -161,7 +111,6 @@ class SceneRenderer {
         int sequence; // scene order
         Affine matrix;
         int image = -1, w = 0, h = 0; // sprite: raster size
-        bool turned = false;          // sprite: drawn turned, to be turned beforehand
         int point = 0, outline = 0;   // text: point size, outline in raster pixels
         size_t shapes = 0;            // particles: first of its shapes in shapeRefs_
         uint64_t look = 0;            // digest of everything that decides its pixels
@@ -186,15 +135,6 @@ class SceneRenderer {
         long used = 0;
         bool opaque = false;  // every texel fully opaque
         bool nearest = false; // sampled texel by texel, not blended between texels
-        SDL_Surface* pixels = nullptr; // its texels, kept to turn it beforehand
-    };
-    struct Turn { // a copy SDL would turn, turned beforehand
-        Texture* from;
-        float x, y, w, h, cx, cy; // the copy's rectangle and centre, as given to SDL
-        double angle;
-        int flip;
-        SDL_Surface* turned = nullptr;
-        int atX = 0, atY = 0; // where SDL puts it on the target
     };
     struct TextTexture {
         int point, outline;
@@ -217,9 +157,13 @@ class SceneRenderer {
     struct Miss {
         uint64_t key;
         int image, w, h;
-        bool keep; // its texels too
     };
 
+    // A raster's key in the cache: its image and pixel size.
+    static uint64_t packKey(int image, int w, int h) {
+        return (uint64_t(uint32_t(image)) << 32) | (uint64_t(uint32_t(w) & 0xFFFF) << 16) |
+               uint64_t(uint32_t(h) & 0xFFFF);
+    }
     uint64_t resolve(Log* log);
     bool placement(const Affine& m, Placement& out) const;
     bool visible(const Placement& p, float x0, float x1, float y0, float y1) const;
@@ -230,7 +174,7 @@ class SceneRenderer {
     std::pair<int, int> rasterSize(long serial, float w, float h, bool alwaysCoarse);
     int imageId(const std::string& name);
     bool loadImage(int id);
-    void want(int image, int w, int h, bool keep = false);
+    void want(int image, int w, int h);
     void rasterizeMisses();
     Texture* sprite(int image, int w, int h);
     TextTexture* text(const Drawable& label, int point, int outline);
@@ -252,12 +196,7 @@ class SceneRenderer {
     // A texture of the surface (which it frees), blended and filtered as every layer is.
     SDL_Texture* makeTexture(SDL_Surface* surface);
     SDL_Texture* textureOf(SDL_Surface* surface); // the same, the surface kept
-    void upload(int image, SDL_Surface* surface, const std::string& error, Texture& t,
-                bool keep = false);
-    size_t firstDrawn(const SDL_Rect& clip, size_t from, size_t to);
-    void turnAll(const SDL_Rect& clip, size_t from);
-    void turn(Turn& copy) const;
-    bool drawTurned(Turn& copy);
+    void upload(int image, SDL_Surface* surface, const std::string& error, Texture& t);
     size_t coverFor(const SDL_Rect& clip, size_t from, size_t to);
     void drawRegion(const SDL_Rect& clip, size_t from, bool cull, size_t to, bool still);
     void noteShown(size_t from, const SDL_Rect& clip);
@@ -283,10 +222,6 @@ class SceneRenderer {
     long frame_ = 0;
     bool rasterizeHidden_ = true;
     bool rasterizeNearby_ = true;
-    SDL_Surface* turnTarget_ = nullptr;
-    std::vector<Turn> turns_; // this picture's, in the order it draws them
-    size_t nextTurn_ = 0;
-    bool planning_ = false; // drawing only notes what is turned
     // A look's new images are rasterised side by side on them and the calling thread. Made
     // with the renderer: a window's, made before OpenGL's library loads, then has them ready
     // (a thread made while a library loads waits for it). Or shared: helpers_ is then those.

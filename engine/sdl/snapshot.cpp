@@ -21,7 +21,6 @@
 #include "engine/sdl/helper_threads.h"
 #include "engine/sdl/png_encoder.h"
 #include "engine/sdl/scene_renderer.h"
-#include "engine/sdl/spare_bytes.h"
 #include "engine/sdl/window.h"
 
 namespace eng::sdl {
@@ -38,6 +37,7 @@ int writers() {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
 // SDL_image writes the PNG into memory, so that every failure of the file shows (it does not
 // check its writes).
 Sint64 memSize(SDL_RWops* rw) {
@@ -59,6 +59,7 @@ int memClose(SDL_RWops* rw) {
     SDL_FreeRW(rw);
     return 0;
 }
+#endif
 
 // Pictures asked for and not written yet: those waiting to be drawn hold only what the scene
 // showed; those drawn hold their pixels, and at most two more than the writers are.
@@ -82,18 +83,11 @@ struct Snapshotter::Impl {
         std::string error;
         bool ready = false; // set with the lock held
     };
-    // A picture's pixels for the encoder, in spare bytes: fresh memory for each would cost its
-    // page faults on the drawer's thread.
-    struct Pixels {
-        std::unique_ptr<SpareBytes> bytes;
-        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface{nullptr, SDL_FreeSurface};
-        SDL_Surface* get() const { return surface.get(); }
-        bool make(int w, int h, Uint32 format) {
-            bytes = std::make_unique<SpareBytes>(size_t(w) * size_t(h) * 4);
-            surface.reset(
-                SDL_CreateRGBSurfaceWithFormatFrom(bytes->data(), w, h, 32, w * 4, format));
-            return surface != nullptr;
-        }
+    struct Pixels { // a picture drawn, to be encoded
+        std::vector<unsigned char> bytes;
+        int w = 0, h = 0, pitch = 0;
+        Uint32 format = 0;
+        bool held() const { return !bytes.empty(); }
     };
     struct Job {
         long serial = 0;
@@ -158,7 +152,6 @@ struct Snapshotter::Impl {
             scene = std::make_unique<SceneRenderer>(renderer, assetDir, &pictureHelpers());
             scene->rasterizeHidden(false); // a still shows nothing under its cover
             scene->rasterizeNearby(false);  // nor what lies only near the view
-            scene->turnOnHelpers(surface);
             width = w, height = h;
             return true;
         }
@@ -184,14 +177,11 @@ struct Snapshotter::Impl {
             scene->render();
             SDL_RenderFlush(renderer);
             // Copied as they are: the encoder puts them in the PNG's byte order as it goes.
-            const Uint32 format = surface->format->format;
-            if (!j.pixels.make(surface->w, surface->h, format) ||
-                SDL_ConvertPixels(surface->w, surface->h, format, surface->pixels, surface->pitch,
-                                  format, j.pixels.get()->pixels, j.pixels.get()->pitch) != 0) {
-                j.error = "cannot write " + j.path + ": " + SDL_GetError();
-                j.pixels = {};
-                return;
-            }
+            Pixels& p = j.pixels;
+            p.w = surface->w, p.h = surface->h, p.pitch = surface->pitch;
+            p.format = surface->format->format;
+            const auto* from = static_cast<const unsigned char*>(surface->pixels);
+            p.bytes.assign(from, from + size_t(p.pitch) * size_t(p.h));
             j.png = std::make_shared<Png>();
             recent.push_back({digest, j.png});
             if (recent.size() > 16) recent.pop_front();
@@ -254,29 +244,29 @@ struct Snapshotter::Impl {
     }
 
     void encode(Job& j) { // without the lock
-        if (SDL_Surface* pixels = j.pixels.get()) {
+        if (j.pixels.held()) {
+            const Pixels& p = j.pixels;
             Png& png = *j.png;
-            bool ours = false;
-#ifndef __EMSCRIPTEN__ // the browser build has SDL_image's encoder only
-            const Uint32 format = pixels->format->format;
-            ours = encodesLikeTheLibrary(pixels->w, pixels->h) &&
-                   (format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_BGRA32);
-            if (ours)
-                encodePng(static_cast<const unsigned char*>(pixels->pixels), pixels->w, pixels->h,
-                          pixels->pitch, png.bytes, png.error,
-                          format == SDL_PIXELFORMAT_BGRA32);
-#endif
-            if (!ours) {
-                SDL_RWops* rw = SDL_AllocRW();
-                bool ok = rw != nullptr;
-                if (ok) {
-                    rw->size = memSize, rw->seek = memSeek, rw->read = memRead;
-                    rw->write = memWrite, rw->close = memClose;
-                    rw->hidden.unknown.data1 = &png.bytes;
-                    ok = IMG_SavePNG_RW(pixels, rw, 1) == 0;
-                }
-                if (!ok) png.error = IMG_GetError();
+#ifdef __EMSCRIPTEN__ // the browser build has SDL_image's encoder only
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<unsigned char*>(p.bytes.data()), p.w, p.h, 32, p.pitch, p.format);
+            SDL_RWops* rw = surface ? SDL_AllocRW() : nullptr;
+            bool ok = rw != nullptr;
+            if (ok) {
+                rw->size = memSize, rw->seek = memSeek, rw->read = memRead;
+                rw->write = memWrite, rw->close = memClose;
+                rw->hidden.unknown.data1 = &png.bytes;
+                ok = IMG_SavePNG_RW(surface, rw, 1) == 0;
             }
+            if (!ok) png.error = IMG_GetError();
+            SDL_FreeSurface(surface);
+#else
+            if (p.format == SDL_PIXELFORMAT_RGBA32 || p.format == SDL_PIXELFORMAT_BGRA32)
+                encodePng(p.bytes.data(), p.w, p.h, p.pitch, p.format == SDL_PIXELFORMAT_BGRA32,
+                          png.bytes, png.error);
+            else
+                png.error = "pixels in an unknown format";
+#endif
             j.pixels = {};
             std::lock_guard lock(mutex);
             png.ready = true;
@@ -331,7 +321,7 @@ struct Snapshotter::Impl {
                 drawer->draw(j);
                 lock.lock();
                 drawer->busy = false;
-                if (!j.pixels.get()) --holding;
+                if (!j.pixels.held()) --holding;
                 if (j.error.empty())
                     toEncode.push_back(std::move(j));
                 else
@@ -341,7 +331,7 @@ struct Snapshotter::Impl {
                 Job j = std::move(toEncode.front());
                 toEncode.pop_front();
                 lock.unlock();
-                bool held = j.pixels.get() != nullptr;
+                bool held = j.pixels.held();
                 encode(j);
                 lock.lock();
                 if (held) --holding;
@@ -382,8 +372,10 @@ bool Snapshotter::write(Engine& engine, const std::string& pngPath, std::string&
                 std::to_string(height);
         return false;
     }
+#ifdef __EMSCRIPTEN__
     if (!impl_->pngReady) IMG_Init(IMG_INIT_PNG); // here, not by the first writers at once
     impl_->pngReady = true;
+#endif
 
     Impl::Job j;
     j.path = pngPath;

@@ -3,12 +3,77 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <regex>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
 
-#include "engine/sdl/nanosvg/svg_raster.h"
+#include "engine/sdl/svg_raster.h"
 
 namespace eng::sdl {
+
+namespace {
+
+bool space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// An attribute of a tag: its name, its value (unquoted) and the stretch of text it takes.
+struct Attribute {
+    std::string_view name, value;
+    size_t from, to;
+};
+
+// The attributes of a tag's text, read in one pass: a regular expression over an outsized
+// root tag ran out of stack.
+std::vector<Attribute> attributesOf(std::string_view tag) {
+    std::vector<Attribute> out;
+    size_t i = 0;
+    while (i < tag.size()) {
+        while (i < tag.size() && space(tag[i]))
+            ++i;
+        const size_t from = i;
+        while (i < tag.size() && !space(tag[i]) && tag[i] != '=')
+            ++i;
+        const std::string_view name = tag.substr(from, i - from);
+        while (i < tag.size() && space(tag[i]))
+            ++i;
+        if (i == tag.size() || tag[i] != '=') continue; // a word alone
+        ++i;
+        while (i < tag.size() && space(tag[i]))
+            ++i;
+        if (i == tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const size_t close = tag.find(tag[i], i + 1);
+        if (close == std::string_view::npos) break;
+        out.push_back({name, tag.substr(i + 1, close - i - 1), from, close + 1});
+        i = close + 1;
+    }
+    return out;
+}
+
+// A viewBox's four numbers, or false.
+bool viewBoxOf(std::string_view value, double v[4]) {
+    int n = 0;
+    for (size_t i = 0; i < value.size();) {
+        if (space(value[i]) || value[i] == ',') {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < value.size() && !space(value[end]) && value[end] != ',')
+            ++end;
+        const std::string number(value.substr(i, end - i));
+        if (n == 4 || number.find_first_not_of("-0123456789.eE") != std::string::npos) return false;
+        char* stop = nullptr;
+        v[n] = std::strtod(number.c_str(), &stop);
+        if (stop != number.c_str() + number.size() || !std::isfinite(v[n])) return false;
+        ++n, i = end;
+    }
+    return n == 4;
+}
+
+} // namespace
 
 std::string resizedSvg(const std::string& svg, int width, int height, int firstRow, int endRow) {
     size_t open = svg.find("<svg");
@@ -16,28 +81,34 @@ std::string resizedSvg(const std::string& svg, int width, int height, int firstR
     size_t close = svg.find('>', open);
     if (close == std::string::npos) return svg;
     size_t body = open + 4;
-    std::string attrs = svg.substr(body, close - body);
+    const std::string_view tag = std::string_view(svg).substr(body, close - body);
     if (endRow < 0) endRow = height;
     int rows = std::max(1, endRow - firstRow);
-    std::string box;
-    if (firstRow != 0 || endRow != height) {
-        // A band: the viewBox shrinks to the band's share of the picture, at the same scale.
-        static const std::regex viewBox(
-            R"re(viewBox\s*=\s*["']\s*([-\d.eE]+)[\s,]+([-\d.eE]+)[\s,]+([-\d.eE]+)[\s,]+([-\d.eE]+)\s*["'])re");
-        std::smatch m;
-        if (!std::regex_search(attrs, m, viewBox)) return {};
-        double vx = std::stod(m[1]), vy = std::stod(m[2]), vw = std::stod(m[3]),
-               vh = std::stod(m[4]);
-        char buf[160];
-        std::snprintf(buf, sizeof buf, " viewBox=\"%.9g %.9g %.9g %.9g\"", vx,
-                      vy + vh * firstRow / height, vw, vh * rows / height);
-        box = buf;
-        attrs = std::regex_replace(attrs, viewBox, "");
+    const bool band = firstRow != 0 || endRow != height;
+    std::string box, attrs;
+    size_t kept = 0; // the tag's text up to here is in attrs, or dropped
+    bool cut = false;
+    for (const Attribute& a : attributesOf(tag)) {
+        // Only the root's own size goes, and for a band its viewBox: it shrinks to the band's
+        // share of the picture, at the same scale.
+        const bool size =
+            a.name == "width" || a.name == "height" || a.name == "preserveAspectRatio";
+        const bool viewBox = band && a.name == "viewBox" && !cut;
+        if (!size && !viewBox) continue;
+        if (viewBox) {
+            double v[4];
+            if (!viewBoxOf(a.value, v)) return {};
+            char buf[160];
+            std::snprintf(buf, sizeof buf, " viewBox=\"%.9g %.9g %.9g %.9g\"", v[0],
+                          v[1] + v[3] * firstRow / height, v[2], v[3] * rows / height);
+            box = buf;
+            cut = true;
+        }
+        attrs.append(tag.substr(kept, a.from - kept));
+        kept = a.to;
     }
-    // Only the root's own size attributes go; a child's stroke-width is another word.
-    static const std::regex size(
-        R"re((^|\s)(width|height|preserveAspectRatio)\s*=\s*("[^"]*"|'[^']*'))re");
-    attrs = std::regex_replace(attrs, size, "$1");
+    if (band && !cut) return {};
+    attrs.append(tag.substr(kept));
     std::string set = " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(rows) +
                       "\" preserveAspectRatio=\"none\"" + box;
     return svg.substr(0, body) + set + attrs + svg.substr(close);
@@ -50,7 +121,7 @@ std::string bandText(const std::string& svg, int width, int height, int firstRow
                      std::string& error) {
     if (endRow < 0) endRow = height;
     std::string text = resizedSvg(svg, width, height, firstRow, endRow);
-    if (text.empty()) error = "no viewBox to cut into bands";
+    if (text.empty()) error = "no viewBox of four numbers to cut into bands";
     return text;
 }
 

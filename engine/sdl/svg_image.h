@@ -1,5 +1,5 @@
 #pragma once
-// SVG art rasterised at an exact pixel size (by nanosvg/, to the pixels of SDL2_image's
+// SVG art rasterised at an exact pixel size (by nanosvg, to the pixels of SDL2_image's
 // loader), stretched when the drawn aspect differs from the art's (a bar sized 1.8 x 0.28 from
 // a square), so nothing is scaled twice. A big picture can be rasterised as horizontal bands
 // on several threads, each straight into its rows of the picture.
@@ -11,7 +11,7 @@ namespace eng::sdl {
 
 // The SVG text with its root size set to width x height and the viewBox stretched to fill it;
 // with rows [firstRow, endRow) of that size given, only that band of the picture ("" when the
-// root has no viewBox to cut).
+// root has no viewBox of four numbers to cut).
 std::string resizedSvg(const std::string& svg, int width, int height, int firstRow = 0,
                        int endRow = -1);
 

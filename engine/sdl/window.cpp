@@ -16,7 +16,6 @@
 #include "engine/sdl/input_feed.h"
 #include "engine/sdl/platform.h"
 #include "engine/sdl/scene_renderer.h"
-#include "engine/sdl/x11_window.h"
 
 namespace eng::sdl {
 
@@ -36,14 +35,7 @@ struct Window::Impl {
     std::string audioProblem;
     InputFeed feed;
     bool video = false;
-    // On X the first picture comes from SDL's software renderer while OpenGL's library loads.
-    // In a window the game makes its window itself and shows it at once; SDL takes it over
-    // (`own`) and OpenGL draws in it once the library has loaded. In full screen the window
-    // is made with OpenGL's visual once it has (so that the renderer need not make it again).
-    // Until then `window` is a hidden stand-in.
-    bool early = false, glLoaded = false, onScreen = false;
-    std::thread glLoading; // from open() to the first present(): sets glLoaded
-    std::unique_ptr<EarlyXWindow> own;
+    bool onScreen = false; // shown at its first picture
     bool closed = false; // no renderer could be made
     bool vsync = false;
     int quickPresents = 0; // drawn frames that came back much sooner than the display's rate
@@ -62,12 +54,7 @@ struct Window::Impl {
     bool probing = false;
     int pictures = 0, pause = 0, keptProbes = 0, lostProbes = 0, sameProbes = 0;
 
-    bool loadsGlEarly() const;
     void startAudio();
-    bool showOwnWindow(SDL_Surface* picture);
-    bool makeGlWindow(Engine& engine);
-    SDL_Surface* windowPixels();
-    bool showPicture(SDL_Surface* picture, SDL_Surface* pixels);
     bool makeRenderer(std::string& error);
     void finishAudio();
     void refreshGeometry(Engine* engine);
@@ -86,14 +73,11 @@ Window::Window(WindowOptions options) : impl_(std::make_unique<Impl>()) {
 Window::~Window() {
     Impl& w = *impl_;
     if (w.audioOpening.joinable()) w.audioOpening.join();
-    if (w.glLoading.joinable()) w.glLoading.join();
     w.scene.reset(); // its textures belong to the renderer
     if (w.renderer) SDL_DestroyRenderer(w.renderer);
     w.link->window = nullptr;
     if (w.window) SDL_DestroyWindow(w.window);
-    w.own.reset(); // SDL leaves a window it did not make
     w.audio.reset(); // the engine's sound device may keep it going a little longer
-    if (w.glLoaded) SDL_GL_UnloadLibrary();
     if (w.video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -135,6 +119,23 @@ std::string Window::rendererName() const {
     return info.name;
 }
 
+namespace {
+
+// Whether the window's renderer is OpenGL's: the default on the desktop, unless the player
+// chose SDL's own (CARCARE_RENDERER=software) or another driver.
+bool usesOpenGl() {
+#ifdef __EMSCRIPTEN__
+    return false; // the browser's WebGL renderer makes its own context
+#else
+    const char* choice = std::getenv("CARCARE_RENDERER");
+    if (choice && std::string(choice) == "software") return false;
+    const char* render = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return !render || !*render || std::strcmp(render, "opengl") == 0;
+#endif
+}
+
+} // namespace
+
 bool Window::open(std::string& error) {
     Impl& w = *impl_;
     if (w.window) return true;
@@ -151,12 +152,25 @@ bool Window::open(std::string& error) {
         return false;
     }
     w.video = true;
+    // Hidden until its first picture. Made for OpenGL at once where OpenGL will draw, or its
+    // renderer would destroy it and make it again.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifndef __EMSCRIPTEN__ // the page's canvas is there from the start
+    flags |= SDL_WINDOW_HIDDEN;
+#endif
     if (w.options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w.early = w.loadsGlEarly();
-    if (w.early) flags |= SDL_WINDOW_HIDDEN; // the stand-in is never shown
-    w.window = SDL_CreateWindow(w.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+    if (usesOpenGl()) flags |= SDL_WINDOW_OPENGL;
+    // Flat layers need no depth buffer; without one the driver allocates and clears less.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    auto make = [&] {
+        return SDL_CreateWindow(w.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, w.options.width, w.options.height, flags);
+    };
+    w.window = make();
+    if (!w.window && (flags & SDL_WINDOW_OPENGL)) { // no OpenGL here: SDL's own renderer draws
+        flags &= ~Uint32(SDL_WINDOW_OPENGL);
+        w.window = make();
+    }
     if (!w.window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -174,17 +188,9 @@ bool Window::open(std::string& error) {
     }
     // The sound device opens on a helper thread until attach().
     w.startAudio();
-    if (!w.early) w.link->window = w.window; // else the platform acts on the window once shown
+    w.link->window = w.window;
     // The renderer is made at the first picture, while its images are rasterised.
     w.scene = std::make_unique<SceneRenderer>(nullptr, w.options.assetDir);
-    // Flat layers need no depth buffer; without one the driver allocates and clears less.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    if (w.early) {
-        // OpenGL's library loads while the game starts its first scene. Threads made while it
-        // loads would wait for it (the scene renderer's are made before), and the environment
-        // stays as it is until it is loaded.
-        w.glLoading = std::thread([&w] { w.glLoaded = SDL_GL_LoadLibrary(nullptr) == 0; });
-    }
     w.refreshGeometry(nullptr);
     w.lastReturn = SDL_GetPerformanceCounter();
     return true;
@@ -213,80 +219,6 @@ bool softwareOpenGl(const SDL_RendererInfo& info) {
 }
 
 } // namespace
-
-bool Window::Impl::loadsGlEarly() const {
-#ifdef __EMSCRIPTEN__
-    return false;
-#else
-    // Only X's own OpenGL (GLX) is known to start this way; elsewhere, and where the player
-    // chose another renderer, the renderer is made as SDL makes it.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0) return false;
-    const char* choice = std::getenv("CARCARE_RENDERER");
-    if (choice && std::string(choice) == "software") return false;
-    const char* render = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (render && *render && std::strcmp(render, "opengl") != 0) return false;
-    return !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
-#endif
-}
-
-// Shows the picture in a window made by the game, which SDL then takes over in place of the
-// stand-in: false (nothing changed) where that cannot be.
-bool Window::Impl::showOwnWindow(SDL_Surface* picture) {
-    // What the player asked of SDL's windows (a visual, a window type, no window manager), SDL
-    // does for its own.
-    for (const char* hint : {SDL_HINT_VIDEO_X11_WINDOW_VISUALID, SDL_HINT_X11_WINDOW_TYPE,
-                             SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT})
-        if (const char* value = SDL_GetHint(hint); value && *value) return false;
-    if (std::getenv("SDL_VIDEO_X11_VISUALID")) return false;
-    int x = 0, y = 0; // where SDL placed the stand-in, of the picture's size
-    SDL_GetWindowPosition(window, &x, &y);
-    auto made = EarlyXWindow::make(window, options.title, x, y, picture);
-    if (!made) return false;
-    // Taken over as it is: OpenGL's library, still loading, is SDL's to load at the renderer.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_VIDEO_FOREIGN_WINDOW_VULKAN, "0", SDL_HINT_OVERRIDE);
-    SDL_Window* taken = SDL_CreateWindowFrom(reinterpret_cast<void*>(made->id()));
-    SDL_ResetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL);
-    SDL_ResetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_VULKAN);
-    if (!taken) return false;
-    SDL_DestroyWindow(window);
-    window = taken;
-    own = std::move(made);
-    own->show();
-    return true;
-}
-
-// The window that is shown, made with OpenGL's visual in place of the hidden stand-in, as the
-// platform was left by the first scene's start (full screen or not). False (the stand-in
-// stays) if it cannot be made.
-bool Window::Impl::makeGlWindow(Engine& engine) {
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL |
-                   SDL_WINDOW_HIDDEN;
-    if (engine.platform().fullScreen()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* made = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                                        flags);
-    if (!made) return false;
-    SDL_DestroyWindow(window);
-    window = made;
-    return true;
-}
-
-// The window's own pixels, for a picture drawn before it existed: X's shared memory, not a
-// texture of another renderer.
-SDL_Surface* Window::Impl::windowPixels() {
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-    return SDL_GetWindowSurface(window);
-}
-
-// Shows the window with that picture in its pixels.
-bool Window::Impl::showPicture(SDL_Surface* picture, SDL_Surface* pixels) {
-    if (pixels->w != picture->w || pixels->h != picture->h) return false;
-    if (SDL_BlitSurface(picture, nullptr, pixels, nullptr) != 0) return false;
-    SDL_ShowWindow(window);
-    return SDL_UpdateWindowSurface(window) == 0;
-}
 
 bool Window::Impl::makeRenderer(std::string& error) {
     // CARCARE_RENDERER=software draws with SDL's own renderer straight into the window, no
@@ -398,7 +330,7 @@ void Window::Impl::refreshGeometry(Engine* engine) {
 void Window::attach(Engine& engine) {
     Impl& w = *impl_;
     w.finishAudio();
-    if (!w.glLoading.joinable()) restoreEnvironment(); // the sound device's thread is done with it
+    restoreEnvironment(); // the sound device's thread is done with it
     if (engine.sprites().size() == 0) engine.sprites().scanDirectory(w.options.assetDir);
     bool full = w.window && (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) != 0;
     engine.setPlatform(std::make_unique<SdlPlatform>(w.link, engine.log(), full));
@@ -448,40 +380,6 @@ bool Window::pumpEvents(Engine& engine) {
 double Window::present(Engine& engine) {
     Impl& w = *impl_;
     bool drawn = false;
-#ifndef __EMSCRIPTEN__
-    bool looked = false; // at this frame's scene, with every image rasterised
-    if (w.scene && !w.renderer && w.early) {
-        // The first picture is rasterised and drawn by SDL's software renderer while
-        // OpenGL's library loads.
-        w.early = false;
-        Vec2 drawable = w.drawable;
-        w.scene->rasterizeNearby(false); // what is near the view comes below, while it shows
-        w.scene->prepare(engine, drawable);
-        w.scene->rasterizeNearby(true);
-        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(
-            0, int(drawable.x), int(drawable.y), 32, SDL_PIXELFORMAT_XRGB8888);
-        SDL_Renderer* soft = picture ? SDL_CreateSoftwareRenderer(picture) : nullptr;
-        if (soft) {
-            w.scene->drawWith(soft); // its images then wait for OpenGL's renderer
-            SDL_DestroyRenderer(soft);
-        }
-        // Shown in a window of the game's own making at once; else (full screen) in the
-        // window made for OpenGL once the library has loaded.
-        bool shown = soft && !engine.platform().fullScreen() && w.showOwnWindow(picture);
-        w.scene->prepare(engine, drawable);
-        looked = true;
-        w.glLoading.join();
-        restoreEnvironment(); // the library has read it
-        if (!shown) {
-            bool made = w.glLoaded && w.makeGlWindow(engine);
-            SDL_Surface* pixels = made ? w.windowPixels() : nullptr;
-            if (soft && pixels) w.showPicture(picture, pixels);
-        }
-        w.link->window = w.window;
-        if (!engine.platform().cursorVisible()) SDL_ShowCursor(SDL_DISABLE);
-        SDL_FreeSurface(picture);
-    }
-#endif
     if (w.scene && !w.renderer) {
         // The first picture: its images are rasterised on a helper while the renderer is made
         // here (SDL's video calls stay on this thread), unless that is done. The helper reads
@@ -490,8 +388,7 @@ double Window::present(Engine& engine) {
 #ifdef __EMSCRIPTEN__
         w.scene->prepare(engine, drawable);
 #else
-        std::jthread looking;
-        if (!looked) looking = std::jthread([&] { w.scene->prepare(engine, drawable); });
+        std::jthread looking([&] { w.scene->prepare(engine, drawable); });
 #endif
         std::string error;
         bool made = w.makeRenderer(error);
@@ -520,13 +417,11 @@ double Window::present(Engine& engine) {
         }
         if (drawn) {
             w.afterDrawing();
-            const bool first = !w.onScreen; // the stand-in's or the OpenGL window's first picture
-            if (first) {
+            if (!w.onScreen) {
                 w.onScreen = true;
-                if (!(SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(w.window);
+                SDL_ShowWindow(w.window);
             }
             SDL_RenderPresent(w.renderer);
-            if (first && w.own) w.own->dropPicture(); // it has a picture of its renderer's now
             // Clips are synthesised once the first picture is up, not before it.
             if (w.audio && !w.warmedUp) w.audio->warmUp(), w.warmedUp = true;
         }

@@ -26,8 +26,9 @@ public:
     // Opens the window and starts opening the audio device; false with `error` set when there
     // is no display (the caller then runs headless). The renderer is made at the first
     // present(), while that picture's images are rasterised; if none can be made, the error is
-    // logged and pumpEvents() ends the game as if the window were closed. On X the window is
-    // shown at the first present() too, with its first picture (hidden until then).
+    // logged and pumpEvents() ends the game as if the window were closed. The window is shown
+    // at the first present() too, with its first picture (hidden until then; not in the
+    // browser, whose canvas is there from the start).
     bool open(std::string& error);
     // Sets what the drivers read from the environment; open() does it too, but a caller that
     // starts other threads first calls it before them (setenv is not thread-safe).

@@ -53,7 +53,7 @@ void AccessoryStage::update() {
     const AccessoryMember& m = member();
     ForceLandscape();
     if (m.overlay) LoadingOverlayFrame(true);
-    RevealNext(nextFlag(), {.x = m.nextX, .y = m.nextY, .speed = 6, .delay = 0.2});
+    RevealNext(nextFlag(), {.speed = 6, .delay = 0.2});
 }
 
 void AccessoryStage::CompCar() {

@@ -50,8 +50,7 @@ struct AccessoryMember {
     bool hintOffOnBar = true;         // "Indicators" child 0 goes when the bar comes
     BarMove bar = {};                 // the choice bar sliding in
     bool lastButtonOff = false;       // the bar's last child is never enabled
-    std::vector<ChoiceStep> choices = {};  // one per choice message
-    float nextX = 3.83f, nextY = -1.05f;
+    std::vector<ChoiceStep> choices = {}; // one per choice message
 };
 
 class AccessoryStage : public core::StageController {

@@ -28,8 +28,6 @@ const AccessoryMember& TyresObj::member() const {
         .bar = {"TyresBar", -0.49f, 5.5},
         .lastButtonOff = true,
         .choices = {{.parent = "Tyres", .keepLast = true, .field = &GameManager::Tyre}},
-        .nextX = 0.03f,
-        .nextY = -2.45f,
     };
     return m;
 }

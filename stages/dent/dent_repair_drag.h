@@ -8,21 +8,17 @@
 namespace stages::dent {
 
 class DentRepairDrag : public core::ToolDrag {
-public:
-    eng::Vec3 screenPoint;  // the pointer's depth: never set, so it stays 0
-    float distance = 0;     // hammer: last distance to its ghost
+  public:
+    eng::Vec3 screenPoint; // the pointer's depth: never set, so it stays 0
+    float distance = 0;    // hammer: last distance to its ghost
 
-    void start() override;
-    void onPointerDown() override;
-    void onPointerDrag() override;
-    void onPointerUp() override;
-    void OnEnableFalse();
-
-private:
-    void Begin();
-    void Grab(bool takeOffset);
+  private:
+    void Grabbed() override;
+    void Work() override;
+    void Released() override;
+    void PutAway() override;
     void PlacementTest();
     bool Is(const char* tool) const;
 };
 
-}  // namespace stages::dent
+} // namespace stages::dent

@@ -118,6 +118,7 @@ void EngineRepairObj::Clip(GameObject& obj) {
     GameObject& screw = obj.child(0);
     screw.setActive(true);
     screw.addComponent<ScaleBtnEffect>();
+    Hint(screw);
 }
 
 Sequence EngineRepairObj::batt_Clip() {

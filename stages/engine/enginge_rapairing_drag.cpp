@@ -1,6 +1,7 @@
 #include "stages/engine/enginge_rapairing_drag.h"
 
 #include "core/actions.h"
+#include "core/idle_hint.h"
 #include "core/scale_btn_effect.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
@@ -21,33 +22,16 @@ GameObject& EngingeRapairingDrag::Target() const {
     return find("P" + gameObject().name());
 }
 
-// The engine may deliver the pointer before start(): the home is taken by whichever comes first.
-void EngingeRapairingDrag::Begin() {
-    if (!FirstCallback()) return;
-    RememberHome();
-}
-
-void EngingeRapairingDrag::start() {
-    Begin();
-}
-
-void EngingeRapairingDrag::onPointerDown() {
-    Begin();
-    TakeOffset();
-    SetSortingOrder(50);
+void EngingeRapairingDrag::Grabbed() {
     SetColor(Target(), {1, 1, 1, 0.5f});
     if (Is("Gear") || Is("OilBottel"))
         gameObject().child(0).component<SpriteRenderer>().sortingOrder = 51;
-    PlaySound("TouchSound");
-    PauseTweens();
 }
 
-void EngingeRapairingDrag::onPointerDrag() {
-    Begin();
-    FollowPointer();
+void EngingeRapairingDrag::Work() {
     GameObject& target = Target();
     distance = (gameObject().position() - target.position()).length();
-    if (distance < kPlaceDistance) Place(target);
+    if (distance < kPlaceDistance || OnGhost(target)) Place(target);
 }
 
 void EngingeRapairingDrag::Place(GameObject& target) {
@@ -57,6 +41,7 @@ void EngingeRapairingDrag::Place(GameObject& target) {
     if (Is("Ranch") || Is("Ranch1")) {
         target.addComponent<DragRotation>();
         target.addComponent<ScaleBtnEffect>();
+        Hint(target);
         return;
     }
     auto& controller = find("Controller").component<EngineRepairObj>();
@@ -66,23 +51,16 @@ void EngingeRapairingDrag::Place(GameObject& target) {
         controller.Adding();
 }
 
-void EngingeRapairingDrag::onPointerUp() {
-    Begin();
-    ShowCursor();
-    RestoreSortingOrder();
-    JumpHome();
+void EngingeRapairingDrag::Released() {
     SetColor(Target(), {1, 1, 1, 0});
     // Only the gear's child goes back; the bottle's keeps 51.
     if (Is("Gear")) gameObject().child(0).component<SpriteRenderer>().sortingOrder = Sort + 1;
-    ResumeTweens();
 }
 
-void EngingeRapairingDrag::OnEnableFalse() {
-    RestoreSortingOrder();
-    RemoveSelf();
-    if (auto* box = gameObject().findComponent<BoxCollider>()) gameObject().removeComponent(*box);
+void EngingeRapairingDrag::PutAway() {
+    RemoveIfThere<BoxCollider>();
     gameObject().setActive(false);
-    gameObject().setLocalPosition(Pos);
+    JumpHome();
 }
 
 } // namespace stages::engine

@@ -5,7 +5,7 @@
 
 namespace stages::engine {
 
-// Closer than this (in 3-D) puts the tool in place.
+// Closer than this (in 3-D), or with its picture centred over the ghost's, a tool is placed.
 inline constexpr float kPlaceDistance = 0.5f;
 
 class EngingeRapairingDrag : public core::ToolDrag {
@@ -13,14 +13,11 @@ class EngingeRapairingDrag : public core::ToolDrag {
     eng::Vec3 screenPoint; // depth of the pointer's world point: always 0
     float distance = 0;    // last distance between the tool and its placement target
 
-    void start() override;
-    void onPointerDown() override;
-    void onPointerDrag() override;
-    void onPointerUp() override;
-    void OnEnableFalse();
-
   private:
-    void Begin();
+    void Grabbed() override;
+    void Work() override;
+    void Released() override;
+    void PutAway() override;
     void Place(eng::GameObject& target);
     eng::GameObject& Target() const;
     bool Is(const char* tool) const;

@@ -1,6 +1,7 @@
 #include "stages/finale/car_show.h"
 
 #include "core/actions.h"
+#include "core/ads_service.h"
 #include "core/game_manager.h"
 #include "core/scene_chain.h"
 #include "engine/engine.h"
@@ -16,22 +17,34 @@ GameObject& SelectedCar() {
 }
 
 void AssembleCar() {
-    GameManager& gm = GameManager::Instance();
-    GameObject& car = SelectedCar();
+    DressCar(find("Cars"), core::garage::FinishedCar::FromGame());
+}
+
+// A child of the car by name: each car carries its own stickers, colours and tyres.
+static GameObject& Part(GameObject& car, const std::string& name) {
+    for (auto& c : car.children())
+        if (c->name() == name) return *c;
+    throw LookupError(car.path() + " has no child " + name);
+}
+
+void DressCar(GameObject& cars, const core::garage::FinishedCar& c) {
+    GameObject& car = cars.child(c.carNmbr);
     car.setActive(true);
-    find("Stickers").child(gm.Sticker).setActive(true);
-    GameObject& colour = find("CarBodyColors").child(gm.Color);
+    Part(car, "Stickers").child(c.Sticker).setActive(true);
+    GameObject& colour = Part(car, "CarBodyColors").child(c.Color);
     colour.setActive(true);
     core::SetColor(colour, {1, 1, 1, 1});
     car.component<SpriteRenderer>().setEnabled(false);
-    find("Tyres").child(gm.Tyre).setActive(true);
+    Part(car, "Tyres").child(c.Tyre).setActive(true);
 }
 
 void FollowCar() {
     find(kCamera).setParent(&find("Cars"));
 }
 
+// The banner stays behind: the menu shows it again by its own rules.
 void LoadHome() {
+    core::withAds([](core::AdsService& ads) { ads.HideBanner(); });
     current().loadScene(core::scenes::kHomeIndex);
 }
 

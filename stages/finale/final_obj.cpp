@@ -1,6 +1,7 @@
 #include "stages/finale/final_obj.h"
 
 #include "core/actions.h"
+#include "core/garage.h"
 #include "core/scene_chain.h"
 #include "engine/engine.h"
 #include "engine/tween.h"
@@ -16,6 +17,7 @@ void FinalObj::start() {
     fadeTo = 1;
     fadeOut = 0;
     AssembleCar(); // a missing choice ends the start here: no drive-in, no lights
+    core::garage::Park(engine().store(), core::garage::FinishedCar::FromGame());
     CarIn({.x = -14.64f, .speed = 6});
     moveTo(find("Brushing"), {.x = 16.86f,
                               .time = 2.2,

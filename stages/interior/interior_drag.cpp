@@ -10,32 +10,18 @@ namespace stages::interior {
 using namespace eng;
 using namespace core;
 
-// A finger may reach the handler before its start step: the home is taken on whichever comes
-// first, before any drag step can move the tool.
-void InteriorDrag::Begin() {
-    if (!FirstCallback()) return;
-    RememberHome();
-}
-
 GameObject& InteriorDrag::Target() const {
     return find("P" + gameObject().name());
 }
 
-void InteriorDrag::onPointerDown() {
-    Begin();
-    TakeOffset();
-    SetSortingOrder(50);
+void InteriorDrag::Grabbed() {
     SetColor(Target(), {1, 1, 1, 0.5f});
-    PlaySound("TouchSound");
-    PauseTweens();
 }
 
-void InteriorDrag::onPointerDrag() {
-    Begin();
-    FollowPointer();
+void InteriorDrag::Work() {
     GameObject& target = Target();
     distance = (gameObject().position() - target.position()).length();
-    if (distance >= kPlaceDistance) return;
+    if (distance >= kPlaceDistance && !OnGhost(target)) return;
     Celebration();
     CheerSound();
     OnEnableFalse();
@@ -44,11 +30,7 @@ void InteriorDrag::onPointerDrag() {
     Arm(target);
 }
 
-void InteriorDrag::onPointerUp() {
-    Begin();
-    ShowCursor();
-    RestoreSortingOrder();
-    JumpHome();
+void InteriorDrag::Released() {
     if (gameObject().name() != "SoldGun") {
         SetColor(Target(), {1, 1, 1, 0});
     } else {
@@ -57,30 +39,12 @@ void InteriorDrag::onPointerUp() {
         gameObject().child(0).setActive(false);
         StopSound("SoldSound");
     }
-    ResumeTweens();
 }
 
-void InteriorDrag::RemoveToolParts() {
-    if (auto* pulse = gameObject().findComponent<selectEffect>())
-        gameObject().removeComponent(*pulse);
-    if (auto* box = gameObject().findComponent<BoxCollider>()) gameObject().removeComponent(*box);
-}
-
-void InteriorDrag::OnEnableFalse() {
-    Begin();
-    RestoreSortingOrder();
-    RemoveSelf();
-    RemoveToolParts();
+void InteriorDrag::PutAway() {
+    RemoveIfThere<selectEffect>();
+    RemoveIfThere<BoxCollider>();
     gameObject().setActive(false);
-}
-
-void InteriorDrag::OnEnableFalse2() {
-    Begin();
-    RestoreSortingOrder();
-    RemoveSelf();
-    stopTweens(gameObject());
-    RemoveToolParts();
-    JumpHome();
 }
 
 } // namespace stages::interior

@@ -6,7 +6,8 @@
 
 namespace stages::interior {
 
-// Closer than this (world units, in three dimensions) to its ghost, a held tool is placed.
+// Closer than this (world units, in three dimensions) to its ghost, or with its picture centred
+// over the ghost's, a held tool is placed.
 inline constexpr float kPlaceDistance = 1.0f;
 
 class InteriorDrag : public core::ToolDrag {
@@ -14,20 +15,17 @@ class InteriorDrag : public core::ToolDrag {
     eng::Vec3 screenPoint; // depth of the pointer's world point; never set, so z is 0
     float distance = 0;    // last distance between the tool and its ghost
 
-    void start() override { Begin(); }
-    void onPointerDown() override;
-    void onPointerDrag() override;
-    void onPointerUp() override;
-    // Placed: the tool is switched off where it stands, without handler, pulse or collider.
-    void OnEnableFalse();
-    // The same but the tool stays on, back home and still.
-    void OnEnableFalse2();
+    // OnEnableFalse (placed): the tool is switched off where it stands, without handler, pulse
+    // or collider. This one is the same but the tool stays on, back home and still.
+    void OnEnableFalse2() { PutAwayAtHome(); }
 
   private:
-    void Begin();
+    void Grabbed() override;
+    void Work() override;
+    void Released() override;
+    void PutAway() override;
     // The ghost: "P" followed by the tool's name.
     eng::GameObject& Target() const;
-    void RemoveToolParts();
 };
 
 } // namespace stages::interior

@@ -47,7 +47,13 @@ void InteriorRepairObj::Stitching() {
     }
     StopSound("StichSound");
     needleCheck = false;
-    stopTweens(find("PNeedle"));
+    GameObject& needle = find("PNeedle");
+    stopTweens(needle);
+    // Its work done, the needle goes back into the pincushion instead of lying on the seat.
+    if (needleRest) {
+        Vec3 rest = needleRest->position();
+        moveTo(needle, {.x = rest.x, .y = rest.y, .speed = 8, .ease = Ease::easeInOutSine});
+    }
     find("NeedleP").setActive(false);
     next = true;
 }

@@ -21,6 +21,7 @@ class InteriorRepairObj : public core::StageController {
     static inline bool needleCheck = false; // the stitching runs
 
     eng::Handle<eng::GameObject> thread1, thread2; // thread sprites tinted by car
+    eng::Handle<eng::GameObject> needleRest;       // where the needle goes once the seat is sewn
     eng::Color brown, brown1;                      // the tints of car 1 and car 2
     float clipVal = 1;                             // stitching still to do, 1 down to 0
 

@@ -10,6 +10,7 @@ void registerInteriorComponents(eng::ComponentRegistry& r) {
         .field("Drag", &InteriorRepairObj::Drag)
         .field("thread1", &InteriorRepairObj::thread1)
         .field("thread2", &InteriorRepairObj::thread2)
+        .field("needleRest", &InteriorRepairObj::needleRest)
         .field("brown", &InteriorRepairObj::brown)
         .field("brown1", &InteriorRepairObj::brown1)
         .message("CompCar", &InteriorRepairObj::CompCar)

@@ -13,60 +13,31 @@ namespace stages::mirror {
 using namespace eng;
 using namespace core;
 
-// Only the home is remembered; `Sort` stays 0. Taken before any drag step can move the mirror.
-void MirrorDrag::Begin() {
-    if (!FirstCallback()) return;
-    Pos = gameObject().localPosition();
-}
-
 GameObject& MirrorDrag::Target() const {
     return find("P" + gameObject().name());
 }
 
-void MirrorDrag::onPointerDown() {
-    Begin();
-    TakeOffset();
+void MirrorDrag::Grabbed() {
     SetColor(Target(), {1, 1, 1, 0.5f});
-    PlaySound("TouchSound");
-    PauseTweens();
 }
 
-void MirrorDrag::onPointerDrag() {
-    Begin();
-    FollowPointer();
+void MirrorDrag::Work() {
     GameObject& target = Target();
     distance = (gameObject().position() - target.position()).length();
-    if (distance >= kMirrorPlaceDistance) return;
+    if (distance >= kMirrorPlaceDistance && !OnGhost(target)) return;
     SetColor(target, {1, 1, 1, 1});
     MirrorObj::next = true;
     OnEnableFalse();
 }
 
-void MirrorDrag::onPointerUp() {
-    Begin();
-    ShowCursor();
-    JumpHome();
+void MirrorDrag::Released() {
     SetColor(Target(), {1, 1, 1, 0});
-    ResumeTweens();
 }
 
-void MirrorDrag::OnEnableFalse() {
-    RemoveSelf();
-    if (auto* pulse = gameObject().findComponent<ScaleBtnEffect>())
-        gameObject().removeComponent(*pulse);
-    if (auto* box = gameObject().findComponent<BoxCollider>()) gameObject().removeComponent(*box);
+void MirrorDrag::PutAway() {
+    RemoveIfThere<ScaleBtnEffect>();
+    RemoveIfThere<BoxCollider>();
     gameObject().setActive(false);
-}
-
-void MirrorDrag::OnEnableFalse2() {
-    Begin();
-    SetSortingOrder(Sort);
-    RemoveSelf();
-    stopTweens(gameObject());
-    if (auto* pulse = gameObject().findComponent<selectEffect>())
-        gameObject().removeComponent(*pulse);
-    if (auto* box = gameObject().findComponent<BoxCollider>()) gameObject().removeComponent(*box);
-    JumpHome();
 }
 
 } // namespace stages::mirror

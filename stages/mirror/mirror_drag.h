@@ -5,7 +5,8 @@
 
 namespace stages::mirror {
 
-// Closer than this to its ghost (world units, in three dimensions), the mirror is placed.
+// Closer than this to its ghost (world units, in three dimensions), or with its picture centred
+// over the ghost's, the mirror is placed.
 inline constexpr float kMirrorPlaceDistance = 0.5f;
 
 class MirrorDrag : public core::ToolDrag {
@@ -13,17 +14,17 @@ class MirrorDrag : public core::ToolDrag {
     eng::Vec3 screenPoint; // depth of the pointer's world point; never set, so z is 0
     float distance = 0;    // last distance between the mirror and its ghost
 
-    void start() override { Begin(); }
-    void onPointerDown() override;
-    void onPointerDrag() override;
-    void onPointerUp() override;
-    // Placed: handler, pulse and collider gone, the mirror switched off where it stands.
-    void OnEnableFalse();
-    // The same but the mirror stays on, back home and still, drawn at sorting order `Sort` (0).
-    void OnEnableFalse2();
+    MirrorDrag() { keepsSortingOrder = true; }
+    // OnEnableFalse (placed): handler, pulse and collider gone, the mirror switched off where
+    // it stands. This one is the same but the mirror stays on, back home and still, drawn at
+    // sorting order `Sort` (0).
+    void OnEnableFalse2() { PutAwayAtHome(); }
 
   private:
-    void Begin();
+    void Grabbed() override;
+    void Work() override;
+    void Released() override;
+    void PutAway() override;
     // The ghost on the car: "P" followed by the mirror's name.
     eng::GameObject& Target() const;
 };

@@ -25,42 +25,20 @@ int PaintDrag::ColorVal() const {
     return find("Controller").component<PaintObj>().ColorVal;
 }
 
-// Taken once, on whichever comes first: a finger already on the gun reaches drag or release
-// before start, and the home must not be a dragged position.
-void PaintDrag::Begin() {
-    if (!FirstCallback()) return;
-    RememberHome();
+void PaintDrag::Begun() {
     PaintBool = false;
     colorsVal = 0.47f;
 }
 
-void PaintDrag::start() {
-    Begin();
-}
-
-void PaintDrag::onPointerDown() {
-    Begin();
-    TakeOffset();
-    Grab();
-}
-
-// Pointer down without the offset. A finger that was already on the gun when the handler came
-// is grabbed on its first drag step with offset zero, so the gun comes to the finger; its
-// arrival tween is paused as for any grab, or it would pull the gun away every frame.
-void PaintDrag::Grab() {
-    Hold();
-    SetSortingOrder(50);
+void PaintDrag::Grabbed() {
     HintColor({1, 1, 1, 1});
-    PlaySound("TouchSound");
-    PauseTweens();
 }
 
-void PaintDrag::onPointerDrag() {
-    Begin();
-    if (LateHold()) Grab();
-    Vec3 p = PointerWorld() + offset;
-    gameObject().setPosition({p.x, p.y, IsGun() ? kGunDepth : 0});
-    MovementLatch();
+float PaintDrag::HeldDepth() const {
+    return IsGun() ? kGunDepth : 0;
+}
+
+void PaintDrag::Work() {
     if (!IsGun()) return;
     GameObject& gun = gameObject();
     if (!InSprayBox(gun.position())) {
@@ -79,7 +57,7 @@ void PaintDrag::Paint() {
     if (colorsVal < 1) {
         colorsVal += 0.12f * float(deltaTime());
         SetGroupOpacity("CarBodyColors", colorsVal);
-        return;
+        if (colorsVal < 1) return; // solid in this step: done now, as it looks
     }
     // The overlay now stands for the body; the car's children keep drawing.
     find("Cars")
@@ -93,27 +71,19 @@ void PaintDrag::Paint() {
 }
 
 // Progress (colorsVal, the latch, PaintBool) carries over to the next drag.
-void PaintDrag::onPointerUp() {
-    Begin();
-    LetGo();
-    ShowCursor();
-    RestoreSortingOrder();
-    JumpHome();
+void PaintDrag::Released() {
     if (IsGun()) {
         gameObject().child(ColorVal()).setActive(false);
         gameObject().child(kSharedSpray).setActive(false);
         StopSound("ShowerSound");
     }
     HintColor({1, 1, 1, 0});
-    ResumeTweens();
 }
 
-void PaintDrag::OnEnableFalse() {
-    RestoreSortingOrder();
+void PaintDrag::PutAway() {
     GameObject& gun = gameObject();
-    if (auto* pulse = gun.findComponent<selectEffect>()) gun.removeComponent(*pulse);
-    if (auto* box = gun.findComponent<BoxCollider>()) gun.removeComponent(*box);
-    RemoveSelf();
+    RemoveIfThere<selectEffect>();
+    RemoveIfThere<BoxCollider>();
     SetColor(gun, {1, 1, 1, 0});
     SetColor(gun.child(1), {1, 1, 1, 0});
     Park(kGunParking);

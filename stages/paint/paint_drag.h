@@ -21,15 +21,13 @@ class PaintDrag : public core::ToolDrag {
     static inline bool PaintBool = false;
     float colorsVal = 0.47f; // opacity of the new body colour
 
-    void start() override;
-    void onPointerDown() override;
-    void onPointerDrag() override;
-    void onPointerUp() override;
-    void OnEnableFalse();
-
   private:
-    void Begin();
-    void Grab();
+    void Begun() override;
+    void Grabbed() override;
+    void Work() override;
+    void Released() override;
+    void PutAway() override;
+    float HeldDepth() const override;
     bool IsGun() const;
     int ColorVal() const;
     void Paint();

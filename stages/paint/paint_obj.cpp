@@ -33,7 +33,7 @@ void PaintObj::update() {
     Hint(find("NextBtn"));
     moveTo(
         find("NextBtn"),
-        {.x = 3.55f, .y = -0.02f, .speed = 6, .delay = 1.5, .ease = Ease::spring, .local = true});
+        {.x = kNextX, .y = kNextY, .speed = 6, .delay = 1.5, .ease = Ease::spring, .local = true});
     Celebration();
 }
 

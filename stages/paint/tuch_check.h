@@ -1,8 +1,10 @@
 #pragma once
-// Turns "ColorWheel" with the joystick's horizontal axis. The frame time enters twice (once in
-// `hori`, once in the turn), so the scene's joystick has range 52, chosen for 60 frames a
-// second: full tilt turns 182 degrees a second with `hori` 0.87 (the wheel sound), anything
-// below 98 % tilt is silent. See stages/paint/README.md.
+// Turns "ColorWheel" with the joystick's horizontal axis, or with a finger dragged round the
+// wheel. The frame time enters twice (once in `hori`, once in the turn), so the scene's joystick
+// has range 52, chosen for 60 frames a second: full tilt turns 182 degrees a second with `hori`
+// 0.87 (the wheel sound), anything below 98 % tilt is silent. A finger gives the axis that turns
+// the wheel as far as the finger went round, up to full tilt: the wheel follows a finger up to
+// the joystick's top speed and sings as it does. See stages/paint/README.md.
 #include "engine/component.h"
 
 namespace stages::paint {
@@ -15,6 +17,15 @@ class TuchCheck : public eng::Component {
     float hori = 0; // the axis times the frame time, this frame
 
     void update() override;
+    void onPointerDown() override;
+    void onPointerDrag() override;
+    void onPointerUp() override;
+
+  private:
+    float FingerAngle() const; // degrees round the wheel's centre, anticlockwise
+    bool turning_ = false;     // a finger is on the wheel
+    float fingerAngle_ = 0;
+    float fingerAxis_ = 0; // the axis the finger gives this frame
 };
 
 } // namespace stages::paint

@@ -1,5 +1,7 @@
 #include "stages/tyre/heater_col.h"
 
+#include <utility>
+
 #include "core/actions.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
@@ -17,14 +19,17 @@ void heaterCol::Contact(BoxCollider& other) {
     startSequence(Heat(), "Heat");
 }
 
+// Sealed in the step the patch has melted in, so a gun lifted as it goes clear still counts.
 Sequence heaterCol::Heat() {
     if (v > 0) {
         v -= 0.15f * float(deltaTime()); // the physics step's length
         SetColor(find("PPuncture"), {1, 1, 1, v});
-        co_return;
+        if (v > 0) co_return;
     }
-    // Sealed. Held on, the gun raises `next` again on every step until it is switched off.
+    // Held on, the gun raises `next` again on every step until it is switched off; the board's
+    // scale-out starts once, or each step would start it again from where it stands.
     RepairTyreObj::next = true;
+    if (std::exchange(sealed_, true)) co_return;
     scaleTo(find("TyreRepair"), {.x = 0, .y = 0, .speed = 2.5, .ease = Ease::spring});
     co_await wait(0.5);
     find("Gun").setActive(false);

@@ -1,6 +1,7 @@
 #pragma once
-// On the heat gun: every physics step in which it touches the placed patch "PPuncture", the
-// patch melts in a little (about 6.7 s of contact in all); a sealed patch ends the stage.
+// At the end of the heat gun's jet, where a child aims the hot air: every physics step in which
+// it touches the placed patch "PPuncture", the patch melts in a little (about 6.7 s of contact
+// in all); a sealed patch ends the stage.
 #include "engine/component.h"
 #include "engine/sequence.h"
 
@@ -17,6 +18,7 @@ class heaterCol : public eng::Component {
     void onTriggerStay2D(eng::BoxCollider& other) override { Contact(other); }
 
   private:
+    bool sealed_ = false; // the board's scale-out has begun
     void Contact(eng::BoxCollider& other);
     eng::Sequence Heat();
 };

@@ -23,21 +23,7 @@ GameObject& TyreDrag::Target() const {
     return find("P" + gameObject().name());
 }
 
-// Pointer events of the frame after Adding come before start(); whichever step runs first
-// takes the home, before anything can move the tool.
-void TyreDrag::Begin() {
-    if (!FirstCallback()) return;
-    RememberHome();
-}
-
-void TyreDrag::start() {
-    Begin();
-}
-
-void TyreDrag::onPointerDown() {
-    Begin();
-    TakeOffset();
-    SetSortingOrder(50);
+void TyreDrag::Grabbed() {
     if (IsGun()) {
         gameObject().child(1).setActive(true);
         PlaySound("SteamSound");
@@ -45,20 +31,16 @@ void TyreDrag::onPointerDown() {
     } else {
         SetColor(Target(), kHalf);
     }
-    PlaySound("TouchSound");
-    PauseTweens();
 }
 
-void TyreDrag::onPointerDrag() {
-    Begin();
-    FollowPointer();
+void TyreDrag::Work() {
     if (!IsGun()) PlacementTest();
 }
 
 void TyreDrag::PlacementTest() {
     GameObject& target = Target();
     distance = (gameObject().position() - target.position()).length();
-    if (distance >= kPlaceDistance) return;
+    if (distance >= kPlaceDistance && !OnGhost(target)) return;
     SetColor(target, kShown);
     if (gameObject().name() == "Puncture") {
         target.component<BoxCollider>().setEnabled(true);
@@ -71,29 +53,22 @@ void TyreDrag::PlacementTest() {
     OnEnableFalse();
 }
 
-void TyreDrag::onPointerUp() {
-    Begin();
-    ShowCursor();
+void TyreDrag::Released() {
     HintColor(kHidden);
-    RestoreSortingOrder();
-    JumpHome();
     if (IsGun()) {
         gameObject().child(1).setActive(false);
         StopSound("SteamSound");
     } else {
         SetColor(Target(), kHidden);
     }
-    ResumeTweens();
 }
 
-void TyreDrag::OnEnableFalse() {
+void TyreDrag::PutAway() {
     GameObject& tool = gameObject();
-    RestoreSortingOrder();
-    RemoveSelf();
-    if (auto* pulse = tool.findComponent<selectEffect>()) tool.removeComponent(*pulse);
-    if (auto* box = tool.findComponent<BoxCollider>()) tool.removeComponent(*box);
+    RemoveIfThere<selectEffect>();
+    RemoveIfThere<BoxCollider>();
     tool.setActive(false);
-    tool.setLocalPosition(Pos);
+    JumpHome();
     HintColor(kHidden);
 }
 

@@ -6,7 +6,7 @@
 
 namespace stages::tyre {
 
-// A tool closer than this to its ghost is placed.
+// A tool closer than this to its ghost, or with its picture centred over the ghost's, is placed.
 inline constexpr float kPlaceDistance = 0.5f;
 
 class TyreDrag : public core::ToolDrag {
@@ -14,14 +14,11 @@ class TyreDrag : public core::ToolDrag {
     eng::Vec3 screenPoint; // depth of the pointer's world point: always 0
     float distance = 0;    // last distance between the tool and its ghost
 
-    void start() override;
-    void onPointerDown() override;
-    void onPointerDrag() override;
-    void onPointerUp() override;
-    void OnEnableFalse();
-
   private:
-    void Begin();
+    void Grabbed() override;
+    void Work() override;
+    void Released() override;
+    void PutAway() override;
     bool IsGun() const;
     eng::GameObject& Target() const;
     void PlacementTest();

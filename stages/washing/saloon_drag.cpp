@@ -9,43 +9,26 @@ namespace stages::washing {
 using namespace eng;
 using namespace core;
 
-bool InWorkArea(Vec3 p) { return p.x > kWorkLeft && p.x < kWorkRight && p.y > kWorkBottom && p.y < kWorkTop; }
+bool InWorkArea(Vec3 p) {
+    return p.x > kWorkLeft && p.x < kWorkRight && p.y > kWorkBottom && p.y < kWorkTop;
+}
 
-bool SaloonDrag::Is(const char* tool) const { return gameObject().name() == tool; }
+bool SaloonDrag::Is(const char* tool) const {
+    return gameObject().name() == tool;
+}
 
-// A press in the very frame after Adding arrives before start(); the home must be known first.
-void SaloonDrag::Begin() {
-    if (!FirstCallback()) return;
-    RememberHome();
+void SaloonDrag::Begun() {
     DropsVal = 0;
     soapVal = 1;
     cleanerVal = 1;
     soapBool = false;
 }
 
-void SaloonDrag::start() { Begin(); }
-
-void SaloonDrag::onPointerDown() {
-    Begin();
-    Grab(true);
-}
-
-// A finger that was already on the tool when it was issued holds it too: the grab steps run on
-// its first drag, with no offset, so the tool comes to the finger.
-void SaloonDrag::Grab(bool takeOffset) {
-    Hold();
-    if (takeOffset) TakeOffset();
+void SaloonDrag::Grabbed() {
     HintColor({1, 1, 1, 1});
-    SetSortingOrder(50);
-    PlaySound("TouchSound");
-    PauseTweens();
 }
 
-void SaloonDrag::onPointerDrag() {
-    Begin();
-    if (LateHold()) Grab(false);
-    FollowPointer();
-    MovementLatch();
+void SaloonDrag::Work() {
     if (!InWorkArea(gameObject().position())) {
         if (Is("Shower")) {
             gameObject().child(0).setActive(false);
@@ -71,15 +54,16 @@ void SaloonDrag::ShowerWork() {
     if (DropsVal < 1) {
         DropsVal += 0.14f * float(deltaTime());
         SetGroupOpacity("Drops", DropsVal);
-        if (Alpha(find("Soap").child(0)) > 0) {  // soap on the body: this pass rinses
+        if (Alpha(find("Soap").child(0)) > 0) { // soap on the body: this pass rinses
             soapBool = true;
             soapVal -= 0.2f * float(deltaTime());
             for (const char* group : {"Soap", "TyreSoap"}) {
                 GameObject& g = find(group);
-                for (size_t i = 0; i < g.childCount(); ++i) SetAlpha(g.child(int(i)), soapVal);
+                for (size_t i = 0; i < g.childCount(); ++i)
+                    SetAlpha(g.child(int(i)), soapVal);
             }
         }
-        return;
+        if (DropsVal < 1) return; // fully wet in this frame: the pass ends now, as it looks
     }
     HintAlpha(0);
     OnEnableFalse();
@@ -90,43 +74,37 @@ void SaloonDrag::ShowerWork() {
     Arm(soapBool ? "CleanerBtn" : "SpongeBtn");
 }
 
-float WetLook(float water) { return water > 0 ? kWetLook + (1 - kWetLook) * water : 0; }
+float WetLook(float water) {
+    return water > 0 ? kWetLook + (1 - kWetLook) * water : 0;
+}
 
 void SaloonDrag::CleanerWork() {
     PlayUnlessPlaying("RubSound");
     if (cleanerVal > 0) {
         cleanerVal -= 0.2f * float(deltaTime());
         SetGroupOpacity("Drops", WetLook(cleanerVal));
-        return;
+        if (cleanerVal > 0) return; // dry in this wipe: it counts now, as it looks
     }
-    SetGroupOpacity("Drops", 0);  // dry: the last drops go with the cheer
+    SetGroupOpacity("Drops", 0); // dry: the last drops go with the cheer
     HintAlpha(0);
     OnEnableFalse();
     SaloonObj::next = true;
 }
 
-void SaloonDrag::onPointerUp() {
-    Begin();
-    LetGo();
-    ShowCursor();
-    RestoreSortingOrder();
-    JumpHome();
+void SaloonDrag::Released() {
     if (Is("Shower")) {
         gameObject().child(0).setActive(false);
         StopSound("SpraySound");
     }
     HintAlpha(0);
     StopSound("RubSound");
-    ResumeTweens();
 }
 
-void SaloonDrag::OnEnableFalse() {
-    RestoreSortingOrder();
-    RemoveSelf();
+void SaloonDrag::PutAway() {
     Park();
     StopSound("SpraySound");
     StopSound("RubSound");
     HintAlpha(0);
 }
 
-}  // namespace stages::washing
+} // namespace stages::washing

@@ -6,7 +6,8 @@
 namespace stages::washing {
 
 // Tools count progress only with their centre over the car.
-inline constexpr float kWorkLeft = -2.7f, kWorkRight = 2.56f, kWorkBottom = -2.72f, kWorkTop = 1.44f;
+inline constexpr float kWorkLeft = -2.7f, kWorkRight = 2.56f, kWorkBottom = -2.72f,
+                       kWorkTop = 1.44f;
 bool InWorkArea(eng::Vec3 world);
 
 // While the cleaner still has water to wipe, the drops never look fainter than this: a car
@@ -16,24 +17,21 @@ inline constexpr float kWetLook = 0.5f;
 float WetLook(float water);
 
 class SaloonDrag : public core::ToolDrag {
-public:
+  public:
     float DropsVal = 0;    // shower: the drops' opacity, rising to 1
     float soapVal = 1;     // shower: the soap's opacity while it is rinsed
     float cleanerVal = 1;  // cleaner: the drops' opacity while they are wiped
     bool soapBool = false; // shower: this pass has rinsed soap
 
-    void start() override;
-    void onPointerDown() override;
-    void onPointerDrag() override;
-    void onPointerUp() override;
-    void OnEnableFalse();
-
-private:
-    void Begin();
-    void Grab(bool takeOffset);
+  private:
+    void Begun() override;
+    void Grabbed() override;
+    void Work() override;
+    void Released() override;
+    void PutAway() override;
     void ShowerWork();
     void CleanerWork();
     bool Is(const char* tool) const;
 };
 
-}  // namespace stages::washing
+} // namespace stages::washing

@@ -19,10 +19,10 @@ namespace coretest {
 
 // An ads service that shows nothing and counts what it was asked to show.
 struct CountingAds : core::AdsService {
-    int interstitials = 0, banners = 0;
+    int interstitials = 0, banners = 0, bannersHidden = 0;
     void InitializeAds() override {}
     void showBanner() override { ++banners; }
-    void HideBanner() override {}
+    void HideBanner() override { ++bannersHidden; }
     void ShowInterstitial() override { ++interstitials; }
     void ShowRewardedAd(std::function<void()>, std::function<void()>) override {}
     void RateUs() override {}

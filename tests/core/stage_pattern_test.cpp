@@ -162,7 +162,8 @@ TEST_F(PatternTest, NextSlidesTheNextButtonInAndItLoadsTheNextScene) {
     TestStageObj::next = true;
     w.frame();
     EXPECT_FALSE(TestStageObj::next);
-    ASSERT_TRUE(w.until([&] { return std::abs(w.get("NextBtn").localPosition().x - 3.83f) < 1e-3; }, 3));
+    ASSERT_TRUE(w.until(
+        [&] { return std::abs(w.get("NextBtn").localPosition().x - core::kNextX) < 1e-3; }, 3));
     w.seconds(1);
     w.tap("NextBtn");
     w.frames(30);

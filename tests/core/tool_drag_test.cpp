@@ -14,36 +14,23 @@ namespace {
 using namespace eng;
 using coretest::CoreWorld;
 
-// The skeleton's steps in their order, the way a stage's handler strings them together.
+// The skeleton with the hooks a stage's handler fills in.
 class SkeletonDrag : public core::ToolDrag {
-public:
-    static inline int moves = 0;  // drag frames on which the latch saw movement
+  public:
+    static inline int moves = 0; // drag frames on which the latch saw movement
     static inline bool putAwayNow = false;
-    void start() override { RememberHome(); }
-    void onPointerDown() override {
-        TakeOffset();
-        core::HintColor({1, 1, 1, 1});
-        SetSortingOrder(50);
-        core::PlaySound("TouchSound");
-        PauseTweens();
-    }
-    void onPointerDrag() override {
-        FollowPointer();
-        MovementLatch();
+
+  private:
+    void Grabbed() override { core::HintColor({1, 1, 1, 1}); }
+    void Work() override {
         if (a == 0) ++moves;
         if (putAwayNow) OnEnableFalse();
     }
-    void onPointerUp() override {
-        ShowCursor();
-        RestoreSortingOrder();
-        JumpHome();
+    void Released() override {
         core::HintAlpha(0);
         core::StopSound("RubSound");
-        ResumeTweens();
     }
-    void OnEnableFalse() {
-        RestoreSortingOrder();
-        RemoveSelf();
+    void PutAway() override {
         Park();
         core::HintAlpha(0);
     }
@@ -77,13 +64,13 @@ struct ToolDragTest : ::testing::Test {
 };
 
 TEST_F(ToolDragTest, GrabOffCentreKeepsTheOffsetAndReleaseJumpsHome) {
-    Vec3 home = tool().position();  // (3, -1)
+    Vec3 home = tool().position(); // (3, -1)
     move(home + Vec3{0.3f, 0.2f, 0});
     EXPECT_EQ(tool().component<SpriteRenderer>().sortingOrder, 50);
     EXPECT_EQ(w.get("arrow").component<SpriteRenderer>().color.a, 1.0f);
     move({0.3f, 0.2f, 0});
     Vec3 p = tool().position();
-    EXPECT_NEAR(p.x, 0, 1e-4);  // the tool did not jump to the finger
+    EXPECT_NEAR(p.x, 0, 1e-4); // the tool did not jump to the finger
     EXPECT_NEAR(p.y, 0, 1e-4);
     EXPECT_EQ(p.z, 0);
     w.pointer(false, {0.3f, 0.2f, 0});
@@ -97,9 +84,11 @@ TEST_F(ToolDragTest, GrabOffCentreKeepsTheOffsetAndReleaseJumpsHome) {
 TEST_F(ToolDragTest, MovementLatchCountsEverySecondFrameOfSteadyMovementAndNeverWhenStill) {
     Vec3 at = tool().position();
     move(at);
-    for (int i = 0; i < 10; ++i) move(at);
+    for (int i = 0; i < 10; ++i)
+        move(at);
     EXPECT_EQ(SkeletonDrag::moves, 0);
-    for (int i = 1; i <= 20; ++i) move(at + Vec3{0.05f * float(i), 0, 0});
+    for (int i = 1; i <= 20; ++i)
+        move(at + Vec3{0.05f * float(i), 0, 0});
     EXPECT_EQ(SkeletonDrag::moves, 10);
 }
 
@@ -127,7 +116,7 @@ TEST_F(ToolDragTest, GrabPausesThePulseAndReleaseResumesIt) {
     w.frames(10);
     move(tool().position());
     float held = tool().localScale().x;
-    w.frames(10);  // still held, pointer at the same place
+    w.frames(10); // still held, pointer at the same place
     move(tool().position());
     EXPECT_FLOAT_EQ(tool().localScale().x, held);
     w.pointer(false, tool().position());
@@ -169,7 +158,7 @@ TEST(ItemPlacement, DroppedFarItReturnsHomeAndNearItsGhostItSnapsIntoDone) {
 
     w.pointer(true, {-2, -1, 0});
     w.frame();
-    w.pointer(true, {1.8f, 0.85f, 0});  // within 0.3 of the ghost in x and y
+    w.pointer(true, {1.8f, 0.85f, 0}); // within 0.3 of the ghost in x and y
     w.frame();
     w.frame();
     GameObject& item = w.get("Item2");
@@ -188,13 +177,13 @@ TEST(Dial, TurnsWithThePointerKeepingTheGrabAngle) {
       {"name": "Dial", "rotation": [0, 0, 30], "components": [{"type": "BoxCollider", "size": [3, 3, 1]}, {"type": "RotateAxix"}]}]})");
     w.start("D");
     w.frame();
-    w.pointer(true, {1, 0, 0});  // grabbed at 0 degrees, the dial at 30
+    w.pointer(true, {1, 0, 0}); // grabbed at 0 degrees, the dial at 30
     w.frame();
     EXPECT_EQ(w.count("123"), 1);
     EXPECT_NEAR(w.get("Dial").component<core::RotateAxix>().baseAngle, -30, 1e-3);
-    w.pointer(true, {0, 1, 0});  // a quarter turn anticlockwise
+    w.pointer(true, {0, 1, 0}); // a quarter turn anticlockwise
     w.frame();
     EXPECT_NEAR(w.get("Dial").eulerAngles().z, 120, 1e-3);
 }
 
-}  // namespace
+} // namespace

@@ -5,6 +5,7 @@
 #include "core/touch_button.h"
 #include "core_world.h"
 #include "engine/sound.h"
+#include "engine/tween.h"
 
 namespace {
 
@@ -70,6 +71,20 @@ TEST_F(TouchButtonTest, PressLeaveReleaseOutsideSendsTouchDownOnly) {
     EXPECT_EQ(sounds("celebrate"), 0u);
 }
 
+// A button that answers a drag out of it (a tool in its tray) sends its release message the
+// frame the finger leaves, once, and nothing more when the finger comes back or lifts.
+TEST_F(TouchButtonTest, DraggedOutItAnswersAsATapAtOnce) {
+    load(R"(, "TouchDown": "Down", "TouchUp": "Up", "dragOut": true)");
+    hold({0, 0, 0}, 10);
+    hold({4, 0, 0}, 1);
+    w.frames(5);  // the shrink back: 0.05 s
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down", "up"}));
+    EXPECT_EQ(sounds("celebrate"), 1u);
+    hold({0, 0, 0}, 30);
+    release({0, 0, 0});
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down", "up"}));
+}
+
 TEST_F(TouchButtonTest, LeaveAndComeBackSendsEachMessageOnceAndTheDownSoundTwice) {
     load(R"(, "TouchDown": "Down", "TouchUp": "Up")");
     hold({0, 0, 0}, 10);
@@ -128,11 +143,40 @@ TEST_F(TouchButtonTest, AButtonBehindAPanelCannotBePressed) {
     EXPECT_TRUE(Receiver::got.empty());
 }
 
-TEST_F(TouchButtonTest, ADisabledButtonStartsNoPress) {
+// A touch on a button that is off sends nothing but wobbles it, and the wobble leaves the
+// button turned as it was (a turn under way included). A button switched off during its own
+// press is busy: a second tap then does not wobble it.
+TEST_F(TouchButtonTest, ADisabledButtonStartsNoPressButWobbles) {
     load(R"(, "TouchDown": "Down", "enabled": false)");
-    w.tap(Vec3{0, 0, 0});
-    w.frames(20);
+    GameObject& btn = w.get("Btn");
+    auto turn = [&] { return btn.localEuler().z; };
+    auto tapAndWatch = [&] {
+        float most = 0;
+        w.tap(Vec3{0, 0, 0});
+        for (int i = 0; i < 30; ++i, w.frame())
+            most = std::max(most, std::abs(turn()));
+        return most;
+    };
+    EXPECT_GT(tapAndWatch(), 4.0f);
+    EXPECT_EQ(turn(), 0.0f);
     EXPECT_TRUE(Receiver::got.empty());
+    EXPECT_EQ(sounds("click"), 0u);
+
+    rotateTo(btn, {.z = 30, .time = 0.2, .ease = Ease::linear});
+    tapAndWatch();
+    EXPECT_NEAR(turn(), 30, 1e-3f);
+
+    auto& button = btn.component<core::TouchButton>();
+    button.setEnabled(true);
+    hold({0, 0, 0}, 2);
+    button.setEnabled(false); // as a tool sequence disarms its button
+    release({0, 0, 0}, 2);
+    ASSERT_TRUE(button.busy());
+    float before = turn();
+    w.tap(Vec3{0, 0, 0});
+    w.frames(5);
+    EXPECT_EQ(turn(), before);
+    EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down"}));
 }
 
 // A button is busy from the start of a press to the end of its sequence: sliding off and back

@@ -894,61 +894,6 @@ TEST_F(DrawTest, AFirstPictureRasterisesOnlyWhatIsInTheView) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-// Sprites turned beforehand on the helper threads and blended in band by band show SDL's own
-// pixels for its turned copies: at angles SDL turns its general way and its quarter-turn way,
-// mirrored, tinted, see-through, one over another, across the view's edge, with bars beside
-// the view (so a clip), on a target in the snapshots' pixel format; and again from the cache.
-TEST_F(DrawTest, SpritesTurnedBeforehandShowSdlsTurnedPixels) {
-    camera(4.0f / 3); // bars left and right on a 640 x 360 screen
-    int order = 0;
-    auto sprite = [&](const char* name, const char* image, Vec3 at, Vec2 size, float turn,
-                      Color color, bool flip, Vec2 pivot = {0.5f, 0.5f}) {
-        auto& o = engine->createObject(name);
-        o.setPosition(at);
-        o.setEulerAngles({0, 0, turn});
-        auto& s = o.addComponent<eng::SpriteRenderer>();
-        s.image = image, s.size = size, s.color = color, s.flipX = flip, s.pivot = pivot;
-        s.sortingOrder = order++;
-    };
-    sprite("Back", "quarters", {0, 0, 0}, {9.6f, 7.2f}, 0, {1, 1, 1, 1}, false);
-    sprite("Beam", "disc", {-2, 0.5f, 0}, {2.4f, 6.4f}, -14, {1, 0.55f, 0.8f, 0.55f}, false);
-    sprite("Beam2", "disc", {-1.2f, 0.5f, 0}, {2.4f, 6.4f}, 14, {1, 0.55f, 0.8f, 0.55f}, false);
-    sprite("Tilted", "quarters", {1.5f, -1, 0}, {2, 1.3f}, 37.5f, {1, 1, 1, 1}, true);
-    sprite("Quarter", "round", {3, 1.5f, 0}, {1.8f, 1.1f}, 90, {0.2f, 1, 0.4f, 0.7f}, false);
-    sprite("Half", "quarters", {0.5f, 2.2f, 0}, {1.5f, 0.9f}, 180, {1, 1, 1, 0.9f}, true);
-    sprite("Edge", "disc", {4.6f, -2.5f, 0}, {2.5f, 1.2f}, 3, {1, 1, 1, 1}, false);
-    sprite("Swing", "quarters", {-3.5f, -2, 0}, {1.2f, 0.6f}, -61, {1, 0.9f, 0.2f, 1}, false,
-           {0, 0});
-    frame(1.0 / 60);
-    auto target = [] {
-        return SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_ARGB8888);
-    };
-    SDL_Surface *a = target(), *b = target();
-    SDL_Renderer *ra = SDL_CreateSoftwareRenderer(a), *rb = SDL_CreateSoftwareRenderer(b);
-    ASSERT_TRUE(ra && rb) << SDL_GetError();
-    {
-        eng::sdl::SceneRenderer turning(ra, kFixtures), plain(rb, kFixtures);
-        turning.turnOnHelpers(a);
-        for (int round = 0; round < 2; ++round) {
-            SCOPED_TRACE(round ? "from the cache" : "first");
-            turning.draw(*engine, {640, 360});
-            plain.draw(*engine, {640, 360});
-            SDL_RenderFlush(ra);
-            SDL_RenderFlush(rb);
-            int differ = 0;
-            for (int y = 0; y < 360; ++y)
-                differ += std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
-                                      static_cast<Uint8*>(b->pixels) + y * b->pitch, 640 * 4) != 0;
-            EXPECT_EQ(differ, 0) << "rows that differ";
-        }
-    }
-    SDL_DestroyRenderer(ra);
-    SDL_DestroyRenderer(rb);
-    SDL_FreeSurface(a);
-    SDL_FreeSurface(b);
-    EXPECT_TRUE(errors.empty()) << errors.front();
-}
-
 TEST_F(DrawTest, LabelsHaveTheirCapHeightAlignmentAndOutline) {
     if (!fontInstalled()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
     camera();

@@ -1,4 +1,5 @@
-// The snapshots' PNG encoder writes SDL_image's very bytes wherever it says it does.
+// The snapshots' PNG encoder: SDL_image's loader reads back the very pixels it was given, in
+// a file about the size of SDL_image's own.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -7,8 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "engine/sdl/png_encoder.h"
@@ -52,61 +51,80 @@ SDL_Surface* repeating(int w, int h, int period) {
     return s;
 }
 
-std::string libraryBytes(SDL_Surface* s) {
+size_t librarySize(SDL_Surface* s) {
     std::string path = ::testing::TempDir() + "png_encoder_" + std::to_string(::getpid()) + ".png";
     EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    size_t size = std::filesystem::file_size(path);
     std::filesystem::remove(path);
-    return bytes;
+    return size;
 }
 
-// At the sizes it takes; and at the small ones it leaves to the library, whose zlib window
-// narrows there, it would indeed differ.
-TEST(PngEncoder, WritesTheLibrarysBytesAtTheSizesItTakes) {
+// The pixels of `s` as the PNG holds them, read back by SDL_image, in the surface's own format.
+bool samePixels(const std::vector<char>& png, SDL_Surface* s) {
+    SDL_Surface* read = IMG_Load_RW(SDL_RWFromConstMem(png.data(), int(png.size())), 1);
+    if (!read) {
+        ADD_FAILURE() << "SDL_image cannot read it: " << IMG_GetError();
+        return false;
+    }
+    SDL_Surface* as = SDL_ConvertSurfaceFormat(read, s->format->format, 0);
+    SDL_FreeSurface(read);
+    bool same = as && as->w == s->w && as->h == s->h;
+    for (int y = 0; same && y < s->h; ++y)
+        same = std::memcmp(static_cast<uint8_t*>(as->pixels) + ptrdiff_t(y) * as->pitch,
+                           static_cast<uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch,
+                           size_t(s->w) * 4) == 0;
+    SDL_FreeSurface(as);
+    return same;
+}
+
+TEST(PngEncoder, SdlImageReadsBackThePixels) {
     struct Case {
         int w, h;
-        bool ours;
         int period = 0; // rows that repeat, or the mixed picture
     } cases[] = {
-        {1280, 720, true}, {333, 77, true}, // odd widths: rows no multiple of sixteen bytes
-        {64, 65, true},                     // the smallest of its width past the window rule
-        {1, 5000, true},                    // one column: nothing looks left
-        {5000, 1, true},                    // one row: nothing looks up
-        {64, 63, false},   {8, 8, false},
-        {1280, 120, true, 6}, {1280, 120, true, 7}, // repeats at the edge of zlib's window
+        {1280, 720},    {333, 77}, // odd widths: rows no multiple of sixteen bytes
+        {1, 5000},                 // one column: nothing looks left
+        {5000, 1},                 // one row: nothing looks up
+        {1, 1},         {8, 8},
+        {1280, 120, 6}, {1280, 120, 7}, // repeats near the edge of the compressor's reach
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " period " +
                      std::to_string(c.period));
-        EXPECT_EQ(eng::sdl::encodesLikeTheLibrary(c.w, c.h), c.ours);
-        SDL_Surface* s = c.period ? repeating(c.w, c.h, c.period)
-                                  : picture(c.w, c.h, unsigned(c.w * 31 + c.h));
+        SDL_Surface* s =
+            c.period ? repeating(c.w, c.h, c.period) : picture(c.w, c.h, unsigned(c.w * 31 + c.h));
         ASSERT_NE(s, nullptr) << SDL_GetError();
         std::vector<char> out;
         std::string error;
         ASSERT_TRUE(eng::sdl::encodePng(static_cast<const unsigned char*>(s->pixels), c.w, c.h,
-                                        s->pitch, out, error))
+                                        s->pitch, false, out, error))
             << error;
-        std::string ours(out.begin(), out.end()), theirs = libraryBytes(s);
-        // The same pixels in blue, green, red, alpha order (a software renderer's): the same
-        // file.
-        SDL_Surface* bgra = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_BGRA32, 0);
+        EXPECT_TRUE(samePixels(out, s));
+        // No bigger than SDL_image's file, give or take a little.
+        EXPECT_LE(out.size(), librarySize(s) * 21 / 20 + 64);
+        // Blue, green, red, alpha (a software renderer's), with rows wider than the picture.
+        SDL_Surface* bgra =
+            SDL_CreateRGBSurfaceWithFormat(0, c.w + 3, c.h, 32, SDL_PIXELFORMAT_BGRA32);
         ASSERT_NE(bgra, nullptr) << SDL_GetError();
+        SDL_Rect whole{0, 0, c.w, c.h};
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+        ASSERT_EQ(SDL_BlitSurface(s, &whole, bgra, &whole), 0) << SDL_GetError();
         std::vector<char> fromBgra;
         ASSERT_TRUE(eng::sdl::encodePng(static_cast<const unsigned char*>(bgra->pixels), c.w, c.h,
-                                        bgra->pitch, fromBgra, error, true))
+                                        bgra->pitch, true, fromBgra, error))
             << error;
         SDL_FreeSurface(bgra);
+        EXPECT_TRUE(samePixels(fromBgra, s));
         SDL_FreeSurface(s);
-        EXPECT_TRUE(std::string(fromBgra.begin(), fromBgra.end()) == ours);
-        if (c.ours) {
-            EXPECT_EQ(ours.size(), theirs.size());
-            EXPECT_TRUE(ours == theirs);
-        } else {
-            EXPECT_FALSE(ours == theirs);
-        }
     }
+}
+
+TEST(PngEncoder, RefusesAnEmptyPicture) {
+    std::vector<char> out;
+    std::string error;
+    unsigned char pixel[4] = {};
+    EXPECT_FALSE(eng::sdl::encodePng(pixel, 0, 1, 4, false, out, error));
+    EXPECT_FALSE(error.empty());
 }
 
 } // namespace

@@ -114,15 +114,15 @@ TEST(SvgImage, DrawsThePixelsOfTheLibrarysLoader) {
         int w, h, band; // bands of that many rows, and the whole
     };
     std::vector<Case> cases;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(CARCARE_TEST_DIR) +
-                                                                 "/../assets"))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(CARCARE_TEST_DIR) + "/../assets"))
         if (entry.path().extension() == ".svg")
-            cases.push_back({entry.path().filename().string(), read(entry.path().string()), 160,
-                             96, 12});
+            cases.push_back(
+                {entry.path().filename().string(), read(entry.path().string()), 160, 96, 12});
     ASSERT_GT(cases.size(), 100u);
     for (const char* big : {"bg_washbay.svg", "finale_hall.svg", "paint_booth.svg"})
-        cases.push_back({big, read(std::string(CARCARE_TEST_DIR) + "/../assets/" + big), 1280,
-                         720, 90});
+        cases.push_back(
+            {big, read(std::string(CARCARE_TEST_DIR) + "/../assets/" + big), 1280, 720, 90});
     cases.push_back({"edges.svg", fixture("edges.svg"), 240, 120, 5});
     cases.push_back({"edges.svg", fixture("edges.svg"), 97, 41, 3});
     cases.push_back({"level.svg", fixture("level.svg"), 1000, 100, 25});
@@ -130,11 +130,87 @@ TEST(SvgImage, DrawsThePixelsOfTheLibrarysLoader) {
         std::string error;
         EXPECT_EQ(firstDifferentRow(c.svg, c.w, c.h, 0, c.h, error), -1) << c.name << " " << error;
         for (int first = 0; first < c.h; first += c.band)
-            EXPECT_EQ(firstDifferentRow(c.svg, c.w, c.h, first, std::min(c.h, first + c.band),
-                                        error),
-                      -1)
+            EXPECT_EQ(
+                firstDifferentRow(c.svg, c.w, c.h, first, std::min(c.h, first + c.band), error), -1)
                 << c.name << " " << c.w << "x" << c.h << " band from " << first << " " << error;
     }
 }
 
 } // namespace
+
+namespace {
+
+std::string svg8(const std::string& body) {
+    return R"~(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)~" + body + "</svg>";
+}
+
+std::string stops(int red, int blue) {
+    std::string s = R"~(<defs><linearGradient id="g">)~";
+    for (int i = 0; i < red; ++i)
+        s += R"~(<stop offset="0" stop-color="#ff0000"/>)~";
+    for (int i = 0; i < blue; ++i)
+        s += R"~(<stop offset="1" stop-color="#0000ff"/>)~";
+    return s + R"~(</linearGradient></defs><rect width="8" height="8" fill="url(#g)"/>)~";
+}
+
+} // namespace
+
+// Art the fuzzer made: each draws, or fails with a reason, at once and in little memory; under
+// the sanitizers (make test) without reading past its memory or converting what no int holds.
+TEST(SvgImage, HostileArtDrawsOrFailsWithAReason) {
+    struct Case {
+        const char* what;
+        std::string svg;
+        const char* error; // nullptr: it draws
+        int red = -1;      // where it draws: the red of the last pixel of the first row
+        int bands = 1;
+    } cases[] = {
+        {"a gradient of one stop", svg8(R"~(<defs><linearGradient id="g"><stop offset="0.3"
+          stop-color="#ff0000"/></linearGradient></defs><rect width="8" height="8"
+          fill="url(#g)"/>)~"),
+         nullptr, 255},
+        {"an unterminated url(", svg8(R"~(<rect width="8" height="8" fill="url(#g"/>)~"), nullptr},
+        {"a gradient of 1100 stops keeps its first 1024", svg8(stops(1024, 76)), nullptr, 255},
+        {"an infinite gradient transform", svg8(R"~(<defs><linearGradient id="g"
+          gradientTransform="scale(1e39)"><stop offset="0" stop-color="#ff0000"/><stop
+          offset="1" stop-color="#0000ff"/></linearGradient></defs><rect width="8" height="8"
+          fill="url(#g)"/>)~"),
+         nullptr},
+        {"an arc of infinite radii", svg8(R"~(<path d="M0 0 A1e39 1e39 0 0 1 4 4 Z"/>)~"), nullptr},
+        {"a short dash along a long path",
+         svg8(R"~(<path d="M0 4 L99999 4" stroke="#000" stroke-dasharray="0.000001 0.000001"/>)~"),
+         nullptr},
+        {"an infinite coordinate", svg8(R"~(<path d="M0 0 L1e39 4 L0 8 Z"/>)~"), "too far"},
+        {"an edge whose fixed-point x overflows", svg8(R"~(<path d="M0 0 L3000000 0 L0 8 Z"/>)~"),
+         "too far"},
+        {"an infinite size behind a decoy root",
+         R"~(<!-- <svg> --><svg width="1e39" height="8"><rect width="8" height="8"/></svg>)~",
+         "parse"},
+        {"a root tag of 200,000 bytes",
+         R"~(<svg viewBox="0 0 8 8" width="8" height="8)~" + std::string(200000, 'g') +
+             R"~("><rect width="8" height="8" fill="#ff0000"/></svg>)~",
+         nullptr, 255, 2},
+        {"a viewBox of no numbers, cut into bands",
+         R"~(<svg viewBox="e . - 4"><rect width="8" height="8"/></svg>)~", "viewBox", -1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Uint8> pixels(8 * 8 * 4);
+        bool drawn = true;
+        std::string error;
+        for (int b = 0; b < c.bands; ++b)
+            drawn =
+                eng::sdl::rasterizeSvgInto(c.svg, 8, 8, pixels.data() + 8 * 4 * (8 * b / c.bands),
+                                           8 * 4, error, 8 * b / c.bands, 8 * (b + 1) / c.bands) &&
+                drawn;
+        if (!c.error) {
+            EXPECT_TRUE(drawn) << error;
+            if (c.red >= 0) {
+                EXPECT_EQ(pixels[7 * 4], c.red);
+            }
+        } else {
+            EXPECT_FALSE(drawn);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}

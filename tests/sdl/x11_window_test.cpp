@@ -1,5 +1,5 @@
 // The window on X, looked at from a connection of the test's own, as the X server and a window
-// manager see it. Needs an X display with OpenGL (skipped without one, as in CI).
+// manager see it. Needs an X display with OpenGL (`make test` starts one under Xvfb).
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/sdl/window.h"
-#include "engine/sdl/x11_window.h"
 #include "engine/sprite.h"
 
 // Last: Xlib's macros (None, True, Status) would otherwise rename what the others declare.
@@ -124,79 +123,6 @@ class X11Test : public ::testing::Test {
     }();
 };
 
-// A picture of four coloured quarters, as the window's first picture is drawn.
-SDL_Surface* quarters(int w, int h, Uint32 format = SDL_PIXELFORMAT_XRGB8888) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-    const Uint32 colours[4] = {0x336699, 0xcc3322, 0x22aa44, 0xeeddcc};
-    for (int y = 0; y < h; ++y)
-        for (int px = 0; px < w; ++px)
-            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + px] =
-                colours[(y >= h / 2) * 2 + (px >= w / 2)] | 0xff000000;
-    return s;
-}
-
-// The window the game makes itself shows its picture from its mapping on, whatever comes
-// first; for the window manager it is a window as SDL's own: titled, classed, its process's,
-// closable. Once dropped, the picture does not come back where the window is exposed.
-TEST_F(X11Test, TheGamesOwnWindowShowsItsPictureFromItsMapping) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* sibling = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(sibling, nullptr) << SDL_GetError();
-    SDL_SysWMinfo wm;
-    SDL_VERSION(&wm.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(sibling, &wm));
-    // What SDL's connection sent has reached the server before this one asks about it.
-    auto sent = [&] { XSync(wm.info.x11.display, False); };
-    SDL_Surface* picture = quarters(320, 160);
-    SDL_Surface* other = quarters(320, 160, SDL_PIXELFORMAT_ARGB8888);
-    EXPECT_EQ(eng::sdl::EarlyXWindow::make(sibling, "t", 0, 0, other), nullptr)
-        << "pixels it cannot hold as they are";
-    {
-        auto own = eng::sdl::EarlyXWindow::make(sibling, "Car Care", 0, 0, picture);
-        ASSERT_NE(own, nullptr);
-        own->show();
-        sent();
-        const Window w = own->id();
-        std::vector<unsigned> want;
-        for (int i = 0; i < 320 * 160; ++i)
-            want.push_back(static_cast<Uint32*>(picture->pixels)[i] & 0xffffff);
-        EXPECT_EQ(pixelsOf(w, 320, 160), want);
-
-        char* name = nullptr;
-        ASSERT_TRUE(XFetchName(x, w, &name));
-        EXPECT_STREQ(name, "Car Care");
-        XFree(name);
-        XClassHint klass{};
-        ASSERT_TRUE(XGetClassHint(x, w, &klass));
-        EXPECT_STREQ(klass.res_class, "carcare_tests");
-        XFree(klass.res_name), XFree(klass.res_class);
-        Atom* protocols = nullptr;
-        int count = 0;
-        ASSERT_TRUE(XGetWMProtocols(x, w, &protocols, &count));
-        std::set<std::string> names;
-        for (int i = 0; i < count; ++i) {
-            char* n = XGetAtomName(x, protocols[i]);
-            names.insert(n);
-            XFree(n);
-        }
-        XFree(protocols);
-        EXPECT_TRUE(names.count("WM_DELETE_WINDOW"));
-        EXPECT_EQ(pidOf(w), long(getpid()));
-
-        own->dropPicture();
-        sent();
-        XUnmapWindow(x, w);
-        XSync(x, False);
-        own->show();
-        sent();
-        EXPECT_NE(pixelsOf(w, 320, 160), want);
-    }
-    SDL_FreeSurface(other);
-    SDL_FreeSurface(picture);
-    SDL_DestroyWindow(sibling);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
 class X11WindowTest : public X11Test, public ::testing::WithParamInterface<bool> {};
 
 // The game's window, in a window or full screen, is one window, mapped once and never made
@@ -236,7 +162,7 @@ TEST_P(X11WindowTest, OneWindowMappedOnceThatOpenGLDrawsInAndThePlayerReaches) {
         if (e.type == DestroyNotify && e.xdestroywindow.window == shown) unmapped.push_back(shown);
     }
     XSetErrorHandler(handler);
-    EXPECT_EQ(mapped, std::vector<Window>{shown}) << "the hidden stand-in is never mapped";
+    EXPECT_EQ(mapped, std::vector<Window>{shown}) << "mapped once, and no other window";
     EXPECT_TRUE(unmapped.empty());
 
     auto send = [&](XEvent e, long mask) {

@@ -1,4 +1,4 @@
-// The selection scene: the camera's shape, the reset on entry, the car buttons and the banner.
+// The selection scene: the camera's picture, the reset on entry, the car buttons and the banner.
 #include <gtest/gtest.h>
 
 #include "core/game_manager.h"
@@ -19,7 +19,6 @@ TEST_P(CarButtons, CarNumberNStoresNMinusOneAndLeadsToWashing) {
     w.start("2Selection");
     w.frame();
     EXPECT_EQ(core::GameManager::Instance().carNmbr, 0);
-    EXPECT_FLOAT_EQ(w.engine->mainCamera()->aspect, 1.5f);
     w.press("Car" + std::to_string(n));  // no ads service here: the choice still goes through
     EXPECT_EQ(core::GameManager::Instance().carNmbr, n - 1);
     EXPECT_EQ(w.engine->sceneName(), "3Washing");
@@ -27,6 +26,26 @@ TEST_P(CarButtons, CarNumberNStoresNMinusOneAndLeadsToWashing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, CarButtons, ::testing::Values(1, 2, 3));
+
+// Coming from the menu and going on to the stages, the picture keeps its place and size.
+TEST(Selection, ShowsThePictureOfTheMenuOnEveryScreenShape) {
+    for (eng::Vec2 screen : {eng::Vec2{1280, 720}, eng::Vec2{1600, 1200}, eng::Vec2{2520, 1080}}) {
+        ShellWorld w;
+        w.gameScenes();
+        w.engine->setScreenSize(screen);
+        w.start("1Start");
+        w.frame();
+        const eng::Rect menu = w.engine->mainCamera()->viewport(screen);
+        w.engine->loadScene("2Selection");
+        w.frames(2);
+        ASSERT_EQ(w.engine->sceneName(), "2Selection");
+        const eng::Rect picked = w.engine->mainCamera()->viewport(screen);
+        EXPECT_FLOAT_EQ(picked.x, menu.x) << screen.x << "x" << screen.y;
+        EXPECT_FLOAT_EQ(picked.y, menu.y) << screen.x << "x" << screen.y;
+        EXPECT_FLOAT_EQ(picked.w, menu.w) << screen.x << "x" << screen.y;
+        EXPECT_FLOAT_EQ(picked.h, menu.h) << screen.x << "x" << screen.y;
+    }
+}
 
 TEST(Selection, ShowsTheBannerOnEntryAndHidesItForTheChosenCar) {
     ShellWorld w{{{"PolicyOff", 100}, {"ConsentSet", 1}}};

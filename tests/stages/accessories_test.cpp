@@ -99,7 +99,6 @@ struct Member {
     const char* parent;  // child i - 1 shown
     int32_t core::GameManager::*field;
     float outY;  // the bar after the choice; 0: it stays
-    float nextX, nextY;
     std::vector<std::pair<const char*, int>> shown;  // earlier choices: parent, child
 };
 void PrintTo(const Member& m, std::ostream* os) { *os << m.type; }
@@ -108,13 +107,13 @@ using GM = core::GameManager;
 // Earlier choices in every test: car 2, colour 2, sticker 1, top light 2, front 1, back 0.
 const Member kMembers[] = {
     {"StickersObj", "StickersClick", "12Tyres", true, true, false, true, "StickersBar", -2.49f, false,
-     "Stickers", &GM::Sticker, 0, 3.83f, -1.05f, {}},
+     "Stickers", &GM::Sticker, 0, {}},
     {"TyresObj", "StickersClick", "14Final", false, true, false, false, "TyresBar", -0.49f, true, "Tyres",
-     &GM::Tyre, 0, 0.03f, -2.45f, {{"Stickers", 1}}},
+     &GM::Tyre, 0, {{"Stickers", 1}}},
     {"TopLightObj", "TopLightClick", "11Stickers", false, false, true, true, "TopBar", -2.49f, false,
-     "TopLights", &GM::TopL, -4.43f, 3.83f, -1.05f, {{"BackLights", 0}, {"FrontsLight", 1}}},
+     "TopLights", &GM::TopL, -4.43f, {{"BackLights", 0}, {"FrontsLight", 1}}},
     {"BumperObj", "StickersClick", "14Final", false, false, true, true, "BumperBar", -2.41f, false, "Bumpers",
-     nullptr, -4.43f, 3.83f, -1.05f, {{"BackLights", 0}, {"FrontsLight", 1}, {"TopLights", 2}, {"Stickers", 1}}},
+     nullptr, -4.43f, {{"BackLights", 0}, {"FrontsLight", 1}, {"TopLights", 2}, {"Stickers", 1}}},
 };
 
 struct AccessoryTest : ::testing::Test {
@@ -201,7 +200,7 @@ TEST_P(Members, RunTheirOwnValues) {
     EXPECT_TRUE(bar.child(0).component<core::TouchButton>().enabled());
     EXPECT_TRUE(bar.child(1).component<core::TouchButton>().enabled());
     EXPECT_EQ(bar.child(2).component<core::TouchButton>().enabled(), !m.lastOff);
-    EXPECT_TRUE(nextAt(8.5f, -1.05f));
+    EXPECT_TRUE(nextAt(8.5f, core::kNextY));
 
     w->tap(bar.child(1).position());  // button 2
     ASSERT_TRUE(w->until([&] { return shown(m.parent, 1); }, 1));
@@ -211,7 +210,7 @@ TEST_P(Members, RunTheirOwnValues) {
     if (m.field) {
         EXPECT_EQ(core::GameManager::Instance().*m.field, 1);
     }
-    ASSERT_TRUE(w->until([&] { return settledAt(m.nextX, m.nextY); }, 3));
+    ASSERT_TRUE(w->until([&] { return settledAt(core::kNextX, core::kNextY); }, 3));
     EXPECT_NEAR(bar.localPosition().y, m.outY ? m.outY : m.barY, 1e-3f);
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 
@@ -225,15 +224,15 @@ INSTANTIATE_TEST_SUITE_P(Accessories, Members, ::testing::ValuesIn(kMembers),
 TEST_F(AccessoryTest, ChoosingAgainReplacesTheChoiceAndBringsTheNextButtonAgain) {
     Load("StickersObj", "StickersClick");
     choose("StickersClick", 2);
-    ASSERT_TRUE(w->until([&] { return settledAt(3.83f, -1.05f); }, 3));
-    w->get("NextBtn").setLocalPosition({8.5f, -1.05f, 0});
+    ASSERT_TRUE(w->until([&] { return settledAt(core::kNextX, core::kNextY); }, 3));
+    w->get("NextBtn").setLocalPosition({8.5f, core::kNextY, 0});
     size_t plays = w->engine->sound().history.size();
     choose("StickersClick", 3);
     w->frames(1);
     EXPECT_EQ(shownOf("Stickers"), std::vector<int>{2});
     EXPECT_EQ(core::GameManager::Instance().Sticker, 2);
     EXPECT_GT(w->engine->sound().history.size(), plays);
-    EXPECT_TRUE(w->until([&] { return settledAt(3.83f, -1.05f); }, 3));
+    EXPECT_TRUE(w->until([&] { return settledAt(core::kNextX, core::kNextY); }, 3));
 }
 
 // A number without a child ends the choice right after the reset: nothing shown or stored, and
@@ -243,18 +242,18 @@ TEST_F(AccessoryTest, ChoiceWithoutAChildEndsAfterTheReset) {
     choose("StickersClick", 1);
     w->frames(1);
     ASSERT_EQ(shownOf("Stickers"), std::vector<int>{0});
-    ASSERT_TRUE(w->until([&] { return settledAt(3.83f, -1.05f); }, 3));
-    w->get("NextBtn").setLocalPosition({8.5f, -1.05f, 0});
+    ASSERT_TRUE(w->until([&] { return settledAt(core::kNextX, core::kNextY); }, 3));
+    w->get("NextBtn").setLocalPosition({8.5f, core::kNextY, 0});
     choose("StickersClick", 4);
     w->seconds(2);
     EXPECT_TRUE(shownOf("Stickers").empty());
     EXPECT_EQ(core::GameManager::Instance().Sticker, 0);
-    EXPECT_TRUE(nextAt(8.5f, -1.05f));
+    EXPECT_TRUE(nextAt(8.5f, core::kNextY));
     EXPECT_EQ(w->errors.size(), 1u);
 
     Load("TyresObj", "StickersClick");
     w->seconds(20);
-    EXPECT_TRUE(nextAt(8.5f, -1.05f));
+    EXPECT_TRUE(nextAt(8.5f, core::kNextY));
     EXPECT_EQ(core::GameManager::Instance().Tyre, 0);
 }
 
@@ -279,14 +278,62 @@ TEST_F(AccessoryTest, LightsChooseFrontThenBack) {
     EXPECT_NEAR(w->get("BackBar").localPosition().y, -2.49f, 1e-3f);
     EXPECT_TRUE(buttonOn("BackBar", 2));
     EXPECT_TRUE(buttonOn("FrontBar", 0));  // still enabled, out of sight
-    EXPECT_TRUE(nextAt(8.5f, -1.05f));
+    EXPECT_TRUE(nextAt(8.5f, core::kNextY));
 
     w->tap(w->get("BackBar").child(0).position());
-    ASSERT_TRUE(w->until([&] { return settledAt(3.83f, -1.05f); }, 3));
+    ASSERT_TRUE(w->until([&] { return settledAt(core::kNextX, core::kNextY); }, 3));
     EXPECT_EQ(shownOf("BackLights"), std::vector<int>{0});
     EXPECT_EQ(core::GameManager::Instance().BackL, 0);
     EXPECT_NEAR(w->get("BackBar").localPosition().y, -4.43f, 1e-3f);
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 }
+
+
+// The real scenes: a choice bar come to rest (its y from the member table) lies on screen with
+// all its buttons on it, and one that runs under the car leaves the car's wheels in sight.
+struct RealBar {
+    const char* file;
+    const char* bar;
+    float y;
+    bool underTheCar;
+};
+void PrintTo(const RealBar& b, std::ostream* os) { *os << b.file << " " << b.bar; }
+class ChoiceBars : public ::testing::TestWithParam<RealBar> {};
+
+TEST_P(ChoiceBars, LieOnScreenWithTheirButtonsAndClearOfTheWheels) {
+    const RealBar& b = GetParam();
+    core::GameManager::Instance() = core::GameManager{};
+    core::adsInstance() = nullptr;
+    stagetest::StageWorld w;
+    w.addSceneFile("Accessory", b.file);
+    w.start("Accessory");
+    w.frame();
+    GameObject& bar = w.get(b.bar);
+    Vec3 at = bar.localPosition();
+    bar.setLocalPosition({at.x, b.y, at.z});
+    const stagetest::Box box = stagetest::SpriteBox(bar);
+    const float hair = 0.01f;
+    EXPECT_GE(box.bottom, -3.6f - hair);
+    EXPECT_LE(box.top, 3.6f + hair);
+    EXPECT_GE(box.left, -6.4f - hair);
+    EXPECT_LE(box.right, 6.4f + hair);
+    for (size_t i = 0; i < bar.childCount(); ++i) {
+        const stagetest::Box button = stagetest::SpriteBox(bar.child(int(i)));
+        EXPECT_GE(button.bottom, box.bottom) << bar.child(int(i)).name();
+        EXPECT_LE(button.top, box.top) << bar.child(int(i)).name();
+    }
+    if (b.underTheCar) {
+        const stagetest::Box wheel = stagetest::SpriteBox(w.get("Stock").child(0));
+        EXPECT_LE(box.top, wheel.bottom + hair);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealScenes, ChoiceBars,
+                         ::testing::Values(RealBar{"stickers.json", "StickersBar", -2.49f, true},
+                                           RealBar{"tyres_shop.json", "TyresBar", -0.49f, false},
+                                           RealBar{"top_light.json", "TopBar", -2.49f, true},
+                                           RealBar{"bumpers.json", "BumperBar", -2.41f, true},
+                                           RealBar{"lights.json", "FrontBar", -2.49f, true},
+                                           RealBar{"lights.json", "BackBar", -2.49f, true}));
 
 }  // namespace

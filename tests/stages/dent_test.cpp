@@ -73,7 +73,7 @@ struct DentTest : ::testing::Test {
     }
 
     DentRepairObj& controller() { return w->get("DentRepairObj").component<DentRepairObj>(); }
-    welderCol& weld() { return welder->component<welderCol>(); }
+    welderCol& weld() { return welder->child(1).component<welderCol>(); }  // on the nozzle
     GameObject& crack() { return w->get("Crack").child(0); }  // the weld target, found inactive too
     GameObject& dent(int i) { return w->get("Dents").child(i); }
     bool has(const std::string& tool) {
@@ -181,7 +181,8 @@ TEST_F(DentTest, WelderFirstThenHammerThenTheTapThenTheNextButton) {
     EXPECT_EQ(ghost->localEuler(), Vec3{});
     EXPECT_LE(core::Alpha(dent(0)), 0.0f);
     EXPECT_FALSE(DentRepairObj::hammerCheck);
-    ASSERT_TRUE(until([&] { return std::abs(w->get("NextBtn").localPosition().x - 3.83f) < 1e-3f; }, 3));
+    ASSERT_TRUE(until(
+        [&] { return std::abs(w->get("NextBtn").localPosition().x - core::kNextX) < 1e-3f; }, 3));
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 
     w->tap("NextBtn");
@@ -251,11 +252,10 @@ TEST_F(DentTest, WeldedWelderVanishesInTheHandAndArmsTheHammer) {
     ASSERT_NO_FATAL_FAILURE(issue("WelderBtn", "Welder"));
     press(welder->position());
     moveTo(onCrack());
-    ASSERT_TRUE(until([&] { return weld().val <= 0; }, 6));
-    EXPECT_TRUE(welder->activeSelf());  // the crack goes on the next step of contact
-    EXPECT_FLOAT_EQ(core::Alpha(crack()), weld().val);
     size_t before = played();
-    ASSERT_TRUE(until([&] { return !welder->activeSelf(); }, 0.1));
+    ASSERT_TRUE(until([&] { return weld().val <= 0; }, 6));
+    // Welded in the very step the crack goes clear: no lift can come in between.
+    EXPECT_FALSE(welder->activeSelf());
     EXPECT_FALSE(crack().activeSelf());
     EXPECT_FALSE(welder->child(0).activeSelf());
     EXPECT_FALSE(playing("SparkSound"));
@@ -271,28 +271,35 @@ TEST_F(DentTest, WeldedWelderVanishesInTheHandAndArmsTheHammer) {
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 }
 
-// At world z 0 the held hammer is exactly 0.5 from a ghost put 0.5 behind it, so the bound is
-// exact: the distance is measured in three dimensions, and 0.5 itself does not count.
-TEST_F(DentTest, HammerIsPlacedTheMomentItIsCloserThanHalfAUnit) {
-    for (float depth : {0.5f, 0.49f}) {
-        SCOPED_TRACE(testing::Message() << "ghost " << depth << " behind");
+// Placed the moment it is within 0.5 of its ghost (in three dimensions) or seen on it: the
+// middle of its picture over the ghost's picture (1.4 x 0.8), whatever the ghost's depth.
+TEST_F(DentTest, HammerIsPlacedTheMomentItIsSeenOnItsGhost) {
+    struct Case {
+        Vec3 ghost;  // from the held hammer
+        bool placed;
+    };
+    const Case cases[] = {{{0, 0, 0.5f}, true},     {{0.69f, 0, 0}, true}, {{0.71f, 0, 0}, false},
+                          {{0.3f, 0.38f, 0}, true}, {{0.3f, 0.42f, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ghost at " << c.ghost.x << ", " << c.ghost.y << ", "
+                                        << c.ghost.z);
         SetUp();
         ASSERT_NO_FATAL_FAILURE(issueHammerDirectly());
         grab("Hammer");
         EXPECT_FLOAT_EQ(core::Alpha(w->get("PHammer")), 0.5f);
         moveTo(Vec3{1, 1, 0}, 2);
         Vec3 held = w->get("Hammer").position();
-        w->get("PHammer").setPosition({held.x, held.y, depth});
+        w->get("PHammer").setPosition(held + c.ghost);
         frames(1);  // one more drag call, the finger still
-        EXPECT_EQ(has("Hammer"), depth >= 0.5f);
+        EXPECT_EQ(has("Hammer"), !c.placed);
         if (has("Hammer")) {
-            EXPECT_FLOAT_EQ(w->get("Hammer").component<DentRepairDrag>().distance, depth);
+            EXPECT_FLOAT_EQ(w->get("Hammer").component<DentRepairDrag>().distance, c.ghost.length());
         }
-        EXPECT_EQ(armed("PHammer"), depth < 0.5f);
+        EXPECT_EQ(armed("PHammer"), c.placed);
         release();
         // Dropped short it goes home and the ghost hides; placed, it stays parked and shown.
-        EXPECT_EQ(w->get("Hammer").localPosition(), depth < 0.5f ? core::kParkingSpot : kToolSpot);
-        EXPECT_FLOAT_EQ(core::Alpha(w->get("PHammer")), depth < 0.5f ? 1 : 0);
+        EXPECT_EQ(w->get("Hammer").localPosition(), c.placed ? core::kParkingSpot : kToolSpot);
+        EXPECT_FLOAT_EQ(core::Alpha(w->get("PHammer")), c.placed ? 1 : 0);
     }
 }
 
@@ -352,8 +359,8 @@ TEST_F(DentTest, NextButtonStartsHalfASecondAfterNextIsSeen) {
     seconds(0.1);
     EXPECT_LT(w->get("NextBtn").localPosition().x, 8.5f);
     seconds(1);
-    EXPECT_NEAR(w->get("NextBtn").localPosition().x, 3.83f, 1e-3f);
-    EXPECT_NEAR(w->get("NextBtn").localPosition().y, -1.05f, 1e-3f);
+    EXPECT_NEAR(w->get("NextBtn").localPosition().x, core::kNextX, 1e-3f);
+    EXPECT_NEAR(w->get("NextBtn").localPosition().y, core::kNextY, 1e-3f);
 }
 
 // A finger already on the welder when it is issued holds it: the tool comes to the finger,

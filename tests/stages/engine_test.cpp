@@ -43,8 +43,7 @@ struct ScrewProbe : Component {
 };
 
 struct EngineWorld : stagetest::StageWorld {
-    EngineWorld()
-        : StageWorld([](ComponentRegistry& r) { r.add<ScrewProbe>("ScrewProbe"); }) {
+    EngineWorld() : StageWorld([](ComponentRegistry& r) { r.add<ScrewProbe>("ScrewProbe"); }) {
         addSceneFile("5EngineRepairing", "engine.json");
         addSceneFile("5EngineButtons", "engine_buttons.json");
         addScene("8TyreRepair", R"({"objects": [{"name": "TyreStage"}]})");
@@ -204,17 +203,17 @@ TEST_F(EngineStage, PlacementActsByTheToolsName) {
     }
 }
 
-// Closer than 0.5 in three dimensions; the held tool is at z 0, so a ghost off the plane is
-// farther than it looks.
-TEST_F(EngineStage, PlacementNeedsLessThanHalfAUnitInThreeDimensions) {
+// Closer than 0.5 in three dimensions, or seen on the ghost: the gear's middle over the ghost's
+// picture (1.3 x 1.3), whatever the ghost's depth.
+TEST_F(EngineStage, PlacementNeedsHalfAUnitOrTheToolSeenOnItsGhost) {
     struct Case {
         Vec3 ghostOffset; // from the spot where the gear is let go
         bool placed;
     };
     const Case cases[] = {
-        {{0.49f, 0, 0}, true},   {{0.51f, 0, 0}, false},   {{0, 0, 0.5f}, false},
-        {{0, 0, 0.499f}, true},  {{0.2f, 0, 0.45f}, true}, {{0.2f, 0, 0.48f}, false},
-        {{0, -0.52f, 0}, false},
+        {{0.49f, 0, 0}, true},    {{0.64f, 0, 0}, true},      {{0.66f, 0, 0}, false},
+        {{0, 0, 0.5f}, true},     {{0.5f, 0.5f, 0.5f}, true}, {{0, -0.66f, 0}, false},
+        {{0.7f, 0.7f, 0}, false},
     };
     const Vec3 spot{-1, 0, 0};
     for (const Case& c : cases) {
@@ -407,7 +406,7 @@ TEST_F(EngineStage, TheOilPourEndsTheStageSixSecondsAfterThePlacement) {
     w->seconds(0.45);
     EXPECT_FLOAT_EQ(any("NextBtn").localPosition().x, 8.5f);
     w->seconds(1.5);
-    EXPECT_NEAR(any("NextBtn").localPosition().x, 3.83f, 1e-3);
+    EXPECT_NEAR(any("NextBtn").localPosition().x, core::kNextX, 1e-3);
     w->tap("NextBtn");
     w->frames(30);
     EXPECT_EQ(w->engine->sceneName(), "8TyreRepair");
@@ -416,9 +415,40 @@ TEST_F(EngineStage, TheOilPourEndsTheStageSixSecondsAfterThePlacement) {
 
 // ------------------------------------------------------------------------- button route
 
+// The next button, come to rest (at 3.83, -1.05, 0.8 round), leaves the battery in sight in
+// both engine scenes: the bay's one and the one the button route brings in.
+TEST_F(EngineStage, TheNextButtonComesToRestClearOfTheBattery) {
+    for (const char* scene : {"5EngineRepairing", "5EngineButtons"}) {
+        load(scene);
+        const bool route = scene == std::string("5EngineButtons");
+        GameObject& battery = any(route ? "Battery" : "BatteryDecor");
+        if (route) battery.setLocalPosition({0, 0, 0});  // where its tween brings it, on its slot
+        const stagetest::Box b = stagetest::SpriteBox(battery);
+        const float r = w->get("NextBtn").component<SpriteRenderer>().drawnSize().x / 2;
+        const float cx = 3.83f, cy = -1.05f;
+        const float dx = std::max({b.left - cx, 0.0f, cx - b.right});
+        const float dy = std::max({b.bottom - cy, 0.0f, cy - b.top});
+        EXPECT_GT(std::hypot(dx, dy), r) << scene;
+    }
+}
+
 struct EngineButtons : EngineStage {
     void SetUp() override { load("5EngineButtons"); }
 };
+
+// The stars that count the tasks line up inside the open hood's window (its glass from x -4.1
+// to 1.8 along its top edge, y 2.94 to 3.34 in the engine bay's art), the eighth one too.
+TEST_F(EngineButtons, EveryStarSitsInsideTheHoodsWindow) {
+    GameObject& stars = any("Stars");
+    ASSERT_EQ(stars.childCount(), 8u);
+    for (size_t i = 0; i < stars.childCount(); ++i) {
+        GameObject& star = stars.child(int(i));
+        const stagetest::Box b = stagetest::SpriteBox(star);
+        EXPECT_GE(b.left, -4.1f) << star.name();
+        EXPECT_LE(b.right, 1.8f) << star.name();
+        EXPECT_NEAR((b.top + b.bottom) / 2, 3.14f, 0.05f) << star.name();
+    }
+}
 
 TEST_F(EngineButtons, TheBoardWaitsForCompCarAndIsDisarmedAfterItsPress) {
     auto& board = any("Board").component<core::TouchButton>();
@@ -510,7 +540,7 @@ TEST_F(EngineButtons, PoursArmTheNextButtonAndTheWiresEndTheStage) {
     EXPECT_FLOAT_EQ(any("ButtonsFilling").localPosition().x, panelX); // its delay still runs
     w->seconds(3);
     EXPECT_NEAR(any("ButtonsFilling").localPosition().x, 6.33f, 1e-3);
-    EXPECT_NEAR(any("NextBtn").localPosition().x, 3.83f, 1e-3);
+    EXPECT_NEAR(any("NextBtn").localPosition().x, core::kNextX, 1e-3);
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 }
 

@@ -15,6 +15,7 @@
 #include "stages/finale/final_obj.h"
 #include "stages/finale/ride_final.h"
 #include "tests/core/core_world.h"
+#include "tests/stages/stage_world.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ using namespace eng;
 using core::GameManager;
 using stages::finale::FinalObj;
 using stages::finale::RideFinal;
+using stagetest::Box;
+using stagetest::SpriteBox;
 namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::path(CARCARE_TEST_DIR).parent_path();
@@ -256,8 +259,11 @@ TEST_P(EndButtons, LeadHomeToTheSelectionOrNowhere) {
     start(b.scene);
     ASSERT_TRUE(toTheEnd(b.scene));
     w->loads.clear();
+    const int hidden = ads.bannersHidden;
     w->tap(b.button);
     w->seconds(0.5); // the button grows and shrinks back before it sends
+    // The banner does not follow the child home, over the splash.
+    EXPECT_EQ(ads.bannersHidden - hidden, b.loads && std::string(b.loads) == "0Home" ? 1 : 0);
     if (!b.loads) {
         EXPECT_TRUE(w->loads.empty());
         EXPECT_EQ(w->engine->sceneName(), b.scene);
@@ -282,6 +288,61 @@ const EndButton kEndButtons[] = {
     {"RideFinal", "Rate", nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(FinaleTest, EndButtons, ::testing::ValuesIn(kEndButtons));
+
+// Come to rest, the end panel and its buttons are inside the picture, and in the ride, which
+// shows the banner, below the banner's strip (0.8 high across the top).
+TEST_F(FinaleTest, EndPanelsStayInThePictureAndBelowTheBanner) {
+    for (const char* scene : {"14Final", "RideFinal"}) {
+        SetUp();
+        start(scene);
+        ASSERT_TRUE(toTheEnd(scene)) << scene;
+        const Vec3 camera = w->get("MainCamera").position();
+        const float top = camera.y + 3.6f - (scene == std::string("RideFinal") ? 0.8f : 0);
+        GameObject& panel = w->get("NextBtn");
+        for (size_t i = 0; i < panel.childCount(); ++i) {
+            GameObject& part = panel.child(int(i));
+            Box b = SpriteBox(part);
+            EXPECT_LE(b.top, top) << scene << " " << part.name();
+            EXPECT_GE(b.bottom, camera.y - 3.6f) << scene << " " << part.name();
+            EXPECT_LE(b.right, camera.x + 6.4f) << scene << " " << part.name();
+        }
+    }
+}
+
+// The show's trophies and balloons stand along the way: where the car passes one, the one
+// nearer the child is drawn on top. Trophies stand in front on the stage, balloons are tied to
+// the railing behind with only their strings behind the car; the car's wheels stand on the
+// stage floor (from y -2, the back edge, down) with its shadow under them.
+TEST_F(FinaleTest, TheShowsPropsAreDrawnInFrontOfTheCarOrClearOfIt) {
+    choose({1, 0, 0, 0});
+    start("14Final");
+    GameObject& body = car(1);
+    const Box carBox = SpriteBox(body);
+    const int carOrder = body.component<SpriteRenderer>().sortingOrder;
+    EXPECT_LT(carBox.bottom, -2.0f);  // 1.35 below the centre: the tyres
+    const Box shadow = SpriteBox(w->get("Shadow"));
+    EXPECT_LT(shadow.bottom, carBox.bottom);
+    EXPECT_GT(shadow.top, carBox.bottom);
+    int trophies = 0, balloons = 0;
+    GameObject& hall = w->get("Hall");
+    for (size_t i = 0; i < hall.childCount(); ++i) {
+        GameObject& prop = hall.child(int(i));
+        const std::string& image = prop.component<SpriteRenderer>().image;
+        const Box b = SpriteBox(prop);
+        const int order = prop.component<SpriteRenderer>().sortingOrder;
+        if (image == "finale_trophy") {
+            ++trophies;
+            EXPECT_GT(order, carOrder) << prop.name();
+            EXPECT_LT(b.bottom, carBox.bottom) << prop.name() << ": nearer the child, lower down";
+        } else if (image == "finale_balloons") {
+            ++balloons;
+            // The balloons themselves (the top 1.47 of the art) clear the car's roof.
+            EXPECT_GT(b.top - 1.47f * (b.top - b.bottom) / 2.6f, carBox.top) << prop.name();
+        }
+    }
+    EXPECT_GT(trophies, 0);
+    EXPECT_GT(balloons, 0);
+}
 
 struct MissingChoice {
     const char* scene;

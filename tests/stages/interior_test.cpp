@@ -196,24 +196,27 @@ TEST_F(InteriorTest, NeedleDroppedShortGoesHomeThenPlacedTappedSewnAndTheNextBut
     w->seconds(1);
     EXPECT_EQ(w->sent("NeedleClick"), 1);
 
-    // About 14.3 s of sewing, then the sound stops, the needle rests, the small one is gone.
+    // About 14.3 s of sewing, then the sound stops, the small needle is gone and the needle
+    // leaves the seat for the pincushion.
     const double began = w->engine->time();
     ASSERT_TRUE(w->until([] { return !InteriorRepairObj::needleCheck; }, 15));
     EXPECT_NEAR(w->engine->time() - began, 1 / 0.07 - 2.0 / 60 - 2, 0.1);
     EXPECT_FALSE(playing("StichSound"));
     EXPECT_EQ(w->engine->find("NeedleP"), nullptr);
+    const Vec3 onTheSeat = ghost.position(), rest = w->get("NeedleRest").position();
     // The next button starts 0.6 s after the flag is seen.
-    Vec3 rest = ghost.localPosition();
     w->seconds(0.3);
-    EXPECT_EQ(ghost.localPosition(), rest);
+    EXPECT_LT(ghost.position().y, onTheSeat.y - 1);
     const float out = w->get("NextBtn").localPosition().x;
     w->seconds(0.28); // 0.58 s after the flag
     EXPECT_FLOAT_EQ(w->get("NextBtn").localPosition().x, out);
     w->seconds(0.07);
     EXPECT_LT(w->get("NextBtn").localPosition().x, out);
-    ASSERT_TRUE(
-        w->until([&] { return std::abs(w->get("NextBtn").localPosition().x - 3.83f) < 1e-3f; }, 2));
+    ASSERT_TRUE(w->until(
+        [&] { return std::abs(w->get("NextBtn").localPosition().x - core::kNextX) < 1e-3f; }, 2));
     EXPECT_FALSE(InteriorRepairObj::next);
+    EXPECT_NEAR(ghost.position().x, rest.x, 1e-3f);
+    EXPECT_NEAR(ghost.position().y, rest.y, 1e-3f);
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 
     w->seconds(0.5);

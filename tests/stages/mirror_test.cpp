@@ -178,7 +178,8 @@ TEST_F(MirrorTest, TheMirrorDroppedShortComesBackAndOnItsGhostFinishesTheStage) 
     EXPECT_FLOAT_EQ(nextBtn.localPosition().x, 8.5f);
     w->seconds(0.1);
     EXPECT_LT(nextBtn.localPosition().x, 8.5f);
-    ASSERT_TRUE(w->until([&] { return std::abs(nextBtn.localPosition().x - 3.83f) < 1e-3f; }, 2));
+    ASSERT_TRUE(
+        w->until([&] { return std::abs(nextBtn.localPosition().x - core::kNextX) < 1e-3f; }, 2));
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
     w->seconds(0.5);
     w->tap("NextBtn");

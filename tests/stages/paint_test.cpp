@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <sstream>
 
 #include "app/game.h"
@@ -225,6 +226,41 @@ TEST_F(PaintTest, WheelTurnsByAxisTimesFrameTimeSquaredAndSingsWhenFast) {
     }
 }
 
+// A finger going round the wheel turns it as far as it goes, up to the joystick's full tilt
+// (3.03 degrees a frame at 60 fps), and only full tilt sings. The hub stays the confirm button.
+TEST_F(PaintTest, AFingerRoundTheWheelTurnsItUpToTheJoysticksTopSpeed) {
+    struct Case {
+        float degreesAFrame; // the finger, anticlockwise
+        float turned;        // the wheel in 10 frames
+        bool sound;
+    };
+    const float full = 52.0f / 3600 * 210;
+    const Case cases[] = {
+        {-2, -20, false}, {2, 20, false}, {-6, -10 * full, true}, {8, 10 * full, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degreesAFrame << " degrees a frame");
+        w->start("6Paints");
+        w->frames(2);
+        int before = plays("paint_wheel");
+        GameObject& wheel = w->get("ColorWheel");
+        const Vec3 centre = wheel.position();
+        auto at = [&](float deg) {
+            float r = float(deg * std::numbers::pi / 180);
+            return centre + Vec3{1.2f * std::cos(r), 1.2f * std::sin(r), 0};
+        };
+        float z0 = wheel.localEuler().z;
+        w->press(at(0));
+        for (int i = 1; i <= 10; ++i)
+            w->moveTo(at(c.degreesAFrame * float(i)));
+        w->release();
+        EXPECT_NEAR(wheel.localEuler().z - z0, c.turned, 0.05f);
+        EXPECT_EQ(plays("paint_wheel") > before, c.sound);
+    }
+    GameObject& wheelScene = w->get("Wheel_Scene");
+    w->tap("OkBtn");
+    EXPECT_TRUE(w->until([&] { return !wheelScene.activeInHierarchy(); }, 1));
+}
+
 // ------------------------------------------------------------------------------ the gun
 
 TEST_F(PaintTest, SprayBoxEdgesAreOutside) {
@@ -320,8 +356,8 @@ TEST_F(PaintTest, CompletionFinishesTheCarOnceAndRevealsTheNextButtonOnce) {
     w->seconds(1.4);
     EXPECT_FLOAT_EQ(w->get("NextBtn").localPosition().x, 8.5f);
     w->seconds(1.5);
-    EXPECT_NEAR(w->get("NextBtn").localPosition().x, 3.55f, 1e-3);
-    EXPECT_NEAR(w->get("NextBtn").localPosition().y, -0.02f, 1e-3);
+    EXPECT_NEAR(w->get("NextBtn").localPosition().x, core::kNextX, 1e-3);
+    EXPECT_NEAR(w->get("NextBtn").localPosition().y, core::kNextY, 1e-3);
     EXPECT_EQ(plays("celebrate"), celebrations + 1);
     w->seconds(2);
     EXPECT_EQ(plays("celebrate"), celebrations + 1);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "engine/sprite.h"
 #include "tests/core/core_world.h"
 
 namespace stagetest {
@@ -53,5 +54,19 @@ struct StageWorld : coretest::CoreWorld {
         addScene(name, readFile(kRoot / "scenes" / file));
     }
 };
+
+// A sprite's box in the world as it is drawn (pivot, size, the scales up the chain; no turns).
+struct Box {
+    float left, right, bottom, top;
+};
+inline Box SpriteBox(eng::GameObject& o) {
+    const auto& s = o.component<eng::SpriteRenderer>();
+    eng::Vec3 at = o.position(), scale = o.localScale();
+    for (eng::GameObject* p = o.parent(); p; p = p->parent())
+        scale = {scale.x * p->localScale().x, scale.y * p->localScale().y, scale.z};
+    eng::Vec2 size{s.drawnSize().x * scale.x, s.drawnSize().y * scale.y};
+    return {at.x - size.x * s.pivot.x, at.x + size.x * (1 - s.pivot.x), at.y - size.y * s.pivot.y,
+            at.y + size.y * (1 - s.pivot.y)};
+}
 
 }  // namespace stagetest

@@ -158,14 +158,16 @@ struct TyreTest : ::testing::Test {
         ASSERT_NO_FATAL_FAILURE(placePatch());
         frame();
     }
-    // The gun held with its centre on `at` for `s` seconds, then let go.
+    // Where the gun goes to blow the end of its jet on `at`.
+    Vec3 aim(Vec3 at) { return at - (tool("Gun/JetEnd").position() - tool("Gun").position()); }
+    // The gun held with its jet's end on `at` for `s` seconds, then let go.
     void heat(Vec3 at, double s) {
         press(tool("Gun").position());
-        moveTo(at);
+        moveTo(aim(at));
         seconds(s);
         release();
     }
-    float v() { return tool("Gun").component<heaterCol>().v; }
+    float v() { return tool("Gun/JetEnd").component<heaterCol>().v; }
 };
 
 TEST_F(TyreTest, BoardScalesInOnArrivalAndIssuesThePlierNineTenthsOfASecondLater) {
@@ -292,16 +294,16 @@ TEST_F(TyreTest, ToolsComeInOrderWithCheersFromTheSecondAndTheHoleGoesWithTheGun
     EXPECT_FLOAT_EQ(alpha(patch()), 1); // no release step for a placed tool
 }
 
-TEST_F(TyreTest, ToolsArePlacedWithinHalfAUnitInThreeDimensions) {
+// Placed within half a unit (in three dimensions) or with the plier's middle over its ghost's
+// picture (1.8 x 0.8), whatever the ghost's depth: what a child sees as on target.
+TEST_F(TyreTest, ToolsArePlacedOnTheirGhostsPictureOrWithinHalfAUnit) {
     struct Case {
         float short_, depth; // how far short in x the tool stops; the ghost's depth
         bool placed;
     };
     const Case cases[] = {
-        {0.45f, 0, true},
-        {0.55f, 0, false},
-        {0.35f, 0.4f, false},
-        {0.2f, 0.4f, true},
+        {0.45f, 0, true},    {0.85f, 0, true},     {0.95f, 0, false},
+        {0.35f, 0.4f, true}, {0.95f, 0.4f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.short_ << " short, ghost at depth " << c.depth);
@@ -413,13 +415,30 @@ TEST_P(TyreHeatTest, HeatingOverSeveralHoldsAddsUpAtAnyFrameRate) {
     // The rest: about 6.7 s of contact in all before the next button is sent for.
     double contact = 3.5;
     press(tool("Gun").position());
-    moveTo(on);
+    moveTo(aim(on));
     while (!w->engine->tweens().running(w->get("NextBtn"))) {
         ASSERT_LT(contact, 8);
         frame();
         contact += dt;
     }
     EXPECT_NEAR(contact, 1 / 0.15, 0.06);
+    release();
+}
+
+// The gun held on past the seal: the board's one scale-out runs its spring at any frame rate
+// (a new one each physics step would hold it still, or cut it short).
+TEST_P(TyreHeatTest, TheBoardScalesOutOnceWhileTheGunIsHeldOnTheSealedPatch) {
+    dt = 1.0 / GetParam();
+    ASSERT_NO_FATAL_FAILURE(toGun());
+    press(tool("Gun").position());
+    moveTo(aim(patch().position()));
+    ASSERT_TRUE(until([&] { return w->engine->tweens().running(board()); }, 8));
+    const float duration = std::sqrt(2.0f) / 2.5f; // from (1, 1) to (0, 0) at speed 2.5
+    for (int k = 1; k * dt <= 0.3; ++k) {
+        moveTo(aim(patch().position()));
+        float shown = 1 - eng::ease(eng::Ease::spring, float(k * dt) / duration);
+        ASSERT_NEAR(board().localScale().x, shown, 0.01f) << k << " frames after the seal";
+    }
     release();
 }
 
@@ -433,7 +452,7 @@ TEST_F(TyreTest, GunHeldOnTheSealedPatchUntilItIsSwitchedOff) {
     GameObject& gun = tool("Gun");
     GameObject& next = w->get("NextBtn");
     press(gun.position());
-    moveTo(patch().position());
+    moveTo(aim(patch().position()));
     ASSERT_TRUE(until([&] { return w->engine->tweens().running(next); }, 8));
     size_t parties = plays("ParSound"), cheered = cheers();
     EXPECT_FALSE(playing("SteamSound"));
@@ -441,7 +460,7 @@ TEST_F(TyreTest, GunHeldOnTheSealedPatchUntilItIsSwitchedOff) {
     double held = 0;
     while (gun.activeSelf()) {
         ASSERT_LT(held, 1);
-        moveTo(patch().position());
+        moveTo(aim(patch().position()));
         held += dt;
     }
     EXPECT_NEAR(held, 0.5, 0.04);
@@ -455,9 +474,9 @@ TEST_F(TyreTest, GunHeldOnTheSealedPatchUntilItIsSwitchedOff) {
     seconds(0.9);
     EXPECT_FLOAT_EQ(next.localPosition().x, 8.5f);
     seconds(1.2);
-    EXPECT_TRUE(near(next.localPosition(), {3.83f, -1.05f, 0}));
+    EXPECT_TRUE(near(next.localPosition(), {core::kNextX, core::kNextY, 0}));
     seconds(2);
-    EXPECT_TRUE(near(next.localPosition(), {3.83f, -1.05f, 0}));
+    EXPECT_TRUE(near(next.localPosition(), {core::kNextX, core::kNextY, 0}));
     int buttons = 0;
     w->engine->forEachObject([&](GameObject& o) { buttons += o.name() == "NextBtn"; });
     EXPECT_EQ(buttons, 1);

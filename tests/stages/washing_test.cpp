@@ -170,7 +170,8 @@ TEST_F(WashingTest, ToolsComeInOrderWithTheShowerTwiceAndTheCleanerEndsTheStage)
     w->release();
     EXPECT_LE(alpha("Drops", 0), 0.0f);
     EXPECT_TRUE(parked("Cleaner"));
-    ASSERT_TRUE(w->until([&] { return std::abs(w->get("NextBtn").localPosition().x - 3.83f) < 1e-3f; }, 3));
+    ASSERT_TRUE(w->until(
+        [&] { return std::abs(w->get("NextBtn").localPosition().x - core::kNextX) < 1e-3f; }, 3));
     EXPECT_FALSE(SaloonObj::next);
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 
