@@ -19,9 +19,16 @@ public:
     void StartMenuObjects();
     void CallBannre_Custum();
     void Show_CustomBanner();
+    // A returning player's banner waits for the splash to hand over, so that it never covers
+    // the splash.
+    void ShowBannerOnceIn();
+    void MenuIn();  // the splash has handed over
     void OnPlay();
     void privacyBtn();
     void okBtn();
+
+private:
+    bool in_ = false, bannerDue_ = false;
 };
 
 }  // namespace shell
