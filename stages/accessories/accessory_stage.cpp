@@ -103,6 +103,11 @@ void AccessoryStage::Choose(size_t step, int i) {
         Hint(s.enables, &find(s.enables).child(0));
     }
     if (s.raisesNext) nextFlag() = true;
+    // The bar has gone with the last choice: the board opens it again for a change of mind.
+    if (member().board && s.raisesNext) {
+        Board->component<BoxCollider>().setEnabled(true);
+        Board->component<TouchButton>().setEnabled(true);
+    }
 }
 
 void AccessoryStage::OnNextBtn() { LoadNext(member().nextScene); }
