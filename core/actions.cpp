@@ -23,7 +23,9 @@ void Celebration(Vec3 at) {
     burst.setPosition({at.x, at.y, burst.position().z});
     Celebration();
 }
-void Celebration(const GameObject& at) { Celebration(at.position()); }
+void Celebration(const GameObject& at) {
+    Celebration(at.position());
+}
 
 void CheerSound() {
     int i = randomRange(0, 4);

@@ -40,7 +40,7 @@ void HomeButton::update() {
     light(held / holdTime);
     if (held + 1e-6 >= holdTime) {
         heldSince_ = -1;
-        withAds([](AdsService& ads) { ads.HideBanner(); });  // not over the splash
+        withAds([](AdsService& ads) { ads.HideBanner(); }); // not over the splash
         engine().loadScene(scenes::kHomeIndex);
     }
 }

@@ -106,7 +106,7 @@ Sequence TouchButton::press(int finger) {
     showSprite(downSprite_);
     if (!TouchDown.empty() && gate.empty()) send(TouchDown);
     Input& in = engine().input();
-    Vec2 last = in.pointerPosition();  // where the finger was lifted
+    Vec2 last = in.pointerPosition(); // where the finger was lifted
     for (;;) {
         std::optional<Vec2> at;
         if (finger == -1) {
@@ -116,7 +116,8 @@ Sequence TouchButton::press(int finger) {
             for (const Touch& t : in.touches()) {
                 if (t.fingerId != finger) continue;
                 if (t.phase != TouchPhase::Canceled) last = t.position;
-                if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) at = t.position;
+                if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+                    at = t.position;
             }
         }
         if (!at) break;

@@ -22,12 +22,12 @@ public:
     // A returning player's banner waits for the splash to hand over, so that it never covers
     // the splash.
     void ShowBannerOnceIn();
-    void MenuIn();  // the splash has handed over
+    void MenuIn(); // the splash has handed over
     void OnPlay();
     void privacyBtn();
     void okBtn();
 
-private:
+  private:
     bool in_ = false, bannerDue_ = false;
 };
 

@@ -94,8 +94,10 @@ void AccessoryStage::Choose(size_t step, int i) {
     const ChoiceStep& s = member().choices.at(step);
     GameObject& parent = find(s.parent);
     bool valid = i >= 1 && size_t(i) <= parent.childCount();
-    if (valid) Celebration(parent.child(i - 1));  // on the car, where the accessory goes
-    else Celebration();
+    if (valid)
+        Celebration(parent.child(i - 1)); // on the car, where the accessory goes
+    else
+        Celebration();
     CheerSound();
     Reset(step);
     find(s.parent).child(i - 1).setActive(true);

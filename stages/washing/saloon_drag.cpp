@@ -66,7 +66,7 @@ void SaloonDrag::ShowerWork() {
         if (DropsVal < 1) return; // fully wet in this frame: the pass ends now, as it looks
     }
     HintAlpha(0);
-    Vec3 wetted = spray.position();  // where the water fell, before the shower goes home
+    Vec3 wetted = spray.position(); // where the water fell, before the shower goes home
     OnEnableFalse();
     DropsVal = 0;
     spray.setActive(false);

@@ -94,13 +94,16 @@ TEST_F(TouchButtonTest, CarriedOffAndLetGoOverTheDropObjectItAnswersAsATap) {
         bool dropOn;
         std::vector<std::string> expected;
     };
-    const std::string car = R"(, {"name": "Car", "position": [5, 0, 0], "components": [{"type": "BoxCollider", "size": [2, 2, 1]}]})";
+    const std::string car =
+        R"(, {"name": "Car", "position": [5, 0, 0], "components": [{"type": "BoxCollider", "size": [2, 2, 1]}]})";
     for (const Case& c : {Case{"on the car", {5.5f, 0.5f, 0}, true, {"down", "up"}},
                           Case{"beside the car", {8, 0, 0}, true, {"down"}},
                           Case{"no drop object", {5.5f, 0.5f, 0}, false, {"down"}}}) {
         SCOPED_TRACE(c.name);
         Receiver::got.clear();
-        load(std::string(R"(, "TouchDown": "Down", "TouchUp": "Up")") + (c.dropOn ? R"(, "dropOn": "Car")" : ""), car);
+        load(std::string(R"(, "TouchDown": "Down", "TouchUp": "Up")") +
+                 (c.dropOn ? R"(, "dropOn": "Car")" : ""),
+             car);
         size_t celebrated = sounds("celebrate");
         hold({0, 0, 0}, 10);
         hold(c.letGo, 10);

@@ -17,7 +17,9 @@ std::string read(const std::string& path) {
     std::ifstream in(std::string(CARCARE_TEST_DIR) + "/../" + path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
-std::string asset(const std::string& name) { return read("assets/" + name + ".svg"); }
+std::string asset(const std::string& name) {
+    return read("assets/" + name + ".svg");
+}
 
 struct Picture {
     SDL_Surface* s;
@@ -43,7 +45,7 @@ TEST(LightsArt, NoFrontLightShowsPastTheCarsNose) {
     for (const char* car : {"car1", "car2", "car3"}) {
         Picture body(car, 520, 240);
         ASSERT_TRUE(body.s);
-        int nose = 0;  // the car's front-most ink
+        int nose = 0; // the car's front-most ink
         for (int y = 0; y < 240; ++y)
             for (int x = 0; x < 520; ++x)
                 if (body.inked(x, y)) nose = std::max(nose, x);
@@ -60,4 +62,4 @@ TEST(LightsArt, NoFrontLightShowsPastTheCarsNose) {
     }
 }
 
-}  // namespace
+} // namespace
