@@ -67,7 +67,7 @@ void AdsConsent::VisitPolicy() { engine().platform().openUrl(policyAddress()); }
 
 void AdsConsent::ShowBanner() {
     eng::log("Show Banner");
-    core::withAds([](core::AdsService& a) { a.showBanner(); });
+    mainmenu::inScene().ShowBannerOnceIn();
 }
 
 void AdsConsent::validate() const {

@@ -224,7 +224,7 @@ TEST(Menu, BackKeyBeforeThePolicyIsAcceptedDoesNothing) {
     EXPECT_FLOAT_EQ(w.get("ExitBox").position().x, 10);
 }
 
-TEST(Menu, ComingHomeKeepsTheServiceAndTheMusicAndShowsTheBannerAtOnce) {
+TEST(Menu, ComingHomeKeepsTheServiceAndTheMusicAndShowsTheBannerOnceTheSplashHandsOver) {
     ShellWorld w{{{"PolicyOff", 100}, {"ConsentSet", 1}}};
     w.gameScenes();
     w.start("1Start");
@@ -241,6 +241,10 @@ TEST(Menu, ComingHomeKeepsTheServiceAndTheMusicAndShowsTheBannerAtOnce) {
     w.seconds(0.2);
     EXPECT_TRUE(w.logged("Start : 100     False"));
     EXPECT_TRUE(w.logged("Show Banner"));
+    EXPECT_FALSE(sdk::ads::Network::bannerShown()); // not over the splash
+    w.seconds(3.8);
+    EXPECT_FALSE(sdk::ads::Network::bannerShown());
+    w.seconds(0.3); // the menu has slid into place
     EXPECT_TRUE(sdk::ads::Network::bannerShown());
     EXPECT_EQ(w.adLines("start").size(), 1u);
     EXPECT_EQ(shell::MobAdsNetwork::instance.get(), service);
