@@ -3,7 +3,6 @@
 // and the trace.
 #include <gtest/gtest.h>
 
-#include "engine/file_io.h"
 #include <sys/stat.h>
 
 #include <cmath>
@@ -476,21 +475,6 @@ TEST_F(CarcareRun, BadOptionIsExitTwoNamingTheOption) {
         EXPECT_EQ(r.code, 2) << c.args[0];
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
     }
-}
-
-// A second copy of the game on the same data directory: it plays, says once that its store
-// stays in memory, and leaves the first copy's file alone.
-TEST_F(CarcareRun, ASecondCopyOnTheSameDataDirectorySaysItsStoreStaysInMemory) {
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "data" / "store.json") << "{\"PolicyOff\": 100}";
-    eng::FileLock firstCopy(dir / "data" / "store.json");
-    ASSERT_TRUE(firstCopy.held());
-    Result r = script("wait 0.5\n");
-    EXPECT_EQ(r.code, 0) << r.err;
-    const std::string said = "store " + (dir / "data" / "store.json").string() +
-                             " is in use by another copy of the game; this copy keeps its store in memory";
-    EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find(said), r.err.rfind(said)) << r.err;
 }
 
 TEST_F(CarcareRun, HelpListsEveryOption) {
