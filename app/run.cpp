@@ -285,23 +285,28 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
     }
 
     double dt = 1.0 / o.fps;
+    std::string endedBy; // why a run ended early
     // One frame of the loop; false once the run is over.
     auto frame = [&]() -> bool {
         if ((runner && runner->finished()) || (monkey && monkey->finished())) return false;
         if (engine.platform().quitRequested()) {
             if (runner) runner->stop("the game quit", true);
-            return false;
+            if (!monkey) return false;
+            // A child opens the game again: the monkey plays on from the scene it began in.
+            engine.platform().cancelQuit();
+            monkey->restarted();
+            engine.loadScene(first);
         }
         if (engine.realTime() + 1e-9 >= maxSeconds) {
-            if (runner) {
-                char buf[64];
-                std::snprintf(buf, sizeof buf, "%g", maxSeconds);
-                runner->stop(std::string("the run stopped at --max-seconds ") + buf, false);
-            }
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%g", maxSeconds);
+            endedBy = std::string("the run stopped at --max-seconds ") + buf;
+            if (runner) runner->stop(endedBy, false);
             return false;
         }
         if (window && !window->pumpEvents(engine)) {
-            if (runner) runner->stop("the window was closed", false);
+            endedBy = "the window was closed";
+            if (runner) runner->stop(endedBy, false);
             return false;
         }
         engine.runFrame(dt, dt);
@@ -327,11 +332,16 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
     pictures.report(true); // every file written, and its failure told
 
     if (monkey) {
-        out << "monkey: " << monkey->actionsDone() << " of " << o.monkey << " touches in "
+        out << "monkey: " << monkey->actionsDone() << " of " << o.monkey << " actions in "
             << engine.frame() << " frames (";
         monkey->describe(out);
         out << "); ";
         errors.summary(out);
+        if (!monkey->finished()) {
+            err << "carcare: the monkey made " << monkey->actionsDone() << " of " << o.monkey
+                << " actions: " << endedBy << "\n";
+            return 1;
+        }
     }
     if (runner && runner->failed()) {
         err << runner->failure();

@@ -638,16 +638,35 @@ TEST_F(CarcareRun, MonkeyTouchesWithoutCrashing) {
         args.push_back(a);
     Result r = run(args);
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("monkey: 40 of 40 touches"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("monkey: 40 of 40 actions"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("logged"), std::string::npos) << r.out;
 
-    // Where there are buttons to hit (one of them quits), it still ends well.
+    // Where there are buttons to hit, one of which quits: the game starts again each time it
+    // quits and the monkey makes every action it was asked for.
+    int restarts = 0;
+    for (const char* seed : {"1", "2", "3", "4", "5"}) {
+        args = base();
+        for (const char* a : {"--monkey", "300", "--seed", seed})
+            args.push_back(a);
+        r = run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("monkey: 300 of 300 actions", 0), 0u) << r.out;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m, std::regex("started again ([0-9]+) times")))
+            << r.out;
+        restarts += std::stoi(m[1]);
+    }
+    EXPECT_GT(restarts, 0);
+
+    // A run that ends before the monkey is done fails, saying how far it got and why.
     args = base();
-    for (const char* a : {"--monkey", "40", "--seed", "3"})
+    for (const char* a : {"--scene", "Second", "--monkey", "100000", "--max-seconds", "2"})
         args.push_back(a);
     r = run(args);
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("monkey: ", 0), 0u) << r.out;
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find(" of 100000 actions: the run stopped at --max-seconds 2"),
+              std::string::npos)
+        << r.err;
 }
 
 // The monkey's holds, rubs, slides, back keys and window sizes come from its seed alone.
