@@ -1,8 +1,10 @@
 #include "app/run.h"
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -328,8 +330,18 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
         err << "carcare: fatal: frame " << engine.frame() << ": " << e.what() << "\n";
         return 1;
     }
+    errno = 0;
     traceFile.flush();
+    const int traceErrno = errno;
     pictures.report(true); // every file written, and its failure told
+    // A trace that did not reach its file (a full disk) is no trace: the run fails.
+    const bool traceLost = traceFile.is_open() && !traceFile;
+    if (traceLost)
+        err << "carcare: --trace " << o.trace << ": the trace could not be written ("
+            << (!trace.lost().empty() ? trace.lost()
+                : traceErrno          ? std::strerror(traceErrno)
+                                      : "write error")
+            << ")\n";
 
     if (monkey) {
         out << "monkey: " << monkey->actionsDone() << " of " << o.monkey << " actions in "
@@ -347,7 +359,7 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
         err << runner->failure();
         return 1;
     }
-    return 0;
+    return traceLost ? 1 : 0;
 }
 
 int runGame(int argc, char** argv) {

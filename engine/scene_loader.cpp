@@ -117,6 +117,33 @@ std::size_t countValues(const json& j) {
     return n;
 }
 
+std::string nameForMessages(const json& j);
+
+// Marks an object that a prefab made, with the prefab's label, in the expanded copy only, so
+// that an error inside it names the prefab's file.
+const char kMadeBy[] = "\x01prefab";
+
+// The shapes that merging overrides into a prefab relies on: an object whose "components"
+// and "children" are lists of objects. Anything else is the prefab file's error.
+void checkPrefabShape(const json& obj, const std::string& label, const std::string& path) {
+    const std::string where = label + ": " + (path.empty() ? "(root)" : path);
+    if (!obj.is_object()) throw SceneError(where + ": a prefab object must be a JSON object");
+    const std::string name = nameForMessages(obj);
+    const std::string here = path.empty() ? name : path + "/" + name;
+    for (const char* key : {"components", "children"}) {
+        auto at = obj.find(key);
+        if (at == obj.end()) continue;
+        if (!at->is_array())
+            throw SceneError(label + ": " + here + ": \"" + key + "\" must be a list");
+        for (const json& entry : *at) {
+            if (!entry.is_object())
+                throw SceneError(label + ": " + here + ": each of \"" + key +
+                                 "\" must be a JSON object");
+            if (key[1] == 'h') checkPrefabShape(entry, label, here);
+        }
+    }
+}
+
 bool isObjectKey(const std::string& k) {
     static const std::string_view keys[] = {"name",       "tag",      "active",
                                             "position",   "rotation", "scale",
@@ -130,7 +157,7 @@ bool isObjectKey(const std::string& k) {
 // children merge by name.
 void mergeInto(json& base, const json& over) {
     for (auto& [k, v] : over.items()) {
-        if (k == "prefab") continue;
+        if (k == "prefab" || k == kMadeBy) continue;
         if (k == "components" && v.is_array() && base.contains(k)) {
             // Only the prefab's own components take merges: an added one is never a target.
             std::vector<bool> used(base[k].size(), false);
@@ -221,6 +248,7 @@ struct Builder {
     std::string label;
     std::vector<std::pair<std::string, std::function<void(ReferenceResolver&)>>> deferred = {};
     std::vector<std::pair<Component*, const std::string*>> built = {}; // with its type's name
+    std::map<const GameObject*, std::string> prefabPaths = {}; // for messages, with the prefab
     // The field being read, for the references it defers.
     const std::string* fieldPath = nullptr;
     const std::string* fieldType = nullptr;
@@ -244,9 +272,13 @@ struct Builder {
             fail(unnamed(), "every object needs a \"name\"");
         const std::string& name = nameAt->get_ref<const std::string&>();
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        auto madeBy = j.find(kMadeBy);
+        if (madeBy != j.end() && madeBy->is_string())
+            path += " (" + madeBy->get<std::string>() + ")";
         for (auto& [k, v] : j.items())
-            if (!isObjectKey(k)) fail(path, "unknown key \"" + k + "\"");
+            if (!isObjectKey(k) && k != kMadeBy) fail(path, "unknown key \"" + k + "\"");
         GameObject& o = engine.createObject(name, parent);
+        if (madeBy != j.end()) prefabPaths.emplace(&o, path);
         FieldContext none{[](auto) {}};
         auto read = [&](const char* key, auto& out) {
             auto at = j.find(key);
@@ -336,8 +368,8 @@ std::shared_ptr<SceneLibrary> SceneLibrary::fromDirectory(const fs::path& dir) {
             if (e.path().extension() == ".json") files.push_back(e.path());
         std::sort(files.begin(), files.end());
         for (auto& f : files) {
-            lib->prefabs_[f.stem().string()] = readJson(f, f.string(), budget);
-            lib->prefabValues_[f.stem().string()] = countValues(lib->prefabs_[f.stem().string()]);
+            lib->takePrefab(f.stem().string(), readJson(f, f.string(), budget),
+                            "prefab " + f.string());
         }
     }
     for (auto& s : build["scenes"]) {
@@ -366,10 +398,16 @@ void SceneLibrary::addScene(const std::string& name, const std::string& text,
 }
 
 void SceneLibrary::addPrefab(const std::string& name, const std::string& text) {
-    prefabs_[name] = parseText(text, "prefab " + name);
-    prefabValues_[name] = countValues(prefabs_[name]);
+    takePrefab(name, parseText(text, "prefab " + name), "prefab " + name);
     for (auto& [n, e] : scenes_)
         e.expanded.clear(); // they may use it
+}
+
+void SceneLibrary::takePrefab(const std::string& name, json doc, const std::string& label) {
+    checkPrefabShape(doc, label.substr(7), ""); // named by its file (or its name)
+    prefabValues_[name] = countValues(doc);
+    prefabLabels_[name] = label;
+    prefabs_[name] = std::move(doc);
 }
 
 std::string SceneLibrary::nameAt(int index) const {
@@ -392,7 +430,7 @@ struct SceneLibrary::Where {
     enum class Kind { Top, Child, Prefab };
     Kind kind;
     const Where* up = nullptr;
-    const std::string* text = nullptr; // Top: all of it; Prefab: the prefab's name
+    const std::string* text = nullptr; // Top: all of it; Prefab: "prefab FILE"
     const json* self = nullptr;        // Child: the object, whose name it adds
     std::string str() const {
         switch (kind) {
@@ -401,7 +439,7 @@ struct SceneLibrary::Where {
         case Kind::Child:
             return up->str() + "/" + nameForMessages(*self);
         case Kind::Prefab:
-            return up->str() + " (prefab " + *text + ")";
+            return up->str() + " (" + *text + ")";
         }
         return {};
     }
@@ -470,8 +508,10 @@ json SceneLibrary::expand(json obj, const Where& at, std::vector<std::string>& c
         throw SceneError(here.str() + ": prefabs expand to more than " +
                          std::to_string(kMaxPrefabValues) + " values in one scene");
     chain.push_back(p);
-    json out = expand(it->second, Where{Where::Kind::Prefab, &here, &p}, chain, level, budget);
+    const std::string& label = prefabLabels_.at(p);
+    json out = expand(it->second, Where{Where::Kind::Prefab, &here, &label}, chain, level, budget);
     chain.pop_back();
+    out[kMadeBy] = label;
     mergeInto(out, obj);
     return out;
 }

@@ -83,6 +83,8 @@ class SceneLibrary {
     std::map<std::string, Entry> scenes_;
     std::map<std::string, nlohmann::json> prefabs_;
     std::map<std::string, std::size_t> prefabValues_; // JSON values in each prefab
+    std::map<std::string, std::string> prefabLabels_; // "prefab FILE" for messages
+    void takePrefab(const std::string& name, nlohmann::json doc, const std::string& label);
     std::vector<std::string> order_;
 };
 

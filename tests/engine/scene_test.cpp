@@ -296,7 +296,8 @@ TEST(SceneFiles, TheStartCheckAndALoadRefuseABadSceneInTheSameWords) {
     const Case kCases[] = {
         {R"({"name": "Kid", "components": [{"type": "Sponge"}]})",
          R"(Root/Kid: unknown component type "Sponge")"},
-        {R"({"name": "Kid", "components": [{"enabled": true}]})", R"(Root/Kid: a component needs a "type")"},
+        {R"({"name": "Kid", "components": [{"enabled": true}]})",
+         R"(Root/Kid: a component needs a "type")"},
         {R"({"name": "Kid", "components": [7]})", R"(Root/Kid: a component needs a "type")"},
         {R"({"name": "Kid", "components": [{"type": "Recorder", "enabled": 1}]})",
          "Root/Kid: Recorder.enabled: expected true or false"},
@@ -322,12 +323,14 @@ TEST(SceneFiles, TheStartCheckAndALoadRefuseABadSceneInTheSameWords) {
          R"(Root/Kid/Deep: TextLabel: align must be left, center or right, not "up")"},
         {R"({"name": "Kid", "prefab": "ghost"})", R"(Root/Kid: unknown prefab "ghost")"},
         {R"({"name": "Kid", "prefab": 3})", R"(Root/Kid: "prefab" must be a name)"},
-        {R"({"name": "Kid", "prefab": "hub"})", R"(Root/Kid (prefab hub)/Spoke: unknown prefab "ghost")"},
+        {R"({"name": "Kid", "prefab": "hub"})",
+         R"(Root/Kid (prefab hub)/Spoke: unknown prefab "ghost")"},
         {R"({"name": "Kid", "children": [{"prefab": "loop"}]})",
          "Root/Kid/? (prefab loop)/Again: prefabs include each other in a loop (loop -> loop)"},
         {R"({"name": "Kid", "prefab": "wheel", "components": [{"type": "Recorder", "size": 2}]})",
-         R"(Root/Kid: Recorder: unknown field "size" (fields: camera, label, number, numbers, target))"},
-        {R"({"name": "Kid", "prefab": "wheel", "tag": 4})", "Root/Kid: tag: expected a string"},
+         R"(Root/Kid (prefab wheel): Recorder: unknown field "size" (fields: camera, label, number, numbers, target))"},
+        {R"({"name": "Kid", "prefab": "wheel", "tag": 4})",
+         "Root/Kid (prefab wheel): tag: expected a string"},
         {R"({"name": "Kid", "position": "here"})", "Root/Kid: position: expected [x, y, z]"},
         {R"({"name": "Kid", "active": 1})", "Root/Kid: active: expected true or false"},
         {R"({"name": "Kid", "colour": "red"})", R"(Root/Kid: unknown key "colour")"},
@@ -339,7 +342,8 @@ TEST(SceneFiles, TheStartCheckAndALoadRefuseABadSceneInTheSameWords) {
         {R"(3)", "Root/?: an object must be a JSON object"},
         {[] {
              std::string kids = R"({"name": "a"})";
-             for (int i = 0; i < 20000; ++i) kids += R"(, {"name": "a"})";
+             for (int i = 0; i < 20000; ++i)
+                 kids += R"(, {"name": "a"})";
              return R"({"name": "Kid", "children": [)" + kids + "]}";
          }(),
          "Root/Kid/a: the scene has more than 20000 objects once its prefabs are expanded"},
