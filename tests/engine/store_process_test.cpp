@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -149,10 +150,9 @@ TEST(StoreProcesses, AnIdleCopyKeepsTheAnswerThatAnotherCopyGave) {
     }
 }
 
-// Two copies started together, each changing its own key and one they share: every write
-// lands, the file stays readable, nothing is said.
-TEST(StoreProcesses, TwoCopiesWritingAtOnceKeepEachOthersKeys) {
-    Folder f;
+// Two copies of the game started together: each child plays `copy` (0 or 1) and exits with
+// what it returns; both must end with 0.
+void twoCopiesAtOnce(const std::function<int(int copy)>& play) {
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     std::vector<pid_t> children;
@@ -161,29 +161,37 @@ TEST(StoreProcesses, TwoCopiesWritingAtOnceKeepEachOthersKeys) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             char byte;
-            if (read(go[0], &byte, 1) != 1) _exit(3);
-            int said = 0;
-            Store s(f.store(), [&](const std::string&) { ++said; });
-            const std::string key = "Copy" + std::to_string(copy);
-            for (int i = 0; i < 60; ++i) {
-                s.setInt(key, i);
-                s.setInt("Both", copy);
-            }
-            _exit(said == 0 ? 0 : 1);
+            _exit(read(go[0], &byte, 1) == 1 ? play(copy) : 3);
         }
         children.push_back(child);
     }
     ASSERT_EQ(write(go[1], "ab", 2), 2);
     for (pid_t c : children)
         EXPECT_EQ(exitCode(c), 0);
+    close(go[0]);
+    close(go[1]);
+}
+
+// Two copies started together, each changing its own key and one they share: every write
+// lands, the file stays readable, nothing is said.
+TEST(StoreProcesses, TwoCopiesWritingAtOnceKeepEachOthersKeys) {
+    Folder f;
+    twoCopiesAtOnce([&](int copy) {
+        int said = 0;
+        Store s(f.store(), [&](const std::string&) { ++said; });
+        const std::string key = "Copy" + std::to_string(copy);
+        for (int i = 0; i < 60; ++i) {
+            s.setInt(key, i);
+            s.setInt("Both", copy);
+        }
+        return said == 0 ? 0 : 1;
+    });
     std::vector<std::string> reports;
     Store after(f.store(), [&](const std::string& l) { reports.push_back(l); });
     EXPECT_EQ(reports, std::vector<std::string>{});
     EXPECT_EQ(after.getInt("Copy0"), 59);
     EXPECT_EQ(after.getInt("Copy1"), 59);
     EXPECT_TRUE(after.getInt("Both", -1) == 0 || after.getInt("Both", -1) == 1);
-    close(go[0]);
-    close(go[1]);
 }
 
 // The rate popup's file beside the store, on the store's lock: two copies launched together
@@ -191,28 +199,15 @@ TEST(StoreProcesses, TwoCopiesWritingAtOnceKeepEachOthersKeys) {
 TEST(StoreProcesses, TwoCopiesCountEveryLaunchAndEventOfTheRatePopup) {
     Folder f;
     const fs::path rate = f.dir / "rate_popup.json";
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int copy = 0; copy < 2; ++copy) {
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            char byte;
-            if (read(go[0], &byte, 1) != 1) _exit(3);
-            Store s(f.store());
-            sdk::rate::RatePopup::init(rate, sdk::rate::Settings{}, s.lockFile());
-            for (int i = 0; i < 50; ++i) {
-                sdk::rate::RatePopup::addCustomEvent();
-                s.setInt("Copy" + std::to_string(copy), i);
-            }
-            _exit(0);
+    twoCopiesAtOnce([&](int copy) {
+        Store s(f.store());
+        sdk::rate::RatePopup::init(rate, sdk::rate::Settings{}, s.lockFile());
+        for (int i = 0; i < 50; ++i) {
+            sdk::rate::RatePopup::addCustomEvent();
+            s.setInt("Copy" + std::to_string(copy), i);
         }
-        children.push_back(child);
-    }
-    ASSERT_EQ(write(go[1], "ab", 2), 2);
-    for (pid_t c : children)
-        EXPECT_EQ(exitCode(c), 0);
+        return 0;
+    });
     std::ifstream in(rate);
     const nlohmann::json counted = nlohmann::json::parse(in);
     EXPECT_EQ(counted["launches"], 2);
@@ -225,8 +220,6 @@ TEST(StoreProcesses, TwoCopiesCountEveryLaunchAndEventOfTheRatePopup) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
               (std::vector<std::string>{"rate_popup.json", "store.json", "store.json.lock"}));
-    close(go[0]);
-    close(go[1]);
 }
 
 } // namespace
