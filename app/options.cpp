@@ -150,7 +150,8 @@ Opens the game in a window and starts at the first scene of the build list.
                       (headless default: 600 with a script or monkey, 30 without)
   --snapshot-dir DIR  where script snapshots go (default out/); when given, every scene
                       start also leaves NNN-SceneName.png there
-  --monkey N          N random taps and short drags; exit 0 when nothing crashed
+  --monkey N          N random actions (taps, drags, holds, the back key...); a quit
+                      starts the game again; exit 0 when all N ran and nothing crashed
   --print-scenes      print "scene NAME" each time a scene starts
   --scenes DIR        scene files (default: share/carcare/scenes beside an installed
                       game, else the source tree's scenes/)
