@@ -2,9 +2,13 @@
 // headless chromium with the CPU slowed (DevTools' CPU throttling: 4x is about a mid-range
 // tablet). It prints the game's own frames a second over 6 s after 5 s to settle, and the
 // first frame of a first visit (an empty browser profile) after the page's script starts.
-// Sound runs, as after a child's first touch. It measures; it does not pass or fail.
+// Sound runs, as after a child's first touch. Beside the rate, the time the game's own frame
+// takes in the page (update and draw calls, in the animation frame's callback): what is left
+// of a frame is the browser's (compositing, the software GL here) and the machine's.
+// It measures; it does not pass or fail.
 // usage: node bench.mjs PAGE_DIR [--rates 1,4,8] [--scenes "1Start,6Paints"]
 //        (CARCARE_NODE_MODULES: where puppeteer-core is; make web first)
+import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { servePage } from './page_server.mjs';
@@ -35,6 +39,16 @@ async function freshPage(rate) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: W, height: H, hasTouch: true, isLandscape: true });
+  await page.evaluateOnNewDocument(() => {
+    window.__cost = { frames: 0, ms: 0 };
+    const raf = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => raf((t) => {
+      const a = performance.now();
+      cb(t);
+      window.__cost.frames++;
+      window.__cost.ms += performance.now() - a;
+    });
+  });
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
   return { context, page };
@@ -56,16 +70,19 @@ async function sceneRate(rate, scene) {
     await page.waitForFunction((s) => { const st = window.carcare.state && window.carcare.state(); return st && st.scene === s; },
                                { timeout: 120000, polling: 50 }, scene);
     await new Promise((r) => setTimeout(r, SETTLE_MS));
-    const count = () => page.evaluate(() => ({ frame: window.carcare.state().frame, at: performance.now() }));
+    const count = () => page.evaluate(() => ({ frame: window.carcare.state().frame, at: performance.now(),
+                                                 cost: { ...window.__cost } }));
     const a = await count();
     await new Promise((r) => setTimeout(r, MEASURE_MS));
     const b = await count();
     const st = await page.evaluate(() => window.carcare.state());
-    return { fps: (b.frame - a.frame) * 1000 / (b.at - a.at), scene: st.scene };
+    return { fps: (b.frame - a.frame) * 1000 / (b.at - a.at), scene: st.scene,
+             ms: (b.cost.ms - a.cost.ms) / Math.max(1, b.cost.frames - a.cost.frames) };
   } finally { await context.close(); }
 }
 
 const table = {};
+console.log(`load average at the start: ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
 try {
   for (const rate of rates) {
     const ms = await firstFrame(rate);
@@ -74,15 +91,16 @@ try {
     for (const scene of scenes) {
       const r = await sceneRate(rate, scene);
       const note = r.scene === scene ? '' : ` (then ${r.scene})`;
-      console.log(`${rate}x ${scene}: ${r.fps.toFixed(1)} frames a second${note}`);
-      table[scene] = { ...table[scene], [`${rate}x`]: r.fps.toFixed(1) + note };
+      console.log(`${rate}x ${scene}: ${r.fps.toFixed(1)} frames a second, the game's frame ${r.ms.toFixed(1)} ms${note}`);
+      table[scene] = { ...table[scene], [`${rate}x`]: `${r.fps.toFixed(1)} (${r.ms.toFixed(1)} ms)${note}` };
     }
   }
 } finally {
   await browser.close();
   server.close();
 }
-console.log('\n| scene | ' + rates.map((r) => `${r}x`).join(' | ') + ' |');
+console.log(`load average at the end: ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
+console.log('\n| scene: frames a second (the game\'s frame) | ' + rates.map((r) => `${r}x`).join(' | ') + ' |');
 console.log('|---|' + rates.map(() => '---|').join(''));
 for (const [name, row] of Object.entries(table))
   console.log(`| ${name} | ` + rates.map((r) => row[`${r}x`] ?? '').join(' | ') + ' |');
