@@ -279,6 +279,21 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
     const double maxSeconds = o.maxSeconds.value_or(window ? std::numeric_limits<double>::infinity()
                                                     : (runner || monkey) ? kScriptedSeconds
                                                                          : kPlainSeconds);
+    // --start-at: the start scene lives one frame (its components' start runs), then the
+    // scene asked for replaces it, keeping what the start scene keeps across loads.
+    if (!o.startAt.empty()) {
+        if (!scenes.has(o.startAt)) {
+            out << "carcare: --start-at: no scene named '" << o.startAt
+                << "' in the build list; starting at " << first << "\n";
+        } else if (o.startAt != first) {
+            auto entered = std::make_shared<bool>(false);
+            eng::chainHook(engine.beforeFrame, [&engine, entered, name = o.startAt] {
+                if (*entered) return;
+                *entered = true;
+                engine.loadScene(name);
+            });
+        }
+    }
     try {
         engine.startScene(first);
     } catch (const std::exception& e) {

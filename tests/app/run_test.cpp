@@ -468,6 +468,7 @@ TEST_F(CarcareRun, BadOptionIsExitTwoNamingTheOption) {
         {{"--monkey", "3", "--script", "x.txt"}, "--monkey"},
         {{"--scene", "Nowhere"},
          "--scene: no scene named 'Nowhere' in the build list (Pad, Second)"},
+        {{"--scene", "Second", "--start-at", "Second"}, "--start-at: cannot be combined"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = base();
@@ -563,6 +564,7 @@ TEST_F(CarcareRun, HelpListsEveryOption) {
     EXPECT_EQ(r.code, 0);
     for (const char* o : {"--headless", "--scene", "--script", "--trace", "--data-dir", "--seed",
                           "--fps", "--max-seconds", "--snapshot-dir", "--monkey", "--print-scenes",
+                          "--start-at",
                           "--scenes", "--assets", "--help"})
         EXPECT_NE(r.out.find(o), std::string::npos) << o;
 }
@@ -686,6 +688,32 @@ TEST_F(CarcareRun, PrintScenesAndSceneSnapshots) {
     for (const char* f : {"001-Pad.png", "002-Second.png", "pic.png"}) {
         std::string png = readFile(dir / "shots" / f);
         EXPECT_EQ(png.substr(0, 4), "\x89PNG") << f;
+    }
+}
+
+// --start-at: the start scene's components start in its one frame, then the scene asked for
+// comes; a name that is not in the build list (never a file) is said, and the start plays on.
+TEST_F(CarcareRun, StartAtEntersTheSceneThroughTheStartScene) {
+    struct Case {
+        const char* name;
+        const char* out;
+        bool second;
+    };
+    for (const Case& c : {Case{"Second", "scene Pad\nscene Second\n", true},
+                          Case{"Pad", "scene Pad\n", false},
+                          Case{"../second", "carcare: --start-at: no scene named '../second' in the "
+                                            "build list; starting at Pad\nscene Pad\n", false}}) {
+        std::vector<std::string> args = base();
+        for (const char* a : {"--print-scenes", "--max-seconds", "0.5", "--start-at", c.name,
+                              "--trace"})
+            args.push_back(a);
+        args.push_back((dir / "trace.txt").string());
+        Result r = run(args);
+        ASSERT_EQ(r.code, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.name;
+        std::string trace = readFile(dir / "trace.txt");
+        EXPECT_NE(trace.find("1 0.017 ad load banner\n"), std::string::npos) << trace;
+        EXPECT_EQ(trace.find("1 0.017 load Second\n") != std::string::npos, c.second) << trace;
     }
 }
 
