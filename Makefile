@@ -7,7 +7,7 @@ PACKAGES := g++ cmake ninja-build pkg-config patch libsdl2-dev libsdl2-image-dev
             nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
             clang libclang-rt-dev xvfb libgl1-mesa-dri
 
-.PHONY: play test test-sanitized test-fuzz build deps bench soak fuzz clean web serve test-web
+.PHONY: play test test-sanitized test-fuzz build deps bench soak memory fuzz clean web serve test-web
 
 deps:
 	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
@@ -68,6 +68,11 @@ SEEDS ?= 10
 ACTIONS ?= 100000
 soak: build
 	./tools/soak.sh $(BUILD)/carcare $(SEEDS) $(ACTIONS)
+
+# Memory with play, measured: the monkey for MEMORY_ACTIONS and ten times as many actions.
+MEMORY_ACTIONS ?= 20000
+memory: build
+	./tools/memory.sh $(BUILD)/carcare 3Washing $(MEMORY_ACTIONS)
 
 # The browser page (web/README.md): built into build-web/page, served on port 8000, tested in
 # the system's chromium (the last part of `make test`; skipped in one line only where chromium

@@ -154,6 +154,7 @@ void Monkey::describe(std::ostream& out) const {
                                          "holds", "rubs",  "back keys",      "screen sizes"};
     for (int k = 0; k < kKinds; ++k)
         out << (k ? ", " : "") << kNames[k] << " " << counts_[size_t(k)];
+    out << "; the game quit and started again " << restarts_ << " times";
 }
 
 } // namespace app

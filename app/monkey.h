@@ -23,6 +23,8 @@ class Monkey {
     void tick();
     bool finished() const { return done_ >= actions_ && steps_.empty(); }
     int actionsDone() const { return done_; }
+    // The game quit (the exit dialog's Yes) and was started again.
+    void restarted() { ++restarts_; }
     // "taps 3, drags 1, ..." for the summary.
     void describe(std::ostream& out) const;
 
@@ -46,6 +48,7 @@ class Monkey {
     int done_ = 0;
     std::vector<Step> steps_; // one a frame, last first
     std::array<int, kKinds> counts_{};
+    int restarts_ = 0;
 };
 
 } // namespace app

@@ -78,6 +78,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     };
     const std::map<std::string, Valued> valued = {
         {"--scene", [&](auto& n, auto& v) { o.scene = nonEmpty(n, v); }},
+        {"--start-at", [&](auto& n, auto& v) { o.startAt = nonEmpty(n, v); }},
         {"--script", [&](auto& n, auto& v) { o.script = nonEmpty(n, v); }},
         {"--trace", [&](auto& n, auto& v) { o.trace = nonEmpty(n, v); }},
         {"--data-dir", [&](auto& n, auto& v) { o.dataDir = nonEmpty(n, v); }},
@@ -127,6 +128,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             throw OptionsError("unexpected argument '" + args[i] + "'");
         }
     }
+    if (!o.scene.empty() && !o.startAt.empty())
+        throw OptionsError("--start-at: cannot be combined with --scene");
     if (o.monkey > 0 && !o.script.empty())
         throw OptionsError("--monkey: cannot be combined with --script");
     return o;
@@ -139,6 +142,9 @@ Opens the game in a window and starts at the first scene of the build list.
 
   --headless          no window and no sound device; fixed frame time, as fast as it can
   --scene NAME        start in that scene instead of the first one
+  --start-at NAME     enter that scene after the start scene's first frame, so that what
+                      the start scene keeps (the ads service) is there as in the chain; a
+                      name not in the build list is said and the start scene plays on
   --script FILE       drive the game from an automation script; exit 0 when it passes
   --trace FILE        write one line per event: FRAME TIME KIND ...
                       (kinds: log, error, load, scene, message, store, ad, clock)
@@ -150,7 +156,8 @@ Opens the game in a window and starts at the first scene of the build list.
                       (headless default: 600 with a script or monkey, 30 without)
   --snapshot-dir DIR  where script snapshots go (default out/); when given, every scene
                       start also leaves NNN-SceneName.png there
-  --monkey N          N random taps and short drags; exit 0 when nothing crashed
+  --monkey N          N random actions (taps, drags, holds, the back key...); a quit
+                      starts the game again; exit 0 when all N ran and nothing crashed
   --print-scenes      print "scene NAME" each time a scene starts
   --scenes DIR        scene files (default: share/carcare/scenes beside an installed
                       game, else the source tree's scenes/)

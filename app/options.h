@@ -12,6 +12,7 @@ struct Options {
     bool help = false;
     bool headless = false;
     std::string scene; // empty: build index 0
+    std::string startAt; // empty: none; else entered after the start scene's first frame
     std::string script;
     std::string trace;
     std::string dataDir; // empty: the user's data directory

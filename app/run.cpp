@@ -1,8 +1,10 @@
 #include "app/run.h"
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -277,6 +279,21 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
     const double maxSeconds = o.maxSeconds.value_or(window ? std::numeric_limits<double>::infinity()
                                                     : (runner || monkey) ? kScriptedSeconds
                                                                          : kPlainSeconds);
+    // --start-at: the start scene lives one frame (its components' start runs), then the
+    // scene asked for replaces it, keeping what the start scene keeps across loads.
+    if (!o.startAt.empty()) {
+        if (!scenes.has(o.startAt)) {
+            out << "carcare: --start-at: no scene named '" << o.startAt
+                << "' in the build list; starting at " << first << "\n";
+        } else if (o.startAt != first) {
+            auto entered = std::make_shared<bool>(false);
+            eng::chainHook(engine.beforeFrame, [&engine, entered, name = o.startAt] {
+                if (*entered) return;
+                *entered = true;
+                engine.loadScene(name);
+            });
+        }
+    }
     try {
         engine.startScene(first);
     } catch (const std::exception& e) {
@@ -285,23 +302,28 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
     }
 
     double dt = 1.0 / o.fps;
+    std::string endedBy; // why a run ended early
     // One frame of the loop; false once the run is over.
     auto frame = [&]() -> bool {
         if ((runner && runner->finished()) || (monkey && monkey->finished())) return false;
         if (engine.platform().quitRequested()) {
             if (runner) runner->stop("the game quit", true);
-            return false;
+            if (!monkey) return false;
+            // A child opens the game again: the monkey plays on from the scene it began in.
+            engine.platform().cancelQuit();
+            monkey->restarted();
+            engine.loadScene(first);
         }
         if (engine.realTime() + 1e-9 >= maxSeconds) {
-            if (runner) {
-                char buf[64];
-                std::snprintf(buf, sizeof buf, "%g", maxSeconds);
-                runner->stop(std::string("the run stopped at --max-seconds ") + buf, false);
-            }
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%g", maxSeconds);
+            endedBy = std::string("the run stopped at --max-seconds ") + buf;
+            if (runner) runner->stop(endedBy, false);
             return false;
         }
         if (window && !window->pumpEvents(engine)) {
-            if (runner) runner->stop("the window was closed", false);
+            endedBy = "the window was closed";
+            if (runner) runner->stop(endedBy, false);
             return false;
         }
         engine.runFrame(dt, dt);
@@ -323,21 +345,36 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
         err << "carcare: fatal: frame " << engine.frame() << ": " << e.what() << "\n";
         return 1;
     }
+    errno = 0;
     traceFile.flush();
+    const int traceErrno = errno;
     pictures.report(true); // every file written, and its failure told
+    // A trace that did not reach its file (a full disk) is no trace: the run fails.
+    const bool traceLost = traceFile.is_open() && !traceFile;
+    if (traceLost)
+        err << "carcare: --trace " << o.trace << ": the trace could not be written ("
+            << (!trace.lost().empty() ? trace.lost()
+                : traceErrno          ? std::strerror(traceErrno)
+                                      : "write error")
+            << ")\n";
 
     if (monkey) {
-        out << "monkey: " << monkey->actionsDone() << " of " << o.monkey << " touches in "
+        out << "monkey: " << monkey->actionsDone() << " of " << o.monkey << " actions in "
             << engine.frame() << " frames (";
         monkey->describe(out);
         out << "); ";
         errors.summary(out);
+        if (!monkey->finished()) {
+            err << "carcare: the monkey made " << monkey->actionsDone() << " of " << o.monkey
+                << " actions: " << endedBy << "\n";
+            return 1;
+        }
     }
     if (runner && runner->failed()) {
         err << runner->failure();
         return 1;
     }
-    return 0;
+    return traceLost ? 1 : 0;
 }
 
 int runGame(int argc, char** argv) {

@@ -1,6 +1,8 @@
 #include "app/trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "engine/hooks.h"
@@ -40,6 +42,7 @@ void Trace::write(const std::string& kind, const std::string& text) {
     out_ << head << kind;
     if (!text.empty()) out_ << ' ' << oneLine(text);
     out_ << '\n';
+    if (!out_ && lost_.empty()) lost_ = errno ? std::strerror(errno) : "write error";
 }
 
 void Trace::attach(eng::Engine& engine) {

@@ -19,6 +19,8 @@ class Trace {
     // The store is set up after the engine, so it is hooked separately.
     void attachStore(eng::Store& store);
     void write(const std::string& kind, const std::string& text);
+    // The system's reason for the first line that did not reach the file; "" while all did.
+    const std::string& lost() const { return lost_; }
 
     // A field that may hold spaces, quoted so that the line still splits into fields.
     static std::string field(const std::string& s);
@@ -26,6 +28,7 @@ class Trace {
   private:
     std::ostream& out_;
     eng::Engine* engine_ = nullptr;
+    std::string lost_;
 };
 
 } // namespace app

@@ -16,6 +16,7 @@
 #include "app/script.h"
 #include "engine/engine.h"
 #include "engine/hooks.h"
+#include "sdk/ads/ad_layer.h"
 
 namespace app::web {
 
@@ -28,6 +29,22 @@ std::unique_ptr<ScriptRunner> gProbe; // made at the first question: it keeps th
 std::string gAnswer;                  // what the last query returned, alive until the next
 std::deque<std::string> gLog;         // the game's last log lines
 constexpr std::size_t kLogLines = 200;
+bool gCover = false;        // the page's "turn me" cover is up: the game waits
+bool gCoverStopped = false; // ... and its clock was stopped for it
+
+// The clock has one stop, which an advert also uses: under the cover it is stopped again
+// whenever an advert closed, and started when the cover goes only while no advert is up.
+void waitUnderCover() {
+    if (!gEngine) return;
+    if (gCover && !gEngine->clockStopped()) {
+        gEngine->stopClock("turn");
+        gCoverStopped = true;
+    } else if (!gCover && gCoverStopped) {
+        gCoverStopped = false;
+        sdk::ads::AdLayer* ads = sdk::ads::AdLayer::existing();
+        if (!(ads && ads->shown())) gEngine->startClock();
+    }
+}
 
 // CHECK as a script's `expect CHECK`; null after setting gAnswer to why it is not one.
 const script::Command* parseCheck(const char* check) {
@@ -51,6 +68,7 @@ const script::Command* parseCheck(const char* check) {
 void tick() {
     bool more = false;
     try {
+        waitUnderCover();
         more = gFrame();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "carcare: fatal: %s\n", e.what());
@@ -123,6 +141,13 @@ EMSCRIPTEN_KEEPALIVE const char* carcare_expect(const char* check) {
     if (!gEngine) return "the game has not started";
     if (const app::script::Command* c = parseCheck(check)) gAnswer = gProbe->probe(*c);
     return gAnswer.c_str();
+}
+
+// The page's cover for a phone held upright: 1 up, 0 gone.
+EMSCRIPTEN_KEEPALIVE void carcare_wait(int cover) {
+    using namespace app::web;
+    gCover = cover != 0;
+    waitUnderCover();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* carcare_log() {

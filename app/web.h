@@ -19,7 +19,8 @@ void keepStore(eng::Engine& engine);
 // The page may ask the game what it shows (window.carcare in index.html; the browser test
 // waits on these): carcare_state() the scene, game time and frame as JSON; carcare_expect(CHECK)
 // a script's `expect CHECK`, empty when it holds; carcare_where(NAME) an object's screen point;
-// carcare_log() the game's last 200 log lines.
+// carcare_log() the game's last 200 log lines. carcare_wait(1) holds the game's clock and
+// sound (the page's "turn me" cover is up), carcare_wait(0) lets them go unless an advert is up.
 void answerQueries(eng::Engine& engine);
 // Runs frame() on each animation frame until it returns false. Never returns: the objects on
 // the caller's stack stay alive for the loop.

@@ -18,6 +18,15 @@ void Celebration() {
     PlaySound("ParSound");
 }
 
+void Celebration(Vec3 at) {
+    GameObject& burst = find("FinalParticles");
+    burst.setPosition({at.x, at.y, burst.position().z});
+    Celebration();
+}
+void Celebration(const GameObject& at) {
+    Celebration(at.position());
+}
+
 void CheerSound() {
     int i = randomRange(0, 4);
     find("TaskSounds").child(i).component<SoundSource>().play();

@@ -6,8 +6,11 @@
 
 namespace core {
 
-// A random one of the first three children of "FinalParticles" plays, then "ParSound".
+// A random one of the first three children of "FinalParticles" plays, then "ParSound": where
+// the last celebration was (on the car at first), or where a task was just done.
 void Celebration();
+void Celebration(eng::Vec3 at);
+void Celebration(const eng::GameObject& at);
 // A random one of the first four children of "TaskSounds" plays.
 void CheerSound();
 // Arm: enable the button's TouchButton and make it pulse. Disarm: the reverse, tweens stopped.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/ads_service.h"
 #include "core/scene_chain.h"
 #include "core/touch_button.h"
 #include "engine/engine.h"
@@ -39,6 +40,7 @@ void HomeButton::update() {
     light(held / holdTime);
     if (held + 1e-6 >= holdTime) {
         heldSince_ = -1;
+        withAds([](AdsService& ads) { ads.HideBanner(); }); // not over the splash
         engine().loadScene(scenes::kHomeIndex);
     }
 }

@@ -29,6 +29,7 @@ void registerCoreComponents(eng::ComponentRegistry& r) {
         .field("argument", &TouchButton::argument)
         .field("once", &TouchButton::once)
         .field("dragOut", &TouchButton::dragOut)
+        .field("dropOn", &TouchButton::dropOn)
         .field("targetScale", &TouchButton::targetScale)
         .field("scaleTime", &TouchButton::scaleTime)
         .field("pressedWaitTime", &TouchButton::pressedWaitTime)

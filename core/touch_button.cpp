@@ -87,6 +87,16 @@ bool TouchButton::hits(Vec2 screenPoint, bool requireUnblocked) {
     return !requireUnblocked || !engine().physics().raycast(origin, *d - 0.01f);
 }
 
+bool TouchButton::droppedOn(Vec2 screenPoint) {
+    GameObject* onto = dropOn.get();
+    Camera* cam = camera();
+    auto* box = onto ? onto->findComponent<BoxCollider>() : nullptr;
+    if (!cam || !box || !box->isLive()) return false;
+    Vec3 origin = cam->screenToWorld(screenPoint, engine().screenSize());
+    origin.z = cam->gameObject().position().z;
+    return box->rayDistance(origin).has_value();
+}
+
 Sequence TouchButton::press(int finger) {
     buttonDown = true;
     bool over = fingerOn_ = true;
@@ -96,14 +106,19 @@ Sequence TouchButton::press(int finger) {
     showSprite(downSprite_);
     if (!TouchDown.empty() && gate.empty()) send(TouchDown);
     Input& in = engine().input();
+    Vec2 last = in.pointerPosition(); // where the finger was lifted
     for (;;) {
         std::optional<Vec2> at;
         if (finger == -1) {
             if (in.pointerHeld()) at = in.pointerPosition();
+            last = in.pointerPosition();
         } else {
-            for (const Touch& t : in.touches())
-                if (t.fingerId == finger && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+            for (const Touch& t : in.touches()) {
+                if (t.fingerId != finger) continue;
+                if (t.phase != TouchPhase::Canceled) last = t.position;
+                if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
                     at = t.position;
+            }
         }
         if (!at) break;
         bool hit = hits(*at, false);
@@ -122,8 +137,9 @@ Sequence TouchButton::press(int finger) {
         co_await nextFrame();
     }
     fingerOn_ = false;
-    if (over) {
-        if (targetScale != 1) co_await scale(targetScale, 1);
+    bool dropped = !over && droppedOn(last);
+    if (over || dropped) {
+        if (over && targetScale != 1) co_await scale(targetScale, 1);
         playSound(buttonPressedSound);
         showSprite(pressedSprite_);
         if (!gate.empty()) {

@@ -29,6 +29,9 @@ public:
     // A finger that slides off the button answers as a tap would, at once: a tool dragged out
     // of its tray, a placed tool pulled.
     bool dragOut = false;
+    // A press carried off the button and released over this object's collider completes as a
+    // tap would: a choice dragged from the bar onto the car.
+    eng::Handle<eng::GameObject> dropOn;
     float targetScale = 1.1f;
     float scaleTime = 0.05f;
     float pressedWaitTime = 0.3f;
@@ -52,6 +55,7 @@ private:
     eng::Sequence scale(float from, float to);
     eng::Camera* camera();
     bool hits(eng::Vec2 screenPoint, bool requireUnblocked);
+    bool droppedOn(eng::Vec2 screenPoint);
     void send(const std::string& message);
     void SwitchOff();
     void askGate();

@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 namespace {
 const char kTempMark[] = ".tmp";
 
-std::string systemError() { return std::strerror(errno); }
+std::string systemError() {
+    return std::strerror(errno);
+}
 
 bool writeAll(int fd, const std::string& text) {
     std::size_t done = 0;
@@ -25,7 +27,7 @@ bool writeAll(int fd, const std::string& text) {
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 bool readRegularFile(const fs::path& file, std::size_t maxBytes, std::string& out,
                      std::string& error) {
@@ -51,7 +53,7 @@ bool readRegularFile(const fs::path& file, std::size_t maxBytes, std::string& ou
     std::size_t got = 0;
     for (;;) {
         if (got == out.size()) {
-            if (out.size() > maxBytes) break;  // grew while we read
+            if (out.size() > maxBytes) break; // grew while we read
             out.resize(std::min(maxBytes + 1, out.size() + 4096));
             if (got == out.size()) break;
         }
@@ -118,26 +120,43 @@ void removeStaleTemporaries(const fs::path& file) {
     }
 }
 
-FileLock::FileLock(const fs::path& file) {
+fs::path FileLock::besides(const fs::path& file) {
     fs::path lock = file;
     lock += ".lock";
-    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    return lock;
+}
+
+FileLock::FileLock(const fs::path& lock, double waitSeconds) {
+    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
-        error_ = "cannot open " + lock.string() + ": " + systemError();
+        error_ = errno == ELOOP ? "cannot lock " + lock.string() + ": it is a symbolic link"
+                                : "cannot open " + lock.string() + ": " + systemError();
         return;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        busy_ = errno == EWOULDBLOCK;
-        error_ = busy_ ? "in use by another copy of the game"
-                       : "cannot lock " + lock.string() + ": " + systemError();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error_ = "cannot lock " + lock.string() + ": it is not a regular file";
         ::close(fd);
         return;
     }
-    fd_ = fd;
+    // Another copy holds it only while it writes: try again every millisecond for a while.
+    const int tries = 1 + int(waitSeconds * 1000);
+    for (int i = 0; i < tries; ++i) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            fd_ = fd;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        if (i + 1 < tries) ::usleep(1000);
+    }
+    busy_ = errno == EWOULDBLOCK || errno == EINTR;
+    error_ = busy_ ? "in use by another copy of the game"
+                   : "cannot lock " + lock.string() + ": " + systemError();
+    ::close(fd);
 }
 
 FileLock::~FileLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    if (fd_ >= 0) ::close(fd_); // closing releases the lock
 }
 
-}  // namespace eng
+} // namespace eng

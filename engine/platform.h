@@ -21,6 +21,7 @@ public:
     Orientation orientation() const { return orientation_; }
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    void cancelQuit() { quitRequested_ = false; } // the game goes on (the monkey starts again)
     // Opens an address in the system's browser or store. Headless only records and logs it.
     virtual void openUrl(const std::string& url) {
         opened_.push_back(url);

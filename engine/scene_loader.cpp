@@ -39,6 +39,14 @@ int nesting(const std::string& text) {
     return deepest;
 }
 
+// What the parser says, without the bytes it last read: a file from elsewhere is not echoed.
+std::string parseProblem(const json::exception& e) {
+    std::string what = e.what();
+    if (auto at = what.find("; last read: "); at != std::string::npos) what.erase(at);
+    if (e.id == 406) what = "a number out of range"; // its text is the file's
+    return what;
+}
+
 json parseText(const std::string& text, const std::string& label) {
     if (text.size() > SceneLibrary::kMaxFileBytes)
         throw SceneError(label + ": larger than " + std::to_string(SceneLibrary::kMaxFileBytes) +
@@ -49,7 +57,7 @@ json parseText(const std::string& text, const std::string& label) {
         try {
             return json::parse(text);
         } catch (const json::exception& e) {
-            throw SceneError(label + ": not valid JSON: " + e.what());
+            throw SceneError(label + ": not valid JSON: " + parseProblem(e));
         }
     }
     // The nesting is bounded while parsing: everything after (copies, prefabs, building) recurses.
@@ -65,29 +73,81 @@ json parseText(const std::string& text, const std::string& label) {
     } catch (const TooDeep&) {
         throw SceneError(label + ": nests lists and objects deeper than " +
                          std::to_string(SceneLibrary::kMaxJsonDepth) + " levels");
-    } catch (const json::exception& e) {  // syntax, and numbers out of range such as 1e400
-        throw SceneError(label + ": not valid JSON: " + e.what());
+    } catch (const json::exception& e) { // syntax, and numbers out of range such as 1e400
+        throw SceneError(label + ": not valid JSON: " + parseProblem(e));
     }
 }
 
-json readJson(const fs::path& file, const std::string& label) {
+// The files of one start-up, counted together.
+struct StartupBudget {
+    std::string dir;
+    std::size_t files = 0, bytes = 0;
+};
+
+json readJson(const fs::path& file, const std::string& label, StartupBudget& budget) {
+    if (++budget.files > SceneLibrary::kMaxFiles)
+        throw SceneError(budget.dir + ": more than " + std::to_string(SceneLibrary::kMaxFiles) +
+                         " scene and prefab files (the bound for all of them)");
     std::string text, problem;
     if (!readRegularFile(file, SceneLibrary::kMaxFileBytes, text, problem))
         throw SceneError(label + ": " + problem);
+    budget.bytes += text.size();
+    if (budget.bytes > SceneLibrary::kMaxTotalBytes)
+        throw SceneError(label + ": the scene and prefab files together are larger than " +
+                         std::to_string(SceneLibrary::kMaxTotalBytes) +
+                         " bytes (the bound for all of them)");
     return parseText(text, label);
+}
+
+// A build list's file: a path inside the scenes folder, as prefabs, images and includes are.
+bool staysInside(const std::string& file) {
+    fs::path p(file);
+    if (file.empty() || p.is_absolute() || p.has_root_name()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
 }
 
 // Values in a parsed document (its depth is bounded by the parser).
 std::size_t countValues(const json& j) {
     std::size_t n = 1;
     if (j.is_structured())
-        for (auto& v : j) n += countValues(v);
+        for (auto& v : j)
+            n += countValues(v);
     return n;
 }
 
+std::string nameForMessages(const json& j);
+
+// Marks an object that a prefab made, with the prefab's label, in the expanded copy only, so
+// that an error inside it names the prefab's file.
+const char kMadeBy[] = "\x01prefab";
+
+// The shapes that merging overrides into a prefab relies on: an object whose "components"
+// and "children" are lists of objects. Anything else is the prefab file's error.
+void checkPrefabShape(const json& obj, const std::string& label, const std::string& path) {
+    const std::string where = label + ": " + (path.empty() ? "(root)" : path);
+    if (!obj.is_object()) throw SceneError(where + ": a prefab object must be a JSON object");
+    const std::string name = nameForMessages(obj);
+    const std::string here = path.empty() ? name : path + "/" + name;
+    for (const char* key : {"components", "children"}) {
+        auto at = obj.find(key);
+        if (at == obj.end()) continue;
+        if (!at->is_array())
+            throw SceneError(label + ": " + here + ": \"" + key + "\" must be a list");
+        for (const json& entry : *at) {
+            if (!entry.is_object())
+                throw SceneError(label + ": " + here + ": each of \"" + key +
+                                 "\" must be a JSON object");
+            if (key[1] == 'h') checkPrefabShape(entry, label, here);
+        }
+    }
+}
+
 bool isObjectKey(const std::string& k) {
-    static const std::string_view keys[] = {"name",  "tag",        "active",   "position", "rotation",
-                                            "scale", "components", "children", "prefab"};
+    static const std::string_view keys[] = {"name",       "tag",      "active",
+                                            "position",   "rotation", "scale",
+                                            "components", "children", "prefab"};
     for (std::string_view key : keys)
         if (k == key) return true;
     return false;
@@ -97,15 +157,17 @@ bool isObjectKey(const std::string& k) {
 // children merge by name.
 void mergeInto(json& base, const json& over) {
     for (auto& [k, v] : over.items()) {
-        if (k == "prefab") continue;
+        if (k == "prefab" || k == kMadeBy) continue;
         if (k == "components" && v.is_array() && base.contains(k)) {
             // Only the prefab's own components take merges: an added one is never a target.
             std::vector<bool> used(base[k].size(), false);
             for (auto& c : v) {
                 bool merged = false;
                 for (size_t i = 0; i < used.size() && !merged; ++i) {
-                    if (used[i] || !c.contains("type") || base[k][i].value("type", "") != c["type"]) continue;
-                    for (auto& [fk, fv] : c.items()) base[k][i][fk] = fv;
+                    if (used[i] || !c.contains("type") || base[k][i].value("type", "") != c["type"])
+                        continue;
+                    for (auto& [fk, fv] : c.items())
+                        base[k][i][fk] = fv;
                     used[i] = merged = true;
                 }
                 if (!merged) base[k].push_back(c);
@@ -114,7 +176,8 @@ void mergeInto(json& base, const json& over) {
             for (auto& c : v) {
                 bool merged = false;
                 for (auto& b : base[k])
-                    if (!merged && c.contains("name") && b.value("name", "") == c["name"] && !c.contains("prefab")) {
+                    if (!merged && c.contains("name") && b.value("name", "") == c["name"] &&
+                        !c.contains("prefab")) {
                         mergeInto(b, c);
                         merged = true;
                     }
@@ -128,8 +191,9 @@ void mergeInto(json& base, const json& over) {
 
 // An object's name for error messages, whatever the entry holds.
 std::string nameForMessages(const json& j) {
-    return j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
-                                                                          : "?";
+    return j.is_object() && j.contains("name") && j["name"].is_string()
+               ? j["name"].get<std::string>()
+               : "?";
 }
 
 // "a/b/c" as getline on '/' reads it: no parts for "", no empty last part after a last '/'.
@@ -146,7 +210,7 @@ std::vector<std::string> pathParts(const std::string& path) {
 }
 
 class Resolver : public ReferenceResolver {
-public:
+  public:
     Resolver(const std::vector<GameObject*>& scene, Engine& e) : scene_(scene), engine_(e) {}
     GameObject* resolve(const std::string& path) override {
         std::vector<std::string> parts = pathParts(path);
@@ -166,13 +230,13 @@ public:
         for (GameObject* r : scene_)
             if (r->name() == parts[0])
                 if (GameObject* o = descend(r)) return o;
-        for (auto& r : engine_.roots())  // objects kept from earlier scenes
+        for (auto& r : engine_.roots()) // objects kept from earlier scenes
             if (r->keptAcrossLoads() && r->name() == parts[0])
                 if (GameObject* o = descend(r.get())) return o;
         return nullptr;
     }
 
-private:
+  private:
     const std::vector<GameObject*>& scene_;
     Engine& engine_;
 };
@@ -183,7 +247,8 @@ struct Builder {
     Engine& engine;
     std::string label;
     std::vector<std::pair<std::string, std::function<void(ReferenceResolver&)>>> deferred = {};
-    std::vector<std::pair<Component*, const std::string*>> built = {};  // with its type's name
+    std::vector<std::pair<Component*, const std::string*>> built = {}; // with its type's name
+    std::map<const GameObject*, std::string> prefabPaths = {}; // for messages, with the prefab
     // The field being read, for the references it defers.
     const std::string* fieldPath = nullptr;
     const std::string* fieldType = nullptr;
@@ -197,7 +262,9 @@ struct Builder {
     }
 
     GameObject& object(const json& j, GameObject* parent, const std::string& parentPath) {
-        auto unnamed = [&] { return parentPath.empty() ? std::string("(root)") : parentPath + "/?"; };
+        auto unnamed = [&] {
+            return parentPath.empty() ? std::string("(root)") : parentPath + "/?";
+        };
         if (!j.is_object()) fail(unnamed(), "an object must be a JSON object");
         auto nameAt = j.find("name");
         if (nameAt != j.end() && !nameAt->is_string()) fail(unnamed(), "\"name\" must be a string");
@@ -205,9 +272,13 @@ struct Builder {
             fail(unnamed(), "every object needs a \"name\"");
         const std::string& name = nameAt->get_ref<const std::string&>();
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        auto madeBy = j.find(kMadeBy);
+        if (madeBy != j.end() && madeBy->is_string())
+            path += " (" + madeBy->get<std::string>() + ")";
         for (auto& [k, v] : j.items())
-            if (!isObjectKey(k)) fail(path, "unknown key \"" + k + "\"");
+            if (!isObjectKey(k) && k != kMadeBy) fail(path, "unknown key \"" + k + "\"");
         GameObject& o = engine.createObject(name, parent);
+        if (madeBy != j.end()) prefabPaths.emplace(&o, path);
         FieldContext none{[](auto) {}};
         auto read = [&](const char* key, auto& out) {
             auto at = j.find(key);
@@ -215,7 +286,7 @@ struct Builder {
             try {
                 readField(*at, out, none);
             } catch (const FieldError& e) {
-                fail(path, std::string(key) + ": " + e.what());  // name the field, as for components
+                fail(path, std::string(key) + ": " + e.what()); // name the field, as for components
             }
             return true;
         };
@@ -229,11 +300,13 @@ struct Builder {
         if (read("scale", v)) o.setLocalScale(v);
         if (auto at = j.find("components"); at != j.end()) {
             if (!at->is_array()) fail(path, "\"components\" must be a list");
-            for (auto& c : *at) component(c, o, path);
+            for (auto& c : *at)
+                component(c, o, path);
         }
         if (auto at = j.find("children"); at != j.end()) {
             if (!at->is_array()) fail(path, "\"children\" must be a list");
-            for (auto& c : *at) object(c, &o, path);
+            for (auto& c : *at)
+                object(c, &o, path);
         }
         return o;
     }
@@ -248,7 +321,7 @@ struct Builder {
         std::unique_ptr<Component> comp = t->make();
         for (auto& [k, v] : c.items()) {
             if (k == "type") continue;
-            if (k == "enabled") {  // any component may start switched off
+            if (k == "enabled") { // any component may start switched off
                 if (!v.is_boolean()) fail(path, typeName + ".enabled: expected true or false");
                 comp->setEnabled(v.get<bool>());
                 continue;
@@ -256,8 +329,10 @@ struct Builder {
             auto f = t->fields.find(k);
             if (f == t->fields.end()) {
                 std::string known;
-                for (auto& [fk, _] : t->fields) known += (known.empty() ? "" : ", ") + fk;
-                fail(path, typeName + ": unknown field \"" + k + "\" (fields: " + (known.empty() ? "none" : known) + ")");
+                for (auto& [fk, _] : t->fields)
+                    known += (known.empty() ? "" : ", ") + fk;
+                fail(path, typeName + ": unknown field \"" + k +
+                               "\" (fields: " + (known.empty() ? "none" : known) + ")");
             }
             fieldPath = &path;
             fieldType = &t->name;
@@ -273,12 +348,13 @@ struct Builder {
     }
 };
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<SceneLibrary> SceneLibrary::fromDirectory(const fs::path& dir) {
     auto lib = std::make_shared<SceneLibrary>();
     fs::path buildFile = dir / "build.json";
-    json build = readJson(buildFile, buildFile.string());
+    StartupBudget budget{dir.string()};
+    json build = readJson(buildFile, buildFile.string(), budget);
     if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array())
         throw SceneError(buildFile.string() + ": needs a \"scenes\" list");
     if (build["scenes"].size() > kMaxScenes)
@@ -292,8 +368,8 @@ std::shared_ptr<SceneLibrary> SceneLibrary::fromDirectory(const fs::path& dir) {
             if (e.path().extension() == ".json") files.push_back(e.path());
         std::sort(files.begin(), files.end());
         for (auto& f : files) {
-            lib->prefabs_[f.stem().string()] = readJson(f, f.string());
-            lib->prefabValues_[f.stem().string()] = countValues(lib->prefabs_[f.stem().string()]);
+            lib->takePrefab(f.stem().string(), readJson(f, f.string(), budget),
+                            "prefab " + f.string());
         }
     }
     for (auto& s : build["scenes"]) {
@@ -302,24 +378,36 @@ std::shared_ptr<SceneLibrary> SceneLibrary::fromDirectory(const fs::path& dir) {
             throw SceneError(buildFile.string() +
                              ": each scene needs a \"name\" and a \"file\" (strings)");
         std::string name = s["name"], file = s["file"];
-        if (lib->scenes_.count(name)) throw SceneError(buildFile.string() + ": scene \"" + name + "\" listed twice");
+        if (lib->scenes_.count(name))
+            throw SceneError(buildFile.string() + ": scene \"" + name + "\" listed twice");
+        if (!staysInside(file))
+            throw SceneError(buildFile.string() + ": scene \"" + name + "\": file \"" + file +
+                             "\" must be a path inside the scenes folder");
         fs::path p = dir / file;
-        lib->scenes_[name] = {p.string(), readJson(p, p.string())};
+        lib->scenes_[name] = {p.string(), readJson(p, p.string(), budget)};
         lib->order_.push_back(name);
     }
     return lib;
 }
 
-void SceneLibrary::addScene(const std::string& name, const std::string& text, const std::string& label) {
+void SceneLibrary::addScene(const std::string& name, const std::string& text,
+                            const std::string& label) {
     std::string l = label.empty() ? name : label;
     if (!scenes_.count(name)) order_.push_back(name);
     scenes_[name] = {l, parseText(text, l)};
 }
 
 void SceneLibrary::addPrefab(const std::string& name, const std::string& text) {
-    prefabs_[name] = parseText(text, "prefab " + name);
-    prefabValues_[name] = countValues(prefabs_[name]);
-    for (auto& [n, e] : scenes_) e.expanded.clear();  // they may use it
+    takePrefab(name, parseText(text, "prefab " + name), "prefab " + name);
+    for (auto& [n, e] : scenes_)
+        e.expanded.clear(); // they may use it
+}
+
+void SceneLibrary::takePrefab(const std::string& name, json doc, const std::string& label) {
+    checkPrefabShape(doc, label.substr(7), ""); // named by its file (or its name)
+    prefabValues_[name] = countValues(doc);
+    prefabLabels_[name] = label;
+    prefabs_[name] = std::move(doc);
 }
 
 std::string SceneLibrary::nameAt(int index) const {
@@ -342,13 +430,16 @@ struct SceneLibrary::Where {
     enum class Kind { Top, Child, Prefab };
     Kind kind;
     const Where* up = nullptr;
-    const std::string* text = nullptr;  // Top: all of it; Prefab: the prefab's name
-    const json* self = nullptr;         // Child: the object, whose name it adds
+    const std::string* text = nullptr; // Top: all of it; Prefab: "prefab FILE"
+    const json* self = nullptr;        // Child: the object, whose name it adds
     std::string str() const {
         switch (kind) {
-            case Kind::Top: return *text;
-            case Kind::Child: return up->str() + "/" + nameForMessages(*self);
-            case Kind::Prefab: return up->str() + " (prefab " + *text + ")";
+        case Kind::Top:
+            return *text;
+        case Kind::Child:
+            return up->str() + "/" + nameForMessages(*self);
+        case Kind::Prefab:
+            return up->str() + " (" + *text + ")";
         }
         return {};
     }
@@ -366,7 +457,7 @@ bool usesPrefabs(const json& obj) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void SceneLibrary::checkDepth(const Where& here, int level) {
     if (level >= kMaxObjectDepth)
@@ -385,13 +476,14 @@ void SceneLibrary::countObject(const Where& here, Budget& budget) {
 json SceneLibrary::expand(json obj, const Where& at, std::vector<std::string>& chain, int level,
                           Budget& budget) const {
     Where here = at;
-    if (here.kind == Where::Kind::Child) here.self = &obj;  // the name it came with
+    if (here.kind == Where::Kind::Child) here.self = &obj; // the name it came with
     checkDepth(here, level);
     if (obj.is_object()) {
         auto children = obj.find("children");
         if (children != obj.end() && children->is_array())
             for (auto& c : *children)
-                c = expand(std::move(c), Where{Where::Kind::Child, &here}, chain, level + 1, budget);
+                c = expand(std::move(c), Where{Where::Kind::Child, &here}, chain, level + 1,
+                           budget);
     }
     auto prefab = obj.is_object() ? obj.find("prefab") : obj.end();
     if (prefab == obj.end()) {
@@ -404,7 +496,8 @@ json SceneLibrary::expand(json obj, const Where& at, std::vector<std::string>& c
     if (it == prefabs_.end()) throw SceneError(here.str() + ": unknown prefab \"" + p + "\"");
     if (std::find(chain.begin(), chain.end(), p) != chain.end()) {
         std::string loop;
-        for (auto& c : chain) loop += c + " -> ";
+        for (auto& c : chain)
+            loop += c + " -> ";
         throw SceneError(here.str() + ": prefabs include each other in a loop (" + loop + p + ")");
     }
     if (int(chain.size()) >= kMaxPrefabNesting)
@@ -415,8 +508,10 @@ json SceneLibrary::expand(json obj, const Where& at, std::vector<std::string>& c
         throw SceneError(here.str() + ": prefabs expand to more than " +
                          std::to_string(kMaxPrefabValues) + " values in one scene");
     chain.push_back(p);
-    json out = expand(it->second, Where{Where::Kind::Prefab, &here, &p}, chain, level, budget);
+    const std::string& label = prefabLabels_.at(p);
+    json out = expand(it->second, Where{Where::Kind::Prefab, &here, &label}, chain, level, budget);
     chain.pop_back();
+    out[kMadeBy] = label;
     mergeInto(out, obj);
     return out;
 }
@@ -429,7 +524,8 @@ void SceneLibrary::count(const json& obj, const Where& at, int level, Budget& bu
     if (obj.is_object()) {
         auto children = obj.find("children");
         if (children != obj.end() && children->is_array())
-            for (auto& c : *children) count(c, Where{Where::Kind::Child, &here}, level + 1, budget);
+            for (auto& c : *children)
+                count(c, Where{Where::Kind::Child, &here}, level + 1, budget);
     }
     countObject(here, budget);
 }
@@ -457,8 +553,8 @@ std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& en
                     count(o, top, 0, budget);
                     entry.expanded.emplace_back(std::nullopt);
                 }
-            } catch (const json::exception& e) {  // a prefab or override of the wrong shape
-                entry.expanded.clear();  // a later load meets the same error, budget and all
+            } catch (const json::exception& e) { // a prefab or override of the wrong shape
+                entry.expanded.clear(); // a later load meets the same error, budget and all
                 throw SceneError(where + ": " + e.what());
             } catch (...) {
                 entry.expanded.clear();
@@ -479,7 +575,7 @@ std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& en
     for (auto& [c, typeName] : b.built) {
         try {
             c->validate();
-        } catch (const std::exception& e) {  // the object's path is the one the builder gave it
+        } catch (const std::exception& e) { // the object's path is the one the builder gave it
             throw SceneError(entry.label + ": " + c->gameObject().path() + ": " + *typeName + ": " +
                              e.what());
         }
@@ -487,4 +583,4 @@ std::vector<GameObject*> SceneLibrary::build(const std::string& name, Engine& en
     return roots;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -4,6 +4,12 @@
 
 namespace eng {
 
+void SoundDevice::played(long frame, std::string object, std::string clip) {
+    if (history.size() == kHistory) history.pop_front();
+    history.push_back({frame, std::move(object), std::move(clip)});
+    ++plays;
+}
+
 int RecordingSoundDevice::play(const std::string& clip, float, bool loop) {
     auto it = lengths_.find(clip);
     voices_[next_] = loop ? -1.0 : (it == lengths_.end() ? 1.0 : it->second);
@@ -46,7 +52,7 @@ void SoundSource::play() {
     voice_ = -1;
     if (!audible()) return;
     voice_ = d.play(clip, volume, loop);
-    d.history.push_back({engine().frame(), gameObject().path(), clip});
+    d.played(engine().frame(), gameObject().path(), clip);
 }
 
 void SoundSource::stop() {
@@ -61,7 +67,7 @@ void SoundSource::playOneShot(const std::string& c, float vol) {
     SoundDevice& d = engine().sound();
     std::erase_if(oneShots_, [&](int v) { return !d.isPlaying(v); });
     oneShots_.push_back(d.play(c, vol * volume, false));
-    d.history.push_back({engine().frame(), gameObject().path(), c});
+    d.played(engine().frame(), gameObject().path(), c);
 }
 
 void SoundSource::validate() const {

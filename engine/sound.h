@@ -1,5 +1,6 @@
 #pragma once
 // Sound sources play clips by name (clips are synthesised from recipes, see assets/sounds.json).
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -26,7 +27,12 @@ public:
         long frame;
         std::string object, clip;
     };
-    std::vector<Played> history; // what was played, in order (tests, headless)
+    // What was played, in order (tests, headless): the latest kHistory plays only, so that a
+    // long game does not grow with every sound; `plays` counts them all.
+    static constexpr std::size_t kHistory = 1024;
+    std::deque<Played> history;
+    long plays = 0;
+    void played(long frame, std::string object, std::string clip);
     // The player's switches: a kind that is off is not played at all (and not recorded).
     bool effectsOn = true, musicOn = true;
 };

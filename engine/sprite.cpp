@@ -78,9 +78,24 @@ void SpriteCatalog::scanDirectory(const std::string& dir) {
     // Names sorted as plain strings (the same order as paths in one folder, for less); each
     // head read with plain system reads, which cost a fraction of a file stream.
     std::vector<std::pair<std::string, fs::path>> files;
-    for (auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().extension() == ".svg" && e.is_regular_file(ec))
+    for (auto& e : fs::directory_iterator(dir, ec)) {
+        if (e.path().extension() != ".svg") continue;
+        std::error_code kindEc;
+        const fs::file_type kind = fs::status(e.path(), kindEc).type();
+        if (kind == fs::file_type::regular) {
             files.emplace_back(e.path().filename().string(), e.path());
+            continue;
+        }
+        // Said when a scene asks for it: reading one would block or never end.
+        const char* what = kind == fs::file_type::directory   ? "is a folder"
+                           : kind == fs::file_type::fifo      ? "is a FIFO"
+                           : kind == fs::file_type::character ? "is a device"
+                           : kind == fs::file_type::block     ? "is a device"
+                           : kind == fs::file_type::socket    ? "is a socket"
+                           : kind == fs::file_type::not_found ? "is a link to nothing"
+                                                              : "is not a regular file";
+        notImages_[e.path().stem().string()] = e.path().string() + " " + what;
+    }
     std::sort(files.begin(), files.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string head;
@@ -114,9 +129,17 @@ void SpriteRenderer::setSprite(int index) {
     image = engine().sprites().name(index);
 }
 
+std::string SpriteCatalog::notAnImage(const std::string& name) const {
+    auto it = notImages_.find(name);
+    return it == notImages_.end() ? std::string() : it->second;
+}
+
 void SpriteRenderer::validate() const {
     auto& cat = engine().sprites();
-    if (!image.empty() && cat.size() > 0 && !cat.has(image))
+    if (image.empty() || cat.has(image)) return;
+    if (std::string why = cat.notAnImage(image); !why.empty())
+        throw std::runtime_error("image \"" + image + "\": " + why + ", not an SVG file");
+    if (cat.size() > 0)
         throw std::runtime_error("unknown image \"" + image + "\" (no assets/" + image + ".svg)");
 }
 

@@ -21,8 +21,12 @@ public:
     size_t size() const { return names_.size(); }
     // Reads the width and height of every assets/*.svg.
     void scanDirectory(const std::string& dir);
+    // Why NAME.svg of the scanned folder is no image (a folder, a FIFO, a device...); "" if
+    // there is no such entry at all.
+    std::string notAnImage(const std::string& name) const;
 
-private:
+  private:
+    std::unordered_map<std::string, std::string> notImages_;
     std::vector<std::string> names_;
     std::vector<Vec2> sizes_;
     std::unordered_map<std::string, int> index_;

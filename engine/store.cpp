@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/file_io.h"
 #include "engine/json_int.h"
@@ -9,25 +10,17 @@
 namespace eng {
 namespace fs = std::filesystem;
 
-Store::Store(fs::path file, Reporter report) : file_(std::move(file)), report_(std::move(report)) {
-    if (!file_.empty()) {
-        std::error_code ec;
-        fs::create_directories(file_.parent_path(), ec);  // a failure shows at the first write
-        lock_ = std::make_unique<FileLock>(file_);
-        if (lock_->held()) {
-            removeStaleTemporaries(file_);  // only the writer may: they could be another's
-        } else if (lock_->busy()) {
-            inMemory_ = true;
-            if (report_)
-                report_("store " + file_.string() + " is " + lock_->error() +
-                        "; this copy keeps its store in memory");
-        }
-        // Any other lock problem (a read-only folder) shows when a write fails.
-    }
+Store::Store(fs::path file, Reporter report, fs::path lockFile)
+    : file_(std::move(file)), lockFile_(std::move(lockFile)), report_(std::move(report)) {
+    if (!file_.empty() && lockFile_.empty()) lockFile_ = FileLock::besides(file_);
     load();
 }
 
-Store::~Store() { flush(); }
+Store::~Store() {
+    if (dirty_ && !save(kLastLockWait) && report_)
+        report_("store " + file_.string() + ": another copy of the game held " +
+                lockFile_.string() + " too long; the last changes were not written");
+}
 
 fs::path Store::defaultDirectory() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "carcare";
@@ -36,42 +29,52 @@ fs::path Store::defaultDirectory() {
     return fs::current_path() / ".carcare";
 }
 
-void Store::load() {
-    if (file_.empty()) return;  // in memory only
+Store::Read Store::read(std::map<std::string, int>& out, std::string& problem, bool say) const {
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file_, ec))) return;
-    std::string problem;
+    if (!fs::exists(fs::symlink_status(file_, ec))) return Read::Missing;
+    auto tell = [&](const std::string& what) {
+        if (say && report_) report_("store " + file_.string() + ": " + what);
+    };
     try {
         std::string text;
-        if (!readRegularFile(file_, kMaxFileBytes, text, problem))
-            throw std::runtime_error(problem);
-        auto j = nlohmann::json::parse(text);
-        if (!j.is_object()) throw std::runtime_error("is not a key-value object");
-        std::map<std::string, int> read;
-        for (auto& [k, v] : j.items()) {
-            if (!v.is_number_integer())
-                throw std::runtime_error("value of \"" + k + "\" is not an integer");
-            // Truncating a value past 32 bits could turn junk into a valid answer.
-            std::optional<int> value = int32Of(v);
-            if (!value) {
-                if (report_)
-                    report_("store " + file_.string() + ": value of \"" + k +
-                            "\" is outside 32 bits; the key is ignored");
-                continue;
-            }
-            read[k] = *value;
+        if (!readRegularFile(file_, kMaxFileBytes, text, problem)) return Read::Unreadable;
+        std::set<std::string> seen, twice;
+        nlohmann::json::parser_callback_t keys = [&](int depth, nlohmann::json::parse_event_t event,
+                                                     nlohmann::json& parsed) {
+            if (event == nlohmann::json::parse_event_t::key && depth == 1 &&
+                !seen.insert(parsed.get<std::string>()).second)
+                twice.insert(parsed.get<std::string>());
+            return true;
+        };
+        auto j = nlohmann::json::parse(text, keys);
+        if (!j.is_object()) {
+            problem = "is not a key-value object";
+            return Read::Unreadable;
         }
-        values_ = std::move(read);
-        return;
+        std::map<std::string, int> values;
+        for (auto& [k, v] : j.items()) {
+            // Truncating a value past 32 bits could turn junk into a valid answer; a value of
+            // another kind (1e2, 100.0, "100", past 64 bits) is no answer either.
+            if (std::optional<int> value = int32Of(v))
+                values[k] = *value;
+            else
+                tell("value of \"" + k + "\" is " +
+                     (v.is_number_integer() ? "outside 32 bits" : "not an integer") +
+                     "; the key is ignored");
+        }
+        for (const std::string& k : twice)
+            tell("key \"" + k + "\" is given more than once; the last value counts");
+        out = std::move(values);
+        return Read::Values;
     } catch (const std::exception& e) {
         problem = e.what();
+        return Read::Unreadable;
     }
-    if (inMemory_) {  // the file is the other copy's to mend
-        if (report_)
-            report_("store " + file_.string() + " unreadable (" + problem + "); starting empty");
-        return;
-    }
-    // Keep the bad file for a person to look at; the game goes on with an empty store.
+}
+
+// Keeps the bad file for a person to look at.
+void Store::moveAside(const std::string& problem) {
+    std::error_code ec;
     fs::path aside = file_;
     aside += ".corrupt";
     for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
@@ -84,6 +87,23 @@ void Store::load() {
                 aside.string() + ", starting empty");
 }
 
+void Store::load() {
+    if (file_.empty()) return; // in memory only
+    std::error_code ec;
+    fs::create_directories(file_.parent_path(), ec); // a failure shows at the first write
+    // Under the lock no other copy is writing: a temporary file is stale, a bad file is bad.
+    FileLock lock(lockFile_, kLockWait);
+    if (lock.held()) removeStaleTemporaries(file_);
+    std::string problem;
+    if (read(values_, problem, true) != Read::Unreadable) return;
+    if (lock.busy()) { // a copy that holds the lock this long is writing it: not ours to move
+        if (report_)
+            report_("store " + file_.string() + " unreadable (" + problem + "); starting empty");
+        return;
+    }
+    moveAside(problem);
+}
+
 int Store::getInt(const std::string& key, int fallback) const {
     auto it = values_.find(key);
     return it == values_.end() ? fallback : it->second;
@@ -91,12 +111,15 @@ int Store::getInt(const std::string& key, int fallback) const {
 
 void Store::setInt(const std::string& key, int value) {
     values_[key] = value;
+    changes_[key] = value;
     changed();
     if (onWrite) onWrite(key, value);
 }
 
 void Store::deleteKey(const std::string& key) {
-    if (values_.erase(key)) changed();
+    if (!values_.erase(key)) return;
+    changes_[key] = std::nullopt;
+    changed();
 }
 
 void Store::setBatched(bool batched) {
@@ -110,26 +133,53 @@ void Store::changed() {
 }
 
 void Store::flush() {
-    if (!dirty_) return;
-    dirty_ = false;
-    save();
+    if (dirty_) save(kLockWait);
 }
 
-void Store::save() {
-    if (!persistent()) return;
+// False when another copy held the lock all along: the changes wait for the next flush.
+bool Store::save(double lockWait) {
+    if (file_.empty()) {
+        dirty_ = false;
+        changes_.clear();
+        return true;
+    }
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
-    nlohmann::json j(values_);
+    FileLock lock(lockFile_, lockWait);
+    if (lock.busy()) return false;
+    dirty_ = false;
+    // The file as the other copies left it, with this copy's changes on top. A file gone or
+    // broken under the game gets back what this copy knows.
+    std::map<std::string, int> merged;
     std::string problem;
+    Read was = read(merged, problem, false);
+    if (was != Read::Values) {
+        if (was == Read::Unreadable) moveAside(problem);
+        merged = values_;
+    }
+    for (const auto& [key, value] : changes_) {
+        if (value)
+            merged[key] = *value;
+        else
+            merged.erase(key);
+    }
+    nlohmann::json j(merged);
     if (writeFileAtomically(file_, j.dump(1) + "\n", problem)) {
+        values_ = std::move(merged);
+        changes_.clear();
         writeFailureSaid_ = false;
+        if (!lock.held() && !lockSaid_ && report_)
+            report_("store " + file_.string() + " is written without its lock (" + lock.error() +
+                    "); another copy of the game could lose a change");
+        lockSaid_ = lockSaid_ || !lock.held();
         if (onSaved) onSaved();
-        return;
+        return true;
     }
     if (report_ && !writeFailureSaid_)
         report_("store " + file_.string() + " could not be written (" + problem +
                 "); the game goes on with its values in memory");
     writeFailureSaid_ = true;
+    return true;
 }
 
-}  // namespace eng
+} // namespace eng

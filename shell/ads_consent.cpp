@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/ads_service.h"
+#include "engine/address.h"
 #include "engine/engine.h"
 #include "shell/mainmenu.h"
 #include "shell/menu_buttons.h"
@@ -67,12 +68,15 @@ void AdsConsent::VisitPolicy() { engine().platform().openUrl(policyAddress()); }
 
 void AdsConsent::ShowBanner() {
     eng::log("Show Banner");
-    core::withAds([](core::AdsService& a) { a.showBanner(); });
+    mainmenu::inScene().ShowBannerOnceIn();
 }
 
 void AdsConsent::validate() const {
-    if (policySite.rfind("https://", 0) != 0 && policySite.rfind("http://", 0) != 0)
-        throw std::runtime_error("policySite must be a web address (https://...), not \"" + policySite + "\"");
+    // The page's path goes after it: no query or fragment of its own.
+    if (!eng::isWebAddress(policySite) || policySite.find_first_of("?#") != std::string::npos)
+        throw std::runtime_error(
+            "policySite must be a web address with a host (https://HOST...), not \"" + policySite +
+            "\"");
 }
 
 }  // namespace shell

@@ -1,6 +1,6 @@
 #pragma once
 // The policy panel: shown until the privacy policy is accepted. On later visits it hides
-// itself, starts the ads service and shows the banner.
+// itself, starts the ads service and shows the banner (once the splash has handed over).
 #include <string>
 
 #include "engine/component.h"

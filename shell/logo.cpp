@@ -35,6 +35,10 @@ void Logo::LoadNextObject(SpriteAnimator&, const std::string&) {
                               .onComplete = "StartMenu", .onCompleteTarget = gameObject()});
 }
 
-void Logo::StartMenu() { find(kCamera).component<mainmenu>().StartMenuObjects(); }
+void Logo::StartMenu() {
+    auto& menu = find(kCamera).component<mainmenu>();
+    menu.StartMenuObjects();
+    menu.MenuIn();
+}
 
 }  // namespace shell

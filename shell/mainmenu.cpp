@@ -48,6 +48,17 @@ void mainmenu::Show_CustomBanner() {
     core::withAds([](core::AdsService& a) { a.showBanner(); });
 }
 
+void mainmenu::ShowBannerOnceIn() {
+    bannerDue_ = !in_;
+    if (in_) Show_CustomBanner();
+}
+
+void mainmenu::MenuIn() {
+    in_ = true;
+    if (bannerDue_) Show_CustomBanner();
+    bannerDue_ = false;
+}
+
 void mainmenu::OnPlay() {
     core::PlaySound("Sound");
     engine().loadScene(core::scenes::kSelection);

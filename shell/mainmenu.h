@@ -19,10 +19,17 @@ public:
     void StartMenuObjects();
     void CallBannre_Custum();
     void Show_CustomBanner();
+    // A returning player's banner waits for the splash to hand over, so that it never covers
+    // the splash.
+    void ShowBannerOnceIn();
+    void MenuIn(); // the splash has handed over
     void OnPlay();
     void OnGarage(); // the finished cars
     void privacyBtn();
     void okBtn();
+
+  private:
+    bool in_ = false, bannerDue_ = false;
 };
 
 }  // namespace shell

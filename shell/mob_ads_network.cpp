@@ -1,6 +1,9 @@
 #include "shell/mob_ads_network.h"
 
+#include <stdexcept>
+
 #include "core/settings.h"
+#include "engine/address.h"
 #include "engine/engine.h"
 #include "sdk/ads/ads_sdk.h"
 
@@ -52,6 +55,13 @@ void MobAdsNetwork::start() {
         engine().log().error("Enter a valid package name in inspector view!");
     else
         eng::log("Package Name IS :" + PackageName);
+}
+
+// The store link is made of it; none at all is said at start.
+void MobAdsNetwork::validate() const {
+    if (!PackageName.empty() && !eng::isPackageName(PackageName))
+        throw std::runtime_error("PackageName must be a package name (com.maker.game), not \"" +
+                                 PackageName + "\"");
 }
 
 void MobAdsNetwork::onDestroy() {

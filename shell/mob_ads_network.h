@@ -43,6 +43,7 @@ public:
     void created() override;
     void start() override;
     void onDestroy() override;
+    void validate() const override;
 
     void InitializeAds() override;
     void showBanner() override;

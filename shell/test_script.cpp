@@ -31,20 +31,29 @@ void TestScript::start() {
         } else if (g) {
             if (!g->ask(rate, "RateUs", dropped)) dropped();
         } else {
-            eng::current().log().error("the rate popup's grown-up gate is gone: the store stays closed");
+            eng::current().log().error(
+                "the rate popup's grown-up gate is gone: the store stays closed");
             dropped();
         }
     };
-    const auto& store = engine().store().file();
-    sdk::rate::RatePopup::init(store.empty() ? store : store.parent_path() / kRateFile, std::move(s));
+    // The popup's file sits beside the store and shares its lock: two copies of the game write
+    // one file at a time.
+    const auto& store = engine().store();
+    sdk::rate::RatePopup::init(store.file().empty() ? store.file()
+                                                    : store.file().parent_path() / kRateFile,
+                               std::move(s), store.lockFile());
     sdk::rate::RatePopup::showIfDue([h = eng::Handle<TestScript>(this)] {
         if (TestScript* t = h.get()) t->PopupClosedMethod();
     });
 }
 
-void TestScript::PopupClosedMethod() { eng::log("Popup Closed -> Resume Game"); }
+void TestScript::PopupClosedMethod() {
+    eng::log("Popup Closed -> Resume Game");
+}
 
-void TestScript::IncreaseCustomEvents() { sdk::rate::RatePopup::addCustomEvent(); }
+void TestScript::IncreaseCustomEvents() {
+    sdk::rate::RatePopup::addCustomEvent();
+}
 
 void TestScript::ForceShowPopup() {
     sdk::rate::RatePopup::forceShow([h = eng::Handle<TestScript>(this)] {
@@ -52,4 +61,4 @@ void TestScript::ForceShowPopup() {
     });
 }
 
-}  // namespace shell
+} // namespace shell

@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${WEB_BUILD:-$root/build-web}
-jobs=$(nproc)
+jobs=${WEB_JOBS:-$(nproc)}
 export NODE_PATH=/usr/share/nodejs # emcc cannot find its own JavaScript tools without it
 
 need=()
@@ -86,11 +86,16 @@ cmake --build "$out/game" -j "$jobs"
 page=$out/page
 mkdir -p "$page"
 cp "$out/game/carcare.js" "$out/game/carcare.wasm" "$out/game/carcare.data" "$root/web/index.html" \
-  "$page/"
+  "$root/web/manifest.webmanifest" "$root/web/icons/icon-192.png" "$root/web/icons/icon-512.png" "$page/"
+# The offline copy's cache is named by what it holds: a new build is a new cache.
+build=$(cd "$page" && cat index.html carcare.js carcare.wasm carcare.data manifest.webmanifest \
+          icon-192.png icon-512.png "$root/web/sw.js" | sha256sum | cut -c1-16)
+sed "s/^const BUILD = 'dev';/const BUILD = '$build';/" "$root/web/sw.js" > "$page/sw.js"
+grep -q "const BUILD = '$build';" "$page/sw.js" || { echo "web: sw.js has no BUILD line"; exit 1; }
 echo "web: the page is in $page (make serve serves it)"
 total=0
-for f in carcare.wasm carcare.data carcare.js index.html; do
+for f in carcare.wasm carcare.data carcare.js index.html sw.js manifest.webmanifest icon-192.png icon-512.png; do
   raw=$(stat -c %s "$page/$f"); gz=$(gzip -9 -c "$page/$f" | wc -c); total=$((total + gz))
-  printf 'web:   %-13s %9d bytes, %9d gzipped\n' "$f" "$raw" "$gz"
+  printf 'web:   %-20s %9d bytes, %9d gzipped\n' "$f" "$raw" "$gz"
 done
 awk -v t="$total" 'BEGIN { printf "web:   transfer, gzipped: %d bytes (%.2f MiB)\n", t, t / 1048576 }'

@@ -713,7 +713,11 @@ ClipLibrary ClipLibrary::fromFile(const std::string& path, int sampleRate) {
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error("sound recipes '" + path + "': " + e.what());
     }
-    return fromJson(recipes, sampleRate);
+    try {
+        return fromJson(recipes, sampleRate);
+    } catch (const std::exception& e) { // a recipe's range or field: said with the file
+        throw std::runtime_error("sound recipes '" + path + "': " + e.what());
+    }
 }
 
 bool ClipLibrary::has(const std::string& name) const { return entries_.contains(name); }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/sdl/svg_raster.h"
@@ -116,6 +117,16 @@ std::string resizedSvg(const std::string& svg, int width, int height, int firstR
 
 namespace {
 
+const std::thread::id kMainThread = std::this_thread::get_id(); // static start-up runs there
+
+// SDL keeps its error text in storage of the thread that set it and frees that storage only
+// for threads of its own: a helper thread's is freed here once the text is ours.
+std::string takeSdlError() {
+    std::string error = SDL_GetError();
+    if (std::this_thread::get_id() != kMainThread) SDL_TLSCleanup();
+    return error;
+}
+
 // The band's art sized to its rows, or "" with `error` set.
 std::string bandText(const std::string& svg, int width, int height, int firstRow, int& endRow,
                      std::string& error) {
@@ -132,7 +143,7 @@ SDL_Surface* rasterizeSvg(const std::string& svg, int width, int height, std::st
     const int rows = (endRow < 0 ? height : endRow) - firstRow;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, rows, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
-        error = SDL_GetError();
+        error = takeSdlError();
         return nullptr;
     }
     if (rasterizeSvgInto(svg, width, height, s->pixels, s->pitch, error, firstRow, endRow))
@@ -148,7 +159,7 @@ bool rasterizeSvgInto(const std::string& svg, int width, int height, void* pixel
     if (rasterizeSvgTextInto(text.data(), width, endRow - firstRow,
                              static_cast<unsigned char*>(pixels), pitch) == 0)
         return true;
-    error = SDL_GetError();
+    error = takeSdlError();
     return false;
 }
 

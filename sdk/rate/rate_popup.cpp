@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -18,13 +18,21 @@ namespace sdk::rate {
 
 namespace {
 
+// What this copy changed since its last write. A write applies it to the file as the other
+// copies left it: counters add what this copy counted, so two copies lose no launch.
+struct Changes {
+    std::optional<int> launches, events; // set (a new wait), then counted on
+    int launchesAdded = 0, eventsAdded = 0;
+    std::optional<long> firstDay, firstDayIfNone;
+    std::optional<bool> done;
+};
+
 struct Package {
-    std::filesystem::path file;
+    std::filesystem::path file, lockFile;
     Settings settings;
     Record record;
-    std::unique_ptr<eng::FileLock> lock;  // one copy of the game writes the file
-    bool inMemory = false;                 // another copy holds it
-    bool writeFailureSaid = false;
+    Changes changes;
+    bool writeFailureSaid = false, lockSaid = false;
 };
 Package& pkg() {
     static Package p;
@@ -42,52 +50,91 @@ void report(const std::string& line) {
 }
 
 // Counters saturate: a popup asked for after two billion launches is still asked for.
-void bump(int& counter) {
-    if (counter < std::numeric_limits<int>::max()) ++counter;
+int plus(int counter, int added) {
+    return int(std::min<long long>(std::numeric_limits<int>::max(), (long long)counter + added));
+}
+
+void countLaunch() {
+    pkg().record.launches = plus(pkg().record.launches, 1);
+    ++pkg().changes.launchesAdded;
+}
+
+void countEvent() {
+    pkg().record.events = plus(pkg().record.events, 1);
+    ++pkg().changes.eventsAdded;
+}
+
+Record apply(Record r, const Changes& c) {
+    r.launches = plus(c.launches.value_or(r.launches), c.launchesAdded);
+    r.events = plus(c.events.value_or(r.events), c.eventsAdded);
+    if (c.firstDay) r.firstDay = *c.firstDay;
+    if (c.firstDayIfNone && r.firstDay < 0) r.firstDay = *c.firstDayIfNone;
+    if (c.done) r.done = *c.done;
+    return r;
 }
 
 // A counter of the file; a value that is not a 32-bit integer is not its value.
-int counter(const nlohmann::json& j, const char* key, int fallback, const std::string& file) {
+int counter(const nlohmann::json& j, const char* key, int fallback, const std::string& file,
+            bool say) {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
     if (std::optional<int> v = eng::int32Of(*it)) return *v;
-    report("rate popup file " + file + ": \"" + key + "\" is not a 32-bit integer; it is ignored");
+    if (say)
+        report("rate popup file " + file + ": \"" + key +
+               "\" is not a 32-bit integer; it is ignored");
     return fallback;
 }
 
-Record read(const std::filesystem::path& file) {
-    Record r;
+// Nothing when the file is missing or broken (said when `say`).
+std::optional<Record> read(const std::filesystem::path& file, bool say) {
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return r;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
     std::string text, problem;
     try {
         if (!eng::readRegularFile(file, 1 << 16, text, problem)) throw std::runtime_error(problem);
         auto j = nlohmann::json::parse(text);
         if (!j.is_object()) throw std::runtime_error("is not an object");
         const std::string name = file.string();
-        r.launches = std::max(0, counter(j, "launches", 0, name));
-        r.firstDay = counter(j, "firstDay", -1, name);
-        r.events = std::max(0, counter(j, "events", 0, name));
-        r.done = j.value("done", false);
+        Record r;
+        r.launches = std::max(0, counter(j, "launches", 0, name, say));
+        r.firstDay = counter(j, "firstDay", -1, name, say);
+        r.events = std::max(0, counter(j, "events", 0, name, say));
+        auto done = j.find("done");
+        r.done = done != j.end() && done->is_boolean() && done->get<bool>();
+        return r;
     } catch (const std::exception& e) {
-        report("rate popup file " + file.string() + " unreadable (" + e.what() +
-               "); counting again");
-        r = Record{};  // a broken file: start counting again
+        if (say)
+            report("rate popup file " + file.string() + " unreadable (" + e.what() +
+                   "); counting again");
+        return std::nullopt; // a broken file: start counting again
     }
-    return r;
 }
 
 // Written whole to a temporary file of its own and renamed over the old one; a failure is
 // said once, with the system's reason, and the popup goes on counting in memory.
+// Under the lock: the file as it is now, with this copy's changes on top. While another copy
+// holds the lock too long the changes wait for the next write.
 void save() {
     const auto& file = pkg().file;
-    if (file.empty() || pkg().inMemory) return;
-    const Record& r = pkg().record;
-    nlohmann::json j = {{"launches", r.launches}, {"firstDay", r.firstDay}, {"events", r.events},
-                        {"done", r.done}};
+    if (file.empty()) return;
+    eng::FileLock lock(pkg().lockFile, pkg().settings.lockWait);
+    if (lock.busy()) {
+        if (!pkg().lockSaid)
+            report("rate popup file " + file.string() + ": " + pkg().lockFile.string() + " is " +
+                   lock.error() + "; the popup counts in memory until it is free");
+        pkg().lockSaid = true;
+        return;
+    }
+    // A file gone or broken under the game gets back what this copy knows.
+    std::optional<Record> now = read(file, false);
+    const Record r = now ? apply(*now, pkg().changes) : pkg().record;
+    nlohmann::json j = {
+        {"launches", r.launches}, {"firstDay", r.firstDay}, {"events", r.events}, {"done", r.done}};
     std::string problem;
     if (eng::writeFileAtomically(file, j.dump() + "\n", problem)) {
-        pkg().writeFailureSaid = false;
+        pkg().record = r;
+        pkg().changes = Changes{};
+        pkg().writeFailureSaid = pkg().lockSaid = false;
         return;
     }
     if (!pkg().writeFailureSaid)
@@ -97,23 +144,27 @@ void save() {
 }
 
 void show(std::function<void()> onClosed, double delay) {
-    if (PopupPanel::open()) return;  // one at a time
+    if (PopupPanel::open()) return; // one at a time
     PopupPanel::make(delay, std::move(onClosed));
 }
 
 void askAgainLater() {
     Record& r = pkg().record;
+    Changes& c = pkg().changes;
     r.done = false;
-    r.launches = 0;
-    r.events = 0;
+    r.launches = r.events = 0;
     r.firstDay = today();
+    c.done = false;
+    c.launches = c.events = 0;
+    c.launchesAdded = c.eventsAdded = 0;
+    c.firstDay = r.firstDay;
 }
 
 void answer(bool rated) {
     PopupPanel* p = PopupPanel::open();
     if (!p) return;
     if (rated)
-        pkg().record.done = true;
+        pkg().record.done = *(pkg().changes.done = true);
     else
         askAgainLater();
     save();
@@ -121,31 +172,28 @@ void answer(bool rated) {
     p->close();
 }
 
-}  // namespace
+} // namespace
 
-void RatePopup::init(std::filesystem::path file, Settings settings) {
+void RatePopup::init(std::filesystem::path file, Settings settings,
+                     std::filesystem::path lockFile) {
     static std::set<std::string> counted;
-    if (file != pkg().file || !pkg().lock) {
-        pkg().lock.reset();
-        pkg().inMemory = pkg().writeFailureSaid = false;
-        if (!file.empty()) {
-            pkg().lock = std::make_unique<eng::FileLock>(file);
-            if (pkg().lock->held()) {
-                eng::removeStaleTemporaries(file);
-            } else if (pkg().lock->busy()) {
-                pkg().inMemory = true;
-                report("rate popup file " + file.string() + " is " + pkg().lock->error() +
-                       "; this copy counts in memory");
-            }  // no lock to be had at all (a read-only folder): a failing write will say why
-        }
-    }
+    pkg().lockFile =
+        !lockFile.empty() || file.empty() ? std::move(lockFile) : eng::FileLock::besides(file);
     pkg().file = std::move(file);
     pkg().settings = std::move(settings);
-    pkg().record = pkg().file.empty() ? Record{} : read(pkg().file);
+    pkg().changes = Changes{};
+    pkg().writeFailureSaid = pkg().lockSaid = false;
+    pkg().record = Record{};
+    if (!pkg().file.empty()) {
+        // Under the lock no other copy is writing: its temporary files are stale.
+        eng::FileLock lock(pkg().lockFile, pkg().settings.lockWait);
+        if (lock.held()) eng::removeStaleTemporaries(pkg().file);
+        pkg().record = read(pkg().file, true).value_or(Record{});
+    }
     if (!counted.insert(pkg().file.string()).second && !pkg().file.empty()) return;
     Record& r = pkg().record;
-    bump(r.launches);
-    if (r.firstDay < 0) r.firstDay = today();
+    countLaunch();
+    if (r.firstDay < 0) r.firstDay = *(pkg().changes.firstDayIfNone = today());
     save();
 }
 
@@ -160,17 +208,27 @@ void RatePopup::showIfDue(std::function<void()> onClosed) {
     if (isDue()) show(std::move(onClosed), pkg().settings.showDelay);
 }
 
-void RatePopup::forceShow(std::function<void()> onClosed) { show(std::move(onClosed), 0); }
+void RatePopup::forceShow(std::function<void()> onClosed) {
+    show(std::move(onClosed), 0);
+}
 
 void RatePopup::addCustomEvent() {
-    bump(pkg().record.events);
+    countEvent();
     save();
 }
 
-bool RatePopup::showing() { return PopupPanel::open() != nullptr; }
-const Record& RatePopup::record() { return pkg().record; }
-void RatePopup::rate() { answer(true); }
-void RatePopup::later() { answer(false); }
+bool RatePopup::showing() {
+    return PopupPanel::open() != nullptr;
+}
+const Record& RatePopup::record() {
+    return pkg().record;
+}
+void RatePopup::rate() {
+    answer(true);
+}
+void RatePopup::later() {
+    answer(false);
+}
 
 void RatePopup::rateDropped() {
     if (!pkg().record.done) return;
@@ -178,4 +236,4 @@ void RatePopup::rateDropped() {
     save();
 }
 
-}  // namespace sdk::rate
+} // namespace sdk::rate

@@ -92,7 +92,12 @@ void AccessoryStage::Reset(size_t step) {
 // Button n shows child n - 1; a number without a child ends here, right after the reset.
 void AccessoryStage::Choose(size_t step, int i) {
     const ChoiceStep& s = member().choices.at(step);
-    Celebration();
+    GameObject& parent = find(s.parent);
+    bool valid = i >= 1 && size_t(i) <= parent.childCount();
+    if (valid)
+        Celebration(parent.child(i - 1)); // on the car, where the accessory goes
+    else
+        Celebration();
     CheerSound();
     Reset(step);
     find(s.parent).child(i - 1).setActive(true);
@@ -103,6 +108,11 @@ void AccessoryStage::Choose(size_t step, int i) {
         Hint(s.enables, &find(s.enables).child(0));
     }
     if (s.raisesNext) nextFlag() = true;
+    // The bar has gone with the last choice: the board opens it again for a change of mind.
+    if (member().board && s.raisesNext) {
+        Board->component<BoxCollider>().setEnabled(true);
+        Board->component<TouchButton>().setEnabled(true);
+    }
 }
 
 void AccessoryStage::OnNextBtn() { LoadNext(member().nextScene); }

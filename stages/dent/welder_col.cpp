@@ -24,7 +24,7 @@ void welderCol::Weld(BoxCollider& other) {
     find("Welder").child(0).setActive(false);
     StopSound("SparkSound");
     find("Welder").setActive(false);
-    Celebration();
+    Celebration(crack);
     CheerSound();
     Arm("HammerBtn");
 }

@@ -58,7 +58,7 @@ void DragRotation::onPointerDrag() {
 // The order of the hand-over matters: "PRanch" issues the next tool before its screw goes to
 // the gear; "PRanch1" hands its screw to the engine first.
 void DragRotation::Done() {
-    Celebration();
+    Celebration(gameObject());
     CheerSound();
     gameObject().removeComponent(*this);
     if (auto* box = gameObject().findComponent<BoxCollider>()) gameObject().removeComponent(*box);

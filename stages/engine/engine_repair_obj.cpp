@@ -129,7 +129,7 @@ Sequence EngineRepairObj::batt_Clip() {
     co_await wait(0.5);
     rotateTo(*obj2, {.z = 0, .speed = 8, .ease = Ease::linear});
     co_await wait(2.8);
-    Celebration();
+    Celebration(obj2->child(0));
     CheerSound();
     StopSound("ScrewSound");
     GameObject& screw = obj2->child(0);

@@ -22,7 +22,7 @@ void InteriorDrag::Work() {
     GameObject& target = Target();
     distance = (gameObject().position() - target.position()).length();
     if (distance >= kPlaceDistance && !OnGhost(target)) return;
-    Celebration();
+    Celebration(target);
     CheerSound();
     OnEnableFalse();
     SetColor(target, {1, 1, 1, 1});

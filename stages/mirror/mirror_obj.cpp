@@ -166,7 +166,7 @@ Sequence MirrorObj::NeedleClick() {
     stopTweens(done);
     done.setLocalEuler({0, 0, 0});
     SetAlpha(find("CoverSewn"), 1);
-    Celebration();
+    Celebration(find("CoverSewn"));
     CheerSound();
     benchDone = true;
 }

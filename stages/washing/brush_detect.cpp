@@ -21,7 +21,7 @@ void BrushDetect::Rub(BoxCollider& other) {
         HintAlpha(0);
         return;
     }
-    Celebration();
+    Celebration(patch);
     CheerSound();
     find("Brush").component<SaloonDrag>().OnEnableFalse();
     StopSound("RubSound");

@@ -66,10 +66,11 @@ void SaloonDrag::ShowerWork() {
         if (DropsVal < 1) return; // fully wet in this frame: the pass ends now, as it looks
     }
     HintAlpha(0);
+    Vec3 wetted = spray.position(); // where the water fell, before the shower goes home
     OnEnableFalse();
     DropsVal = 0;
     spray.setActive(false);
-    Celebration();
+    Celebration(wetted);
     CheerSound();
     Arm(soapBool ? "CleanerBtn" : "SpongeBtn");
 }

@@ -18,7 +18,7 @@ void spongeDetect::Rub(BoxCollider& other) {
     GameManager& gm = GameManager::Instance();
     Foam(patch, gm.SoapVal);
     if (size_t(gm.SoapVal) != find("Soap").childCount()) return;
-    Celebration();
+    Celebration(patch);
     CheerSound();
     find("Sponge").component<SaloonDrag>().OnEnableFalse();
     SetGroupOpacity("Drops", 0);

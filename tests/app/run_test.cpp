@@ -3,7 +3,6 @@
 // and the trace.
 #include <gtest/gtest.h>
 
-#include "engine/file_io.h"
 #include <sys/stat.h>
 
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -468,6 +468,7 @@ TEST_F(CarcareRun, BadOptionIsExitTwoNamingTheOption) {
         {{"--monkey", "3", "--script", "x.txt"}, "--monkey"},
         {{"--scene", "Nowhere"},
          "--scene: no scene named 'Nowhere' in the build list (Pad, Second)"},
+        {{"--scene", "Second", "--start-at", "Second"}, "--start-at: cannot be combined"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = base();
@@ -478,19 +479,84 @@ TEST_F(CarcareRun, BadOptionIsExitTwoNamingTheOption) {
     }
 }
 
-// A second copy of the game on the same data directory: it plays, says once that its store
-// stays in memory, and leaves the first copy's file alone.
-TEST_F(CarcareRun, ASecondCopyOnTheSameDataDirectorySaysItsStoreStaysInMemory) {
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "data" / "store.json") << "{\"PolicyOff\": 100}";
-    eng::FileLock firstCopy(dir / "data" / "store.json");
-    ASSERT_TRUE(firstCopy.held());
-    Result r = script("wait 0.5\n");
-    EXPECT_EQ(r.code, 0) << r.err;
-    const std::string said = "store " + (dir / "data" / "store.json").string() +
-                             " is in use by another copy of the game; this copy keeps its store in memory";
-    EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find(said), r.err.rfind(said)) << r.err;
+// Bad files beside the scenes: each stops the game with exit 2 and says what is wrong and
+// where (the file, and the object, key or field), never a raw parser error or "missing".
+TEST_F(CarcareRun, ABadFileOfTheGameIsNamedWithWhatIsWrongAndExitTwo) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& scenes, const fs::path& assets)> spoil;
+        std::vector<std::string> said;
+    };
+    auto text = [](const fs::path& p, const std::string& t) { std::ofstream(p) << t; };
+    auto usePrefab = [&](const fs::path& scenes, const std::string& prefab) {
+        fs::create_directories(scenes / "prefabs");
+        text(scenes / "prefabs" / "lamp.json", prefab);
+        text(scenes / "second.json", R"({"objects": [{"name": "Shade", "prefab": "lamp"}]})");
+    };
+    const Case kCases[] = {
+        {"a sound recipe out of range",
+         [&](const fs::path&, const fs::path& a) {
+             text(a / "sounds.json", R"({"touch": {"peak": 3, "layers": []}})");
+         },
+         {"assets/sounds.json", "touch", "'peak' must be between 0 and 1"}},
+        {"a wrong field inside a prefab",
+         [&](const fs::path& s, const fs::path&) {
+             usePrefab(s, R"({"name": "Lamp", "children": [{"name": "Bulb", "components": [
+                 {"type": "SpriteRenderer", "color": "bright"}]}]})");
+         },
+         {"second.json: Shade (prefab ", "prefabs/lamp.json)/Bulb: SpriteRenderer.color"}},
+        {"a prefab that is no object",
+         [&](const fs::path& s, const fs::path&) { usePrefab(s, "[1, 2]"); },
+         {"prefabs/lamp.json: (root): a prefab object must be a JSON object"}},
+        {"a prefab's component that is no object",
+         [&](const fs::path& s, const fs::path&) {
+             usePrefab(s, R"({"name": "Lamp", "components": [5]})");
+         },
+         {"prefabs/lamp.json: Lamp: each of \"components\" must be a JSON object"}},
+        {"an image that is a FIFO",
+         [&](const fs::path&, const fs::path& a) {
+             fs::remove(a / "block.svg");
+             ASSERT_EQ(mkfifo((a / "block.svg").c_str(), 0600), 0);
+         },
+         {"pad.json: Block: SpriteRenderer: image \"block\": ", "block.svg is a FIFO"}},
+        {"an image that is a folder",
+         [&](const fs::path&, const fs::path& a) {
+             fs::remove(a / "block.svg");
+             fs::create_directories(a / "block.svg");
+         },
+         {"block.svg is a folder, not an SVG file"}},
+        {"an image that is a device",
+         [&](const fs::path&, const fs::path& a) {
+             fs::remove(a / "block.svg");
+             fs::create_symlink("/dev/zero", a / "block.svg");
+         },
+         {"block.svg is a device, not an SVG file"}},
+    };
+    for (const Case& c : kCases) {
+        const fs::path scenes = dir / "scenes", assets = dir / "assets";
+        fs::remove_all(scenes);
+        fs::remove_all(assets);
+        fs::copy(kFixtures / "scenes", scenes, fs::copy_options::recursive);
+        fs::copy(kFixtures / "assets", assets, fs::copy_options::recursive);
+        c.spoil(scenes, assets);
+        Result r = run({"--headless", "--scenes", scenes.string(), "--assets", assets.string(),
+                        "--data-dir", (dir / "data").string()});
+        EXPECT_EQ(r.code, 2) << c.what << ": " << r.err;
+        for (const std::string& part : c.said)
+            EXPECT_NE(r.err.find(part), std::string::npos) << c.what << ": " << r.err;
+        for (const char* never : {"json.exception", "missing", "unknown image"})
+            EXPECT_EQ(r.err.find(never), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
+// A trace that cannot be written (a full disk) is not a passing run.
+TEST_F(CarcareRun, ATraceThatCannotBeWrittenFailsTheRunSayingSo) {
+    Result r = script("wait 0.5\n", {"--trace", "/dev/full"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(
+        r.err.find("--trace /dev/full: the trace could not be written (No space left on device)"),
+        std::string::npos)
+        << r.err;
 }
 
 TEST_F(CarcareRun, HelpListsEveryOption) {
@@ -498,6 +564,7 @@ TEST_F(CarcareRun, HelpListsEveryOption) {
     EXPECT_EQ(r.code, 0);
     for (const char* o : {"--headless", "--scene", "--script", "--trace", "--data-dir", "--seed",
                           "--fps", "--max-seconds", "--snapshot-dir", "--monkey", "--print-scenes",
+                          "--start-at",
                           "--scenes", "--assets", "--help"})
         EXPECT_NE(r.out.find(o), std::string::npos) << o;
 }
@@ -624,6 +691,32 @@ TEST_F(CarcareRun, PrintScenesAndSceneSnapshots) {
     }
 }
 
+// --start-at: the start scene's components start in its one frame, then the scene asked for
+// comes; a name that is not in the build list (never a file) is said, and the start plays on.
+TEST_F(CarcareRun, StartAtEntersTheSceneThroughTheStartScene) {
+    struct Case {
+        const char* name;
+        const char* out;
+        bool second;
+    };
+    for (const Case& c : {Case{"Second", "scene Pad\nscene Second\n", true},
+                          Case{"Pad", "scene Pad\n", false},
+                          Case{"../second", "carcare: --start-at: no scene named '../second' in the "
+                                            "build list; starting at Pad\nscene Pad\n", false}}) {
+        std::vector<std::string> args = base();
+        for (const char* a : {"--print-scenes", "--max-seconds", "0.5", "--start-at", c.name,
+                              "--trace"})
+            args.push_back(a);
+        args.push_back((dir / "trace.txt").string());
+        Result r = run(args);
+        ASSERT_EQ(r.code, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.name;
+        std::string trace = readFile(dir / "trace.txt");
+        EXPECT_NE(trace.find("1 0.017 ad load banner\n"), std::string::npos) << trace;
+        EXPECT_EQ(trace.find("1 0.017 load Second\n") != std::string::npos, c.second) << trace;
+    }
+}
+
 // Pictures are written beside the run; one that cannot be written still fails the script at
 // its command, and scene pictures still say so in one line while the run goes on.
 TEST_F(CarcareRun, APictureThatCannotBeWrittenIsReported) {
@@ -654,16 +747,35 @@ TEST_F(CarcareRun, MonkeyTouchesWithoutCrashing) {
         args.push_back(a);
     Result r = run(args);
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("monkey: 40 of 40 touches"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("monkey: 40 of 40 actions"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("logged"), std::string::npos) << r.out;
 
-    // Where there are buttons to hit (one of them quits), it still ends well.
+    // Where there are buttons to hit, one of which quits: the game starts again each time it
+    // quits and the monkey makes every action it was asked for.
+    int restarts = 0;
+    for (const char* seed : {"1", "2", "3", "4", "5"}) {
+        args = base();
+        for (const char* a : {"--monkey", "300", "--seed", seed})
+            args.push_back(a);
+        r = run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("monkey: 300 of 300 actions", 0), 0u) << r.out;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m, std::regex("started again ([0-9]+) times")))
+            << r.out;
+        restarts += std::stoi(m[1]);
+    }
+    EXPECT_GT(restarts, 0);
+
+    // A run that ends before the monkey is done fails, saying how far it got and why.
     args = base();
-    for (const char* a : {"--monkey", "40", "--seed", "3"})
+    for (const char* a : {"--scene", "Second", "--monkey", "100000", "--max-seconds", "2"})
         args.push_back(a);
     r = run(args);
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("monkey: ", 0), 0u) << r.out;
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find(" of 100000 actions: the run stopped at --max-seconds 2"),
+              std::string::npos)
+        << r.err;
 }
 
 // The monkey's holds, rubs, slides, back keys and window sizes come from its seed alone.

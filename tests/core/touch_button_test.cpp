@@ -85,6 +85,35 @@ TEST_F(TouchButtonTest, DraggedOutItAnswersAsATapAtOnce) {
     EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down", "up"}));
 }
 
+// A choice carried off its button completes where it is let go over the drop object (the
+// car), as a tap would, and nowhere else; a drop object switched off takes nothing.
+TEST_F(TouchButtonTest, CarriedOffAndLetGoOverTheDropObjectItAnswersAsATap) {
+    struct Case {
+        const char* name;
+        Vec3 letGo;
+        bool dropOn;
+        std::vector<std::string> expected;
+    };
+    const std::string car =
+        R"(, {"name": "Car", "position": [5, 0, 0], "components": [{"type": "BoxCollider", "size": [2, 2, 1]}]})";
+    for (const Case& c : {Case{"on the car", {5.5f, 0.5f, 0}, true, {"down", "up"}},
+                          Case{"beside the car", {8, 0, 0}, true, {"down"}},
+                          Case{"no drop object", {5.5f, 0.5f, 0}, false, {"down"}}}) {
+        SCOPED_TRACE(c.name);
+        Receiver::got.clear();
+        load(std::string(R"(, "TouchDown": "Down", "TouchUp": "Up")") +
+                 (c.dropOn ? R"(, "dropOn": "Car")" : ""),
+             car);
+        size_t celebrated = sounds("celebrate");
+        hold({0, 0, 0}, 10);
+        hold(c.letGo, 10);
+        EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down"}));
+        release(c.letGo);
+        EXPECT_EQ(Receiver::got, c.expected);
+        EXPECT_EQ(sounds("celebrate") - celebrated, c.expected.size() - 1);
+    }
+}
+
 TEST_F(TouchButtonTest, LeaveAndComeBackSendsEachMessageOnceAndTheDownSoundTwice) {
     load(R"(, "TouchDown": "Down", "TouchUp": "Up")");
     hold({0, 0, 0}, 10);

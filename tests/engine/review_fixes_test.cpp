@@ -3,6 +3,7 @@
 
 #include "engine/physics.h"
 #include "engine/scene_loader.h"
+#include "engine/sound.h"
 #include "engine/sprite.h"
 #include "test_world.h"
 
@@ -78,6 +79,30 @@ struct Spawner : Component {
         for (int i = 0; i < 8; ++i) gameObject().addComponent<Recorder>();
     }
 };
+
+// A long game plays sounds without end: the device keeps the latest plays for tests and
+// counts the rest, so memory stays flat however long the child plays.
+TEST(SoundHistory, KeepsTheLatestPlaysAndCountsThemAll) {
+    World w;
+    auto& source = w.add("Tap").addComponent<eng::SoundSource>();
+    source.clip = "click";
+    const long total = 3 * long(eng::SoundDevice::kHistory) + 5;
+    for (long i = 0; i < total; ++i) {
+        if (i % 2)
+            source.play();
+        else
+            source.playOneShot("pop");
+        if (i % 50 == 0) w.frames(1);
+    }
+    const auto& device = w.e().sound();
+    EXPECT_EQ(device.plays, total);
+    ASSERT_EQ(device.history.size(), eng::SoundDevice::kHistory);
+    EXPECT_EQ(device.history.back().clip, (total - 1) % 2 ? "click" : "pop");
+    EXPECT_EQ(device.history.back().object, "Tap");
+    EXPECT_EQ(device.history.back().frame, w.e().frame());
+    EXPECT_EQ(device.history.front().clip,
+              (total - long(eng::SoundDevice::kHistory)) % 2 ? "click" : "pop");
+}
 
 TEST(Teardown, ComponentsAddedDuringDestructionDoNotBreakIt) {
     World w([](ComponentRegistry& r) { r.add<Spawner>("Spawner"); });

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <sstream>
 
@@ -295,7 +296,8 @@ TEST(SceneFiles, TheStartCheckAndALoadRefuseABadSceneInTheSameWords) {
     const Case kCases[] = {
         {R"({"name": "Kid", "components": [{"type": "Sponge"}]})",
          R"(Root/Kid: unknown component type "Sponge")"},
-        {R"({"name": "Kid", "components": [{"enabled": true}]})", R"(Root/Kid: a component needs a "type")"},
+        {R"({"name": "Kid", "components": [{"enabled": true}]})",
+         R"(Root/Kid: a component needs a "type")"},
         {R"({"name": "Kid", "components": [7]})", R"(Root/Kid: a component needs a "type")"},
         {R"({"name": "Kid", "components": [{"type": "Recorder", "enabled": 1}]})",
          "Root/Kid: Recorder.enabled: expected true or false"},
@@ -321,12 +323,14 @@ TEST(SceneFiles, TheStartCheckAndALoadRefuseABadSceneInTheSameWords) {
          R"(Root/Kid/Deep: TextLabel: align must be left, center or right, not "up")"},
         {R"({"name": "Kid", "prefab": "ghost"})", R"(Root/Kid: unknown prefab "ghost")"},
         {R"({"name": "Kid", "prefab": 3})", R"(Root/Kid: "prefab" must be a name)"},
-        {R"({"name": "Kid", "prefab": "hub"})", R"(Root/Kid (prefab hub)/Spoke: unknown prefab "ghost")"},
+        {R"({"name": "Kid", "prefab": "hub"})",
+         R"(Root/Kid (prefab hub)/Spoke: unknown prefab "ghost")"},
         {R"({"name": "Kid", "children": [{"prefab": "loop"}]})",
          "Root/Kid/? (prefab loop)/Again: prefabs include each other in a loop (loop -> loop)"},
         {R"({"name": "Kid", "prefab": "wheel", "components": [{"type": "Recorder", "size": 2}]})",
-         R"(Root/Kid: Recorder: unknown field "size" (fields: camera, label, number, numbers, target))"},
-        {R"({"name": "Kid", "prefab": "wheel", "tag": 4})", "Root/Kid: tag: expected a string"},
+         R"(Root/Kid (prefab wheel): Recorder: unknown field "size" (fields: camera, label, number, numbers, target))"},
+        {R"({"name": "Kid", "prefab": "wheel", "tag": 4})",
+         "Root/Kid (prefab wheel): tag: expected a string"},
         {R"({"name": "Kid", "position": "here"})", "Root/Kid: position: expected [x, y, z]"},
         {R"({"name": "Kid", "active": 1})", "Root/Kid: active: expected true or false"},
         {R"({"name": "Kid", "colour": "red"})", R"(Root/Kid: unknown key "colour")"},
@@ -338,7 +342,8 @@ TEST(SceneFiles, TheStartCheckAndALoadRefuseABadSceneInTheSameWords) {
         {R"(3)", "Root/?: an object must be a JSON object"},
         {[] {
              std::string kids = R"({"name": "a"})";
-             for (int i = 0; i < 20000; ++i) kids += R"(, {"name": "a"})";
+             for (int i = 0; i < 20000; ++i)
+                 kids += R"(, {"name": "a"})";
              return R"({"name": "Kid", "children": [)" + kids + "]}";
          }(),
          "Root/Kid/a: the scene has more than 20000 objects once its prefabs are expanded"},
@@ -414,50 +419,123 @@ TEST(SceneFiles, PrefabChainsLoopsAndFanOutsAreToldApart) {
     EXPECT_NE(m.find("more than 20000 objects"), std::string::npos) << m;
 }
 
-// Files that are no scene: each a scene error naming the file, read without blocking.
+// Files that are no scene: each a scene error naming the file, read without blocking, that
+// never repeats a file's bytes; the build list reaches nothing outside the scenes folder; the
+// files of a start-up are bounded together.
 TEST(SceneFiles, BadFilesAreSceneErrorsNamingTheFile) {
     namespace fs = std::filesystem;
+    using Setup = std::function<void(const fs::path&)>;
     struct Case {
         const char* what;
-        std::string build, scene;  // build.json and a.json; "" leaves a.json to the case
+        std::string build, scene; // build.json and a.json
         std::vector<std::string> mentions;
+        Setup setup = {};                     // more files
+        std::vector<std::string> absent = {}; // never in the message
     };
     const std::string kBuild = R"({"scenes": [{"name": "A", "file": "a.json"}]})";
+    auto listing = [](const std::string& file) {
+        return R"({"scenes": [{"name": "A", "file": ")" + file + R"("}]})";
+    };
+    const std::string kPadded = // a scene just inside the bound of one file
+        R"({"objects": [], "pad": ")" + std::string(eng::SceneLibrary::kMaxFileBytes - 40, ' ') +
+        "\"}";
+    const auto bigScenes = [&](const fs::path& dir) {
+        std::string list = R"({"scenes": [)";
+        for (int i = 0; i < 5; ++i) {
+            std::ofstream(dir / ("s" + std::to_string(i) + ".json")) << kPadded;
+            list += std::string(i ? ", " : "") + R"({"name": "S)" + std::to_string(i) +
+                    R"(", "file": "s)" + std::to_string(i) + R"(.json"})";
+        }
+        std::ofstream(dir / "build.json") << list + "]}";
+    };
     const Case kCases[] = {
-        {"a number out of range", kBuild, R"({"objects": [{"name": "X", "position": [1e400, 0]}]})",
-         {"a.json", "not valid JSON"}},
-        {"a scene name that is no text", R"({"scenes": [{"name": 5, "file": "a.json"}]})", "{}",
+        {"a number out of range",
+         kBuild,
+         R"({"objects": [{"name": "X", "position": [1e400, 0]}]})",
+         {"a.json", "not valid JSON", "out of range"},
+         {},
+         {"1e400"}},
+        {"a scene name that is no text",
+         R"({"scenes": [{"name": 5, "file": "a.json"}]})",
+         "{}",
          {"build.json", "\"name\" and a \"file\""}},
         {"a build list that is no object", "[1, 2]", "{}", {"build.json", "\"scenes\" list"}},
-        {"lists nested past any scene", kBuild, std::string(300, '[') + std::string(300, ']'),
+        {"lists nested past any scene",
+         kBuild,
+         std::string(300, '[') + std::string(300, ']'),
          {"a.json", "deeper than 200"}},
-        {"a file past the size bound", kBuild,
+        {"a file past the size bound",
+         kBuild,
          R"({"objects": [], "pad": ")" + std::string(eng::SceneLibrary::kMaxFileBytes, ' ') + "\"}",
          {"a.json", "larger than"}},
-        {"a FIFO", kBuild, "", {"a.json", "not a regular file"}},
-        {"a device", kBuild, "", {"a.json", "not a regular file"}},
+        {"a FIFO",
+         kBuild,
+         "",
+         {"a.json", "not a regular file"},
+         [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "a.json").c_str(), 0600), 0); }},
+        {"a device",
+         kBuild,
+         "",
+         {"a.json", "not a regular file"},
+         [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "a.json"); }},
+        {"a file that is no JSON",
+         kBuild,
+         "\"SECRET=hunter2\n",
+         {"a.json", "line 2, column 0"},
+         {},
+         {"SECRET", "hunter2"}},
+        {"an absolute file",
+         listing("/etc/passwd"),
+         "{}",
+         {"build.json", "\"/etc/passwd\" must be a path inside the scenes folder"},
+         {},
+         {"root"}},
+        {"a file that climbs out",
+         listing("../outside.json"),
+         "{}",
+         {"build.json", "\"../outside.json\" must be a path inside"},
+         [](const fs::path& d) { std::ofstream(d.parent_path() / "outside.json") << "SECRET"; },
+         {"SECRET"}},
+        {"a file that climbs out on the way",
+         listing("sub/../../outside.json"),
+         "{}",
+         {"build.json", "must be a path inside"}},
+        {"an empty file name", listing(""), "{}", {"build.json", "must be a path inside"}},
+        {"scenes past the bound of all files",
+         "",
+         "{}",
+         {"/scenes/s", "together are larger than 16777216 bytes"},
+         bigScenes},
+        {"prefabs past the bound of files",
+         kBuild,
+         R"({"objects": []})",
+         {"more than 2000 scene and prefab files"},
+         [](const fs::path& d) {
+             fs::create_directories(d / "prefabs");
+             for (int i = 0; i < 2000; ++i)
+                 std::ofstream(d / "prefabs" / ("p" + std::to_string(i) + ".json")) << "{}";
+         }},
     };
     for (const Case& c : kCases) {
         char tmpl[] = "/tmp/carcare-scenes-XXXXXX";
-        fs::path dir = mkdtemp(tmpl);
+        fs::path top = mkdtemp(tmpl), dir = top / "scenes";
+        fs::create_directories(dir);
         std::ofstream(dir / "build.json") << c.build;
-        if (!c.scene.empty()) {
-            std::ofstream(dir / "a.json") << c.scene;
-        } else if (std::string(c.what) == "a FIFO") {
-            ASSERT_EQ(mkfifo((dir / "a.json").c_str(), 0600), 0);
-        } else {
-            fs::create_symlink("/dev/zero", dir / "a.json");
-        }
+        if (!c.scene.empty()) std::ofstream(dir / "a.json") << c.scene;
+        if (c.setup) c.setup(dir);
         try {
             eng::SceneLibrary::fromDirectory(dir);
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const eng::SceneError& e) {
+            const std::string m = e.what();
             for (auto& part : c.mentions)
-                EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << c.what << ": " << e.what();
+                EXPECT_NE(m.find(part), std::string::npos) << c.what << ": " << m;
+            for (auto& part : c.absent)
+                EXPECT_EQ(m.find(part), std::string::npos) << c.what << ": " << m;
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.what << ": not a scene error: " << e.what();
         }
-        fs::remove_all(dir);
+        fs::remove_all(top);
     }
 }
 

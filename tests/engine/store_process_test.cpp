@@ -6,13 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/store.h"
+#include "sdk/rate/rate_popup.h"
 
 namespace {
 
@@ -77,7 +83,6 @@ TEST(StoreProcesses, AKillAtAnyMomentLosesNoAcceptedAnswerAndLeavesAReadableStor
         std::vector<std::string> reports;
         Store after(f.store(), [&](const std::string& l) { reports.push_back(l); });
         EXPECT_EQ(reports, std::vector<std::string>{}) << "kill " << kill;
-        EXPECT_TRUE(after.persistent());
         // Both keys of the answer or neither, and an answer on the disk stays there.
         EXPECT_EQ(after.hasKey("PolicyOff"), after.hasKey("ConsentSet")) << "kill " << kill;
         if (afterAnswer) {
@@ -93,45 +98,128 @@ TEST(StoreProcesses, AKillAtAnyMomentLosesNoAcceptedAnswerAndLeavesAReadableStor
     EXPECT_GE(accepted, 30);
 }
 
-// Two copies at once: one writes, the other keeps its store in memory and says so once; both
-// write at the same time, the file stays valid and holds the writer's values only.
-TEST(StoreProcesses, TwoCopiesOnOneDataDirectoryNeverInterleaveTheirWrites) {
+// Waits for a child and gives its exit code (-1: it did not exit by itself).
+int exitCode(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A first copy idles on the first-launch panel while a second one accepts the policy and is
+// killed at some moment after, while it writes on; the first copy's later write keeps the
+// answer, and the first copy sees it.
+TEST(StoreProcesses, AnIdleCopyKeepsTheAnswerThatAnotherCopyGave) {
     Folder f;
-    int opened[2], go[2];
-    ASSERT_EQ(pipe(opened), 0);
+    std::mt19937 random(11);
+    for (int round = 0; round < 20; ++round) {
+        fs::remove(f.store());
+        int opened[2], answered[2], goOn[2];
+        ASSERT_EQ(pipe(opened), 0);
+        ASSERT_EQ(pipe(answered), 0);
+        ASSERT_EQ(pipe(goOn), 0);
+        pid_t idle = fork();
+        ASSERT_GE(idle, 0);
+        if (idle == 0) {
+            Store s(f.store());
+            s.setBatched(true);
+            char byte = 1;
+            if (write(opened[1], &byte, 1) != 1 || read(goOn[0], &byte, 1) != 1) _exit(3);
+            s.setInt("Frame", round); // the panel is still up: PolicyOff untouched
+            s.flush();
+            _exit(s.getInt("PolicyOff") == 100 ? 0 : 4);
+        }
+        char byte = 1;
+        ASSERT_EQ(read(opened[0], &byte, 1), 1);
+        pid_t answering = fork();
+        ASSERT_GE(answering, 0);
+        if (answering == 0) playForEver(f.store(), answered[1]);
+        ASSERT_EQ(read(answered[0], &byte, 1), 1);
+        usleep(std::uniform_int_distribution<int>(0, 3000)(random));
+        ::kill(answering, SIGKILL);
+        EXPECT_EQ(exitCode(answering), -1);
+        ASSERT_EQ(write(goOn[1], &byte, 1), 1);
+        EXPECT_EQ(exitCode(idle), 0) << "round " << round;
+        Store after(f.store());
+        EXPECT_EQ(after.getInt("PolicyOff"), 100) << "round " << round;
+        EXPECT_EQ(after.getInt("ConsentSet"), 1) << "round " << round;
+        EXPECT_EQ(after.getInt("Frame", -1), round) << "round " << round;
+        for (int* p : {opened, answered, goOn}) {
+            close(p[0]);
+            close(p[1]);
+        }
+    }
+}
+
+// Two copies of the game started together: each child plays `copy` (0 or 1) and exits with
+// what it returns; both must end with 0.
+void twoCopiesAtOnce(const std::function<int(int copy)>& play) {
+    int go[2];
     ASSERT_EQ(pipe(go), 0);
     std::vector<pid_t> children;
     for (int copy = 0; copy < 2; ++copy) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            char byte = 1;
-            if (copy == 1 && read(opened[0], &byte, 1) != 1) _exit(3); // after the first
-            int said = 0;
-            Store s(f.store(), [&](const std::string&) { ++said; });
-            if (copy == 0 && (write(opened[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1))
-                _exit(3);
-            if (copy == 1 && write(go[1], &byte, 1) != 1) _exit(3);
-            const std::string key = "Copy" + std::to_string(copy);
-            for (int i = 0; i < 300; ++i)
-                s.setInt(key, i);
-            // 10: this copy wrote, silently; 20: it kept to memory, having said so once.
-            _exit(s.persistent() ? (said == 0 ? 10 : 1) : (said == 1 ? 20 : 2));
+            char byte;
+            _exit(read(go[0], &byte, 1) == 1 ? play(copy) : 3);
         }
         children.push_back(child);
     }
-    std::vector<int> codes;
-    for (pid_t c : children) {
-        int status = 0;
-        waitpid(c, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        codes.push_back(WEXITSTATUS(status));
-    }
-    EXPECT_EQ(codes, (std::vector<int>{10, 20}));
+    ASSERT_EQ(write(go[1], "ab", 2), 2);
+    for (pid_t c : children)
+        EXPECT_EQ(exitCode(c), 0);
+    close(go[0]);
+    close(go[1]);
+}
+
+// Two copies started together, each changing its own key and one they share: every write
+// lands, the file stays readable, nothing is said.
+TEST(StoreProcesses, TwoCopiesWritingAtOnceKeepEachOthersKeys) {
+    Folder f;
+    twoCopiesAtOnce([&](int copy) {
+        int said = 0;
+        Store s(f.store(), [&](const std::string&) { ++said; });
+        const std::string key = "Copy" + std::to_string(copy);
+        for (int i = 0; i < 60; ++i) {
+            s.setInt(key, i);
+            s.setInt("Both", copy);
+        }
+        return said == 0 ? 0 : 1;
+    });
     std::vector<std::string> reports;
     Store after(f.store(), [&](const std::string& l) { reports.push_back(l); });
     EXPECT_EQ(reports, std::vector<std::string>{});
-    EXPECT_EQ(after.values(), (std::map<std::string, int>{{"Copy0", 299}}));
+    EXPECT_EQ(after.getInt("Copy0"), 59);
+    EXPECT_EQ(after.getInt("Copy1"), 59);
+    EXPECT_TRUE(after.getInt("Both", -1) == 0 || after.getInt("Both", -1) == 1);
+}
+
+// The rate popup's file beside the store, on the store's lock: two copies launched together
+// count two launches and every event of each.
+TEST(StoreProcesses, TwoCopiesCountEveryLaunchAndEventOfTheRatePopup) {
+    Folder f;
+    const fs::path rate = f.dir / "rate_popup.json";
+    twoCopiesAtOnce([&](int copy) {
+        Store s(f.store());
+        sdk::rate::RatePopup::init(rate, sdk::rate::Settings{}, s.lockFile());
+        for (int i = 0; i < 50; ++i) {
+            sdk::rate::RatePopup::addCustomEvent();
+            s.setInt("Copy" + std::to_string(copy), i);
+        }
+        return 0;
+    });
+    std::ifstream in(rate);
+    const nlohmann::json counted = nlohmann::json::parse(in);
+    EXPECT_EQ(counted["launches"], 2);
+    EXPECT_EQ(counted["events"], 100);
+    EXPECT_EQ(Store(f.store()).values(),
+              (std::map<std::string, int>{{"Copy0", 49}, {"Copy1", 49}}));
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(f.dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"rate_popup.json", "store.json", "store.json.lock"}));
 }
 
 } // namespace

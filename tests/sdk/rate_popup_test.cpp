@@ -33,9 +33,11 @@ struct Folder {
     }
     fs::path file() const { return dir / "rate.json"; }
     void write(const Record& r) const {
-        std::ofstream(file()) << nlohmann::json{{"launches", r.launches}, {"firstDay", r.firstDay},
-                                                {"events", r.events}, {"done", r.done}}
-                                     .dump();
+        std::ofstream(file()) << nlohmann::json{
+            {"launches", r.launches},
+            {"firstDay", r.firstDay},
+            {"events", r.events},
+            {"done", r.done}}.dump();
     }
     nlohmann::json read() const { return nlohmann::json::parse(std::ifstream(file())); }
 };
@@ -51,12 +53,14 @@ Settings settings(int launches, int days, int events) {
 
 struct DueCase {
     const char* name;
-    Record before;  // left by earlier launches
-    int events;     // custom events in this launch
+    Record before; // left by earlier launches
+    int events;    // custom events in this launch
     bool due;
 };
 
-void PrintTo(const DueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RateDue : public ::testing::TestWithParam<DueCase> {};
 
@@ -66,7 +70,8 @@ TEST_P(RateDue, AllConditionsMustHold) {
     Folder f;
     f.write(c.before);
     RatePopup::init(f.file(), settings(3, 2, 2));
-    for (int i = 0; i < c.events; ++i) RatePopup::addCustomEvent();
+    for (int i = 0; i < c.events; ++i)
+        RatePopup::addCustomEvent();
     EXPECT_EQ(RatePopup::isDue(), c.due);
 }
 
@@ -84,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RateFile, ALaunchCountsOncePerProcessAndABrokenFileStartsOver) {
     Folder f;
     RatePopup::init(f.file(), settings(3, 2, 0));
-    RatePopup::init(f.file(), settings(3, 2, 0));  // the start scene again, same process
+    RatePopup::init(f.file(), settings(3, 2, 0)); // the start scene again, same process
     EXPECT_EQ(f.read()["launches"], 1);
     EXPECT_EQ(f.read()["firstDay"], kToday);
     Folder broken;
@@ -100,13 +105,14 @@ TEST(RateFile, BadValuesAndAnUnwritableFileAreSaidOnceAndCountersSaturate) {
     Folder f;
     std::ofstream(f.file()) << R"({"launches": 2147483647, "firstDay": 4294987296, "events": -3})";
     RatePopup::init(f.file(), settings(3, 2, 0));
-    EXPECT_EQ(RatePopup::record().launches, 2147483647);  // saturated, not wrapped
-    EXPECT_EQ(RatePopup::record().firstDay, kToday);       // the junk day was not taken
+    EXPECT_EQ(RatePopup::record().launches, 2147483647); // saturated, not wrapped
+    EXPECT_EQ(RatePopup::record().firstDay, kToday);     // the junk day was not taken
     EXPECT_EQ(RatePopup::record().events, 0);
     RatePopup::addCustomEvent();
     EXPECT_EQ(f.read()["launches"], 2147483647);
     ASSERT_EQ(w.errors.size(), 1u);
-    EXPECT_NE(w.errors[0].find("\"firstDay\" is not a 32-bit integer"), std::string::npos) << w.errors[0];
+    EXPECT_NE(w.errors[0].find("\"firstDay\" is not a 32-bit integer"), std::string::npos)
+        << w.errors[0];
     EXPECT_NE(w.errors[0].find(f.file().string()), std::string::npos) << w.errors[0];
 
     w.errors.clear();
@@ -121,16 +127,27 @@ TEST(RateFile, BadValuesAndAnUnwritableFileAreSaidOnceAndCountersSaturate) {
     EXPECT_NE(w.errors[0].find("Not a directory"), std::string::npos) << w.errors[0];
 }
 
-TEST(RateFile, AFileLockedByAnotherCopyIsReadButNotWritten) {
+// Another copy writing (its lock held): the popup counts in memory, says so once, and its next
+// write adds what it counted to what the other copy wrote meanwhile.
+TEST(RateFile, ALockHeldByAnotherCopyDelaysTheWriteAndLosesNoCount) {
     coretest::CoreWorld w;
     Folder f;
     f.write({1, kToday - 1, 0, false});
-    eng::FileLock other(f.file());  // another copy of the game
-    ASSERT_TRUE(other.held());
-    RatePopup::init(f.file(), settings(3, 2, 0));
+    Settings s = settings(3, 2, 0);
+    s.lockWait = 0.01;
+    {
+        eng::FileLock other(eng::FileLock::besides(f.file()));
+        ASSERT_TRUE(other.held());
+        RatePopup::init(f.file(), s);
+        RatePopup::addCustomEvent();
+        EXPECT_EQ(RatePopup::record().launches, 2);
+        EXPECT_EQ(f.read()["launches"], 1);
+        f.write({5, kToday - 1, 3, false}); // the other copy's write
+    }
     RatePopup::addCustomEvent();
-    EXPECT_EQ(RatePopup::record().launches, 2);
-    EXPECT_EQ(f.read()["launches"], 1);
+    EXPECT_EQ(f.read()["launches"], 6);
+    EXPECT_EQ(f.read()["events"], 5);
+    EXPECT_EQ(RatePopup::record().events, 5);
     ASSERT_EQ(w.errors.size(), 1u);
     EXPECT_NE(w.errors[0].find("in use by another copy"), std::string::npos) << w.errors[0];
 }
@@ -141,7 +158,8 @@ struct Popup : ::testing::Test {
     Folder f;
     int closed = 0, rated = 0;
     void SetUp() override {
-        w.addScene("S", R"({"objects": [{"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10],
+        w.addScene("S",
+                   R"({"objects": [{"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10],
                                          "components": [{"type": "Camera", "orthographicSize": 3.6}]}]})");
         w.start("S");
         f.write({4, kToday - 9, 0, false});
@@ -183,9 +201,9 @@ TEST_F(Popup, OnlyOnePopupAtATimeAndItKeepsTheGameBelowWaiting) {
     int popups = 0;
     w.engine->forEachObject([&](eng::GameObject& o) { popups += o.name() == "RatePopup"; });
     EXPECT_EQ(popups, 1);
-    auto hit = w.engine->physics().raycast({3, 3, -10});  // beside the panel
+    auto hit = w.engine->physics().raycast({3, 3, -10}); // beside the panel
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider->gameObject().name(), "Shade");
 }
 
-}  // namespace
+} // namespace

@@ -2,6 +2,8 @@
 // menu's privacy panel, the back key and the exit dialog, the music, and the rate popup.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <optional>
 
@@ -101,6 +103,54 @@ TEST(Menu, PolicyLinkOpensThePrivacyPageOfTheSiteSetInTheScene) {
     auto& consent = w.get("PolicyPanel").component<shell::AdsConsent>();
     consent.policySite = "https://example.org/";
     EXPECT_EQ(consent.policyAddress(), "https://example.org/privacy-policy.html");
+}
+
+// What a scene may hand to the browser or the store: only well-formed https addresses with a
+// host, and package names; anything else is a scene error naming the field and the value.
+TEST(Menu, OnlyWellFormedAddressesFromTheSceneReachTheBrowser) {
+    struct Case {
+        const char* type;
+        const char* field;
+        const char* value;
+        bool taken;
+    };
+    const Case kCases[] = {
+        {"AdsConsent", "policySite", "https://example.org", true},
+        {"AdsConsent", "policySite", "https://example.org/kids/", true},
+        {"AdsConsent", "policySite", "https://www.example-maker.co.uk:8443", true},
+        {"AdsConsent", "policySite", "http://example.org", false},
+        {"AdsConsent", "policySite", "https://", false},
+        {"AdsConsent", "policySite", "https:///privacy", false},
+        {"AdsConsent", "policySite", "https://exa mple.org", false},
+        {"AdsConsent", "policySite", "https://example.org/a b", false},
+        {"AdsConsent", "policySite", "https://example.org\n", false},
+        {"AdsConsent", "policySite", "https://-example.org", false},
+        {"AdsConsent", "policySite", "https://example..org", false},
+        {"AdsConsent", "policySite", "https://example.org:", false},
+        {"AdsConsent", "policySite", "https://example.org?page=", false},
+        {"AdsConsent", "policySite", "https://user\"@example.org", false},
+        {"AdsConsent", "policySite", "javascript:alert(1)", false},
+        {"MobAdsNetwork", "PackageName", "org.example.carcare", true},
+        {"MobAdsNetwork", "PackageName", "", true}, // said at start instead
+        {"MobAdsNetwork", "PackageName", "org.example.carcare&referrer=x", false},
+        {"MobAdsNetwork", "PackageName", "org example", false},
+        {"MobAdsNetwork", "PackageName", "--help", false},
+        {"MobAdsNetwork", "PackageName", "org..example", false},
+    };
+    for (const Case& c : kCases) {
+        ShellWorld w;
+        const std::string component = nlohmann::json{{"type", c.type}, {c.field, c.value}}.dump();
+        w.addScene("S", R"({"objects": [{"name": "Panel", "components": [)" + component + "]}]}");
+        try {
+            w.engine->checkScene("S");
+            EXPECT_TRUE(c.taken) << c.value << ": accepted";
+        } catch (const eng::SceneError& e) {
+            EXPECT_FALSE(c.taken) << c.value << ": " << e.what();
+            const std::string m = e.what();
+            EXPECT_NE(m.find(std::string("Panel: ") + c.type), std::string::npos) << m;
+            EXPECT_NE(m.find(c.field), std::string::npos) << m;
+        }
+    }
 }
 
 // The start scene with the policy accepted on an earlier run, splash over.
@@ -224,7 +274,7 @@ TEST(Menu, BackKeyBeforeThePolicyIsAcceptedDoesNothing) {
     EXPECT_FLOAT_EQ(w.get("ExitBox").position().x, 10);
 }
 
-TEST(Menu, ComingHomeKeepsTheServiceAndTheMusicAndShowsTheBannerAtOnce) {
+TEST(Menu, ComingHomeKeepsTheServiceAndTheMusicAndShowsTheBannerOnceTheSplashHandsOver) {
     ShellWorld w{{{"PolicyOff", 100}, {"ConsentSet", 1}}};
     w.gameScenes();
     w.start("1Start");
@@ -241,6 +291,10 @@ TEST(Menu, ComingHomeKeepsTheServiceAndTheMusicAndShowsTheBannerAtOnce) {
     w.seconds(0.2);
     EXPECT_TRUE(w.logged("Start : 100     False"));
     EXPECT_TRUE(w.logged("Show Banner"));
+    EXPECT_FALSE(sdk::ads::Network::bannerShown()); // not over the splash
+    w.seconds(3.8);
+    EXPECT_FALSE(sdk::ads::Network::bannerShown());
+    w.seconds(0.3); // the menu has slid into place
     EXPECT_TRUE(sdk::ads::Network::bannerShown());
     EXPECT_EQ(w.adLines("start").size(), 1u);
     EXPECT_EQ(shell::MobAdsNetwork::instance.get(), service);

@@ -1,0 +1,106 @@
+// The page's speed where children play: each scene of the chain, reached with ?scene=, in
+// headless chromium with the CPU slowed (DevTools' CPU throttling: 4x is about a mid-range
+// tablet). It prints the game's own frames a second over 6 s after 5 s to settle, and the
+// first frame of a first visit (an empty browser profile) after the page's script starts.
+// Sound runs, as after a child's first touch. Beside the rate, the time the game's own frame
+// takes in the page (update and draw calls, in the animation frame's callback): what is left
+// of a frame is the browser's (compositing, the software GL here) and the machine's.
+// It measures; it does not pass or fail.
+// usage: node bench.mjs PAGE_DIR [--rates 1,4,8] [--scenes "1Start,6Paints"]
+//        (CARCARE_NODE_MODULES: where puppeteer-core is; make web first)
+import fs from 'node:fs';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { servePage } from './page_server.mjs';
+
+const require = createRequire(path.resolve(process.env.CARCARE_NODE_MODULES) + '/');
+const puppeteer = require('puppeteer-core');
+
+const chain = ['1Start', '2Selection', '3Washing', '4DentRepairing', '5EngineRepairing', '8TyreRepair',
+               '6Interiors Repair', '6Paints', '11Stickers', '12Tyres', '14Final', 'RideFinal'];
+const argv = process.argv.slice(2);
+const pageDir = argv[0];
+const opt = (name, def) => { const i = argv.indexOf(name); return i > 0 ? argv[i + 1] : def; };
+const rates = opt('--rates', '1,4,8').split(',').map(Number);
+const scenes = opt('--scenes', chain.join(',')).split(',');
+const SETTLE_MS = 5000, MEASURE_MS = 6000, W = 1280, H = 720;
+
+const server = await servePage(pageDir);
+const base = `http://127.0.0.1:${server.port}/index.html`;
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--enable-unsafe-swiftshader', (process.env.BENCH_SILENT ? '--autoplay-policy=user-gesture-required' : '--autoplay-policy=no-user-gesture-required'),
+         `--window-size=${W},${H}`],
+});
+
+// A page in a profile of its own (nothing cached, no offline copy), CPU slowed RATE times.
+async function freshPage(rate) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: W, height: H, hasTouch: true, isLandscape: true });
+  await page.evaluateOnNewDocument(() => {
+    window.__cost = { frames: 0, ms: 0 };
+    const raf = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => raf((t) => {
+      const a = performance.now();
+      cb(t);
+      window.__cost.frames++;
+      window.__cost.ms += performance.now() - a;
+    });
+  });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+  return { context, page };
+}
+
+async function firstFrame(rate) {
+  const { context, page } = await freshPage(rate);
+  try {
+    await page.goto(base, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.carcare.firstFrameMs !== null, { timeout: 120000 });
+    return await page.evaluate(() => window.carcare.firstFrameMs);
+  } finally { await context.close(); }
+}
+
+async function sceneRate(rate, scene) {
+  const { context, page } = await freshPage(rate);
+  try {
+    await page.goto(base + '?scene=' + encodeURIComponent(scene), { waitUntil: 'load' });
+    await page.waitForFunction((s) => { const st = window.carcare.state && window.carcare.state(); return st && st.scene === s; },
+                               { timeout: 120000, polling: 50 }, scene);
+    await new Promise((r) => setTimeout(r, SETTLE_MS));
+    const count = () => page.evaluate(() => ({ frame: window.carcare.state().frame, at: performance.now(),
+                                                 cost: { ...window.__cost } }));
+    const a = await count();
+    await new Promise((r) => setTimeout(r, MEASURE_MS));
+    const b = await count();
+    const st = await page.evaluate(() => window.carcare.state());
+    return { fps: (b.frame - a.frame) * 1000 / (b.at - a.at), scene: st.scene,
+             ms: (b.cost.ms - a.cost.ms) / Math.max(1, b.cost.frames - a.cost.frames) };
+  } finally { await context.close(); }
+}
+
+const table = {};
+console.log(`load average at the start: ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
+try {
+  for (const rate of rates) {
+    const ms = await firstFrame(rate);
+    console.log(`${rate}x first frame of a first visit: ${ms.toFixed(0)} ms`);
+    table['first frame (ms)'] = { ...table['first frame (ms)'], [`${rate}x`]: ms.toFixed(0) };
+    for (const scene of scenes) {
+      const r = await sceneRate(rate, scene);
+      const note = r.scene === scene ? '' : ` (then ${r.scene})`;
+      console.log(`${rate}x ${scene}: ${r.fps.toFixed(1)} frames a second, the game's frame ${r.ms.toFixed(1)} ms${note}`);
+      table[scene] = { ...table[scene], [`${rate}x`]: `${r.fps.toFixed(1)} (${r.ms.toFixed(1)} ms)${note}` };
+    }
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`load average at the end: ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
+console.log('\n| scene: frames a second (the game\'s frame) | ' + rates.map((r) => `${r}x`).join(' | ') + ' |');
+console.log('|---|' + rates.map(() => '---|').join(''));
+for (const [name, row] of Object.entries(table))
+  console.log(`| ${name} | ` + rates.map((r) => row[`${r}x`] ?? '').join(' | ') + ' |');
