@@ -73,7 +73,7 @@ bool playing(ShellWorld& w, const std::string& p) {
     return path(w, p).component<SoundSource>().isPlaying();
 }
 
-bool breakUp(ShellWorld& w) {
+bool breakUp(ShellWorld&) {
     return core::BreakTime::instance && core::BreakTime::instance->up();
 }
 
