@@ -11,7 +11,7 @@ namespace app {
 struct Options {
     bool help = false;
     bool headless = false;
-    std::string scene; // empty: build index 0
+    std::string scene;   // empty: build index 0
     std::string startAt; // empty: none; else entered after the start scene's first frame
     std::string script;
     std::string trace;

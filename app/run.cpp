@@ -22,9 +22,9 @@
 #include "app/web.h"
 #include "core/game_manager.h"
 #include "engine/engine.h"
+#include "engine/hooks.h"
 #include "engine/scene_loader.h"
 #include "engine/sdl/window.h"
-#include "engine/hooks.h"
 
 namespace app {
 

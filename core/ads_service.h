@@ -6,7 +6,7 @@
 namespace core {
 
 class AdsService {
-public:
+  public:
     virtual ~AdsService() = default;
     virtual void InitializeAds() = 0;
     virtual void showBanner() = 0;
@@ -27,4 +27,4 @@ inline void withAds(const std::function<void(AdsService&)>& call) {
     if (AdsService* a = adsInstance()) call(*a);
 }
 
-}  // namespace core
+} // namespace core

@@ -49,8 +49,8 @@ namespace core {
 class TouchButton;
 
 class GrownUpGate : public eng::Component {
-public:
-    static constexpr int kAsked = 3;  // numbers to tap
+  public:
+    static constexpr int kAsked = 3; // numbers to tap
 
     void created() override;
     void update() override;
@@ -62,7 +62,8 @@ public:
     // Opens the panel; `action` runs if the right numbers are tapped, `dropped` (if any) when
     // the gate fails, closes or goes away. `what` names the action in the log. False (and
     // nothing run) when the gate is already asking.
-    bool ask(std::function<void()> action, const std::string& what, std::function<void()> dropped = {});
+    bool ask(std::function<void()> action, const std::string& what,
+             std::function<void()> dropped = {});
     bool asking() const { return asking_; }
     // The numbers the open question wants, in order (tests and tools).
     const std::vector<int>& wanted() const { return wanted_; }
@@ -73,7 +74,7 @@ public:
     void GateDigit(int digit);
     void GateClose();
 
-private:
+  private:
     void wire();
     void draw();
     void place();
@@ -92,4 +93,4 @@ private:
     std::function<void()> dropped_;
 };
 
-}  // namespace core
+} // namespace core

@@ -65,4 +65,4 @@ void registerCoreComponents(eng::ComponentRegistry& r) {
     registerEffectComponents(r);
 }
 
-}  // namespace core
+} // namespace core

@@ -76,4 +76,4 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<MeshCollider>("MeshCollider").field("sharedMesh", &MeshCollider::sharedMesh);
 }
 
-}  // namespace eng
+} // namespace eng

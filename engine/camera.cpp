@@ -4,8 +4,12 @@
 
 namespace eng {
 
-void Camera::created() { engine().addCamera(this); }
-void Camera::onDestroy() { engine().removeCamera(this); }
+void Camera::created() {
+    engine().addCamera(this);
+}
+void Camera::onDestroy() {
+    engine().removeCamera(this);
+}
 
 float Camera::effectiveAspect(Vec2 screen) const {
     if (aspect > 0) return aspect;
@@ -40,4 +44,4 @@ Vec2 Camera::worldToScreen(Vec3 w, Vec2 screen) const {
     return {v.x + u * v.w, v.y + t * v.h};
 }
 
-}  // namespace eng
+} // namespace eng

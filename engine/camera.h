@@ -6,9 +6,9 @@
 namespace eng {
 
 class Camera : public Component {
-public:
-    float orthographicSize = 3.6f;  // half the visible height, in world units
-    float aspect = 0;               // width / height; 0 = the screen's
+  public:
+    float orthographicSize = 3.6f; // half the visible height, in world units
+    float aspect = 0;              // width / height; 0 = the screen's
     Color background{0.55f, 0.8f, 0.95f, 1};
 
     void created() override;
@@ -24,4 +24,4 @@ public:
     float halfWidth(Vec2 screen) const { return orthographicSize * effectiveAspect(screen); }
 };
 
-}  // namespace eng
+} // namespace eng

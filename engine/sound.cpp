@@ -19,7 +19,8 @@ int RecordingSoundDevice::play(const std::string& clip, float, bool loop) {
 void RecordingSoundDevice::hold(bool on) {
     held_.clear();
     if (on)
-        for (auto& [voice, left] : voices_) held_.insert(voice);
+        for (auto& [voice, left] : voices_)
+            held_.insert(voice);
 }
 
 void RecordingSoundDevice::advance(double dt) {
@@ -35,10 +36,13 @@ void SoundSource::created() {
     if (playOnStart) play();
 }
 
-void SoundSource::onDisable() { stop(); }
+void SoundSource::onDisable() {
+    stop();
+}
 void SoundSource::onDestroy() {
     stop();
-    for (int v : oneShots_) engine().sound().stop(v);
+    for (int v : oneShots_)
+        engine().sound().stop(v);
 }
 
 bool SoundSource::audible() const {
@@ -60,7 +64,9 @@ void SoundSource::stop() {
     voice_ = -1;
 }
 
-bool SoundSource::isPlaying() const { return voice_ >= 0 && engine().sound().isPlaying(voice_); }
+bool SoundSource::isPlaying() const {
+    return voice_ >= 0 && engine().sound().isPlaying(voice_);
+}
 
 void SoundSource::playOneShot(const std::string& c, float vol) {
     if (!audible()) return;
@@ -75,4 +81,4 @@ void SoundSource::validate() const {
         throw std::runtime_error("unknown sound clip \"" + clip + "\"");
 }
 
-}  // namespace eng
+} // namespace eng

@@ -18,8 +18,7 @@ eng::Handle<MobAdsNetwork> MobAdsNetwork::instance;
 
 MobAdsNetwork::MobAdsNetwork() : BannerID(kTestBannerUnit), RewardedVideoId(kTestRewardedUnit) {}
 
-template <class F>
-auto MobAdsNetwork::guard(F f) {
+template <class F> auto MobAdsNetwork::guard(F f) {
     return [self = eng::Handle<MobAdsNetwork>(this), f](const auto&... args) {
         if (MobAdsNetwork* s = self.get()) f(*s, args...);
     };
@@ -45,7 +44,8 @@ void MobAdsNetwork::created() {
         if (core::GrownUpGate* g = gate.get())
             g->ask(std::move(go), "advert " + address);
         else
-            eng::current().log().error("the ads' grown-up gate is gone: " + address + " stays closed");
+            eng::current().log().error("the ads' grown-up gate is gone: " + address +
+                                       " stays closed");
     });
 }
 
@@ -155,7 +155,8 @@ void MobAdsNetwork::HideBanner() {
 // Without units, loading stops after one log line instead of asking for units without end.
 bool MobAdsNetwork::HaveInterstitialUnits() {
     if (!InterstitialIds.empty()) return true;
-    if (!noUnitsLogged_) engine().log().error("InterstitialIds is empty: no interstitials are loaded");
+    if (!noUnitsLogged_)
+        engine().log().error("InterstitialIds is empty: no interstitials are loaded");
     noUnitsLogged_ = true;
     intersitialUsed = false;
     return false;
@@ -246,6 +247,8 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
 
 // ---------------------------------------------------------------------------- store
 
-void MobAdsNetwork::RateUs() { engine().platform().openUrl("market://details?id=" + PackageName); }
+void MobAdsNetwork::RateUs() {
+    engine().platform().openUrl("market://details?id=" + PackageName);
+}
 
-}  // namespace shell
+} // namespace shell

@@ -21,7 +21,7 @@
 namespace shell {
 
 class MobAdsNetwork : public eng::Component, public core::AdsService {
-public:
+  public:
     std::string BannerID;
     std::string RewardedVideoId;
     std::string PackageName;
@@ -37,7 +37,7 @@ public:
     static std::unique_ptr<sdk::ads::BannerView> bannerView;
     static std::unique_ptr<sdk::ads::InterstitialAd> interstitial;
     static std::unique_ptr<sdk::ads::RewardedAd> rewardedAd;
-    static eng::Handle<MobAdsNetwork> instance;  // reads as empty once its object is gone
+    static eng::Handle<MobAdsNetwork> instance; // reads as empty once its object is gone
 
     MobAdsNetwork();
     void created() override;
@@ -64,10 +64,9 @@ public:
     bool HaveInterstitialUnits();
     static bool AdsOff();
     // An SDK callback that reaches the service only while it still exists.
-    template <class F>
-    auto guard(F f);
+    template <class F> auto guard(F f);
 
     bool noUnitsLogged_ = false;
 };
 
-}  // namespace shell
+} // namespace shell

@@ -112,4 +112,4 @@ void registerShellComponents(eng::ComponentRegistry& r) {
     r.add<SelectionObj>("SelectionObj").message("CarClick", &SelectionObj::CarClick);
 }
 
-}  // namespace shell
+} // namespace shell

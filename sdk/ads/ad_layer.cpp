@@ -21,7 +21,7 @@ constexpr float kBannerHeight = 0.8f, kCloseSize = 0.8f;
 // shows beside an ad where the picture's edge falls between pixels.
 constexpr float kBleed = 0.05f;
 constexpr float kNoteSize = 0.32f, kNoteWidth = 11.5f;
-}  // namespace
+} // namespace
 
 AdLayer& AdLayer::get() {
     if (AdLayer* l = existing()) return *l;
@@ -56,7 +56,7 @@ void AdLayer::created() {
     auto& panel = full.addComponent<SpriteRenderer>();
     panel.image = "ad_full";
     panel.sortingOrder = kFullOrder;
-    full.addComponent<BoxCollider>();  // swallows every touch meant for the game below
+    full.addComponent<BoxCollider>(); // swallows every touch meant for the game below
     full.addComponent<AdTap>();
 
     GameObject& close = full.addChild("AdClose");
@@ -105,7 +105,8 @@ void AdLayer::update() {
         return a.at != b.at ? a.at < b.at : a.order < b.order;
     });
     // Events queued by these events wait for the next frame.
-    for (Pending& p : due) engine().guarded(this, "ad event", p.event);
+    for (Pending& p : due)
+        engine().guarded(this, "ad event", p.event);
 }
 
 // Follows whichever camera the scene has, whatever its aspect.
@@ -116,7 +117,8 @@ void AdLayer::place() {
     gameObject().setPosition({c.x, c.y, c.z + 1});
     float hw = cam->halfWidth(engine().screenSize()), hh = cam->orthographicSize;
     if (GameObject* b = banner_.get()) {
-        b->setLocalPosition({0, bannerTop_ ? hh - kBannerHeight / 2 : -hh + kBannerHeight / 2, 0.02f});
+        b->setLocalPosition(
+            {0, bannerTop_ ? hh - kBannerHeight / 2 : -hh + kBannerHeight / 2, 0.02f});
         b->component<SpriteRenderer>().size = Vec2{2 * (hw + kBleed), kBannerHeight};
         b->component<BoxCollider>().size = {2 * hw, kBannerHeight, 0.05f};
     }
@@ -185,7 +187,9 @@ void AdLayer::setNote(const std::string& text) {
     n.setActive(!text.empty());
 }
 
-bool AdLayer::onBackKey() { return closeShown(); }
+bool AdLayer::onBackKey() {
+    return closeShown();
+}
 
 void AdTap::onPointerUp() {
     AdLayer* l = AdLayer::existing();
@@ -201,4 +205,4 @@ void CloseButton::onPointerUp() {
     if (AdLayer* l = AdLayer::existing()) l->closeShown();
 }
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

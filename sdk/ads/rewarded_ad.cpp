@@ -32,7 +32,7 @@ struct RewardedState : FullScreenState, std::enable_shared_from_this<RewardedSta
     }
 };
 
-}  // namespace detail
+} // namespace detail
 
 RewardedAd::RewardedAd(std::string unit)
     : s_(std::make_shared<detail::RewardedState>()), events(s_->events) {
@@ -40,10 +40,16 @@ RewardedAd::RewardedAd(std::string unit)
     detail::trace("rewarded create " + s_->unit);
 }
 
-RewardedAd::~RewardedAd() { detail::destroyFullScreen(s_); }
+RewardedAd::~RewardedAd() {
+    detail::destroyFullScreen(s_);
+}
 
-void RewardedAd::load(const Request& request) { detail::loadFullScreen(s_, "rewarded", request); }
-bool RewardedAd::isLoaded() const { return s_->loaded && !s_->destroyed; }
+void RewardedAd::load(const Request& request) {
+    detail::loadFullScreen(s_, "rewarded", request);
+}
+bool RewardedAd::isLoaded() const {
+    return s_->loaded && !s_->destroyed;
+}
 
 void RewardedAd::show() {
     if (s_->loaded && !s_->destroyed && Network::showFails(s_->unit)) {
@@ -67,6 +73,8 @@ void RewardedAd::destroy() {
     detail::destroyFullScreen(s_);
 }
 
-const std::string& RewardedAd::unit() const { return s_->unit; }
+const std::string& RewardedAd::unit() const {
+    return s_->unit;
+}
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

@@ -48,7 +48,7 @@ void button(GameObject& parent, const std::string& name, const std::string& key,
     b.addComponent<PopupButton>().rate = rate;
     label(b, key, {0, 0.04f, -0.01f}, 0.34f, kOrder + 3, 2.0f);
 }
-}  // namespace
+} // namespace
 
 PopupPanel* PopupPanel::open() {
     PopupPanel* p = g_panel.get();
@@ -60,7 +60,8 @@ PopupPanel& PopupPanel::make(double delay, std::function<void()> onClosed) {
     PopupPanel& p = root.addComponent<PopupPanel>();
     p.shownAt_ = delay;
     p.onClosed_ = std::move(onClosed);
-    for (auto& child : root.children()) child->setActive(delay <= 0);
+    for (auto& child : root.children())
+        child->setActive(delay <= 0);
     p.place();
     g_panel = Handle<PopupPanel>(&p);
     return p;
@@ -70,7 +71,7 @@ void PopupPanel::created() {
     GameObject& root = gameObject();
     GameObject& shade = sprite(root, "Shade", "white", {0, 0, 0}, Vec2{40, 40}, kOrder);
     shade.component<SpriteRenderer>().color = {0.17f, 0.18f, 0.26f, 0.45f};
-    shade.addComponent<BoxCollider>().size = {40, 40, 0.05f};  // the game below waits
+    shade.addComponent<BoxCollider>().size = {40, 40, 0.05f}; // the game below waits
     GameObject& panel = sprite(root, "Box", "panel", {0, 0, -0.02f}, Vec2{7.0f, 4.4f}, kOrder + 1);
     label(panel, "rate.title", {0, 1.05f, -0.01f}, 0.34f, kOrder + 2, 6.4f);
     label(panel, "rate.line1", {0, 0.35f, -0.01f}, 0.24f, kOrder + 2, 6.4f);
@@ -82,7 +83,8 @@ void PopupPanel::created() {
 void PopupPanel::update() {
     place();
     if (shownAt_ > 0 && (shownAt_ -= engine().deltaTime()) <= 0)
-        for (auto& child : gameObject().children()) child->setActive(true);
+        for (auto& child : gameObject().children())
+            child->setActive(true);
 }
 
 bool PopupPanel::onBackKey() {
@@ -112,4 +114,4 @@ void PopupButton::onPointerUp() {
         RatePopup::later();
 }
 
-}  // namespace sdk::rate
+} // namespace sdk::rate

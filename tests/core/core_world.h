@@ -42,7 +42,9 @@ struct CoreWorld {
         });
     }
 
-    void addScene(const std::string& name, const std::string& json) { scenes->addScene(name, json); }
+    void addScene(const std::string& name, const std::string& json) {
+        scenes->addScene(name, json);
+    }
     // One of the game's own prefabs, scenes/prefabs/NAME.json.
     void addGamePrefab(const std::string& name) {
         std::ifstream in(std::string(CARCARE_SOURCE_DIR) + "/scenes/prefabs/" + name + ".json");
@@ -53,7 +55,8 @@ struct CoreWorld {
     void start(const std::string& name) { engine->startScene(name); }
     void frame() { engine->runFrame(1.0 / 60, 1.0 / 60); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
+        for (int i = 0; i < n; ++i)
+            frame();
     }
     void seconds(double s) { frames(int(s * 60 + 0.5)); }
     // Runs frames until `done` holds; false when it did not within `limit` seconds.
@@ -76,7 +79,8 @@ struct CoreWorld {
     void tap(const std::string& object) { tap(engine->get(object).position()); }
     int count(const std::string& line) const {
         int n = 0;
-        for (auto& l : lines) n += l == line;
+        for (auto& l : lines)
+            n += l == line;
         return n;
     }
     eng::GameObject& get(const std::string& name) { return engine->get(name); }
@@ -87,4 +91,4 @@ struct CoreWorld {
     std::vector<std::string> lines, errors;
 };
 
-}  // namespace coretest
+} // namespace coretest

@@ -83,7 +83,8 @@ bool samePixels(const std::vector<char>& png, SDL_Surface* s) {
 std::string chunksWrong(const std::vector<char>& png) {
     const auto* d = reinterpret_cast<const uint8_t*>(png.data());
     auto be32 = [&](size_t at) {
-        return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | d[at + 3];
+        return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 |
+               d[at + 3];
     };
     size_t at = 8;
     std::string last;

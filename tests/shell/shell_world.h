@@ -46,7 +46,8 @@ struct ShellWorld : coretest::CoreWorld {
         char tmpl[] = "/tmp/shelltest-XXXXXX";
         dir = mkdtemp(tmpl);
         engine->setStore(std::make_unique<eng::Store>(dir / "store.json"));
-        for (auto& [k, v] : stored) engine->store().setInt(k, v);
+        for (auto& [k, v] : stored)
+            engine->store().setInt(k, v);
         systemLanguage("C.UTF-8");
         engine->sprites().scanDirectory((fs::path(CARCARE_SOURCE_DIR) / "assets").string());
         engine->onTrace = [this](const std::string& kind, const std::string& text) {
@@ -59,7 +60,7 @@ struct ShellWorld : coretest::CoreWorld {
                 scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
     }
     ~ShellWorld() {
-        engine.reset();  // its last calls still reach this world
+        engine.reset(); // its last calls still reach this world
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -76,7 +77,8 @@ struct ShellWorld : coretest::CoreWorld {
     void gameScenes() {
         scenes->addScene("1Start", readFile(kScenes / "start.json"), "start.json");
         scenes->addScene("2Selection", readFile(kScenes / "selection.json"), "selection.json");
-        scenes->addScene("3Washing", R"({"objects": [{"name": "Main Camera", "position": [0, 0, -10],
+        scenes->addScene("3Washing",
+                         R"({"objects": [{"name": "Main Camera", "position": [0, 0, -10],
                                          "components": [{"type": "Camera"}]}]})");
     }
     void fixture(const std::string& name, const std::string& file) {
@@ -121,4 +123,4 @@ struct ShellWorld : coretest::CoreWorld {
     std::vector<std::string> ads;
 };
 
-}  // namespace shelltest
+} // namespace shelltest
