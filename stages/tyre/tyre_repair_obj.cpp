@@ -34,7 +34,11 @@ GameObject& TyreRepairObj::DragEntry(int i) const {
 }
 
 void TyreRepairObj::Adding() {
-    Celebration();
+    // The first tool comes with the board; every later one after a task done at the puncture.
+    if (c >= 0)
+        Celebration(find("PPuncture"));
+    else
+        Celebration();
     ++c;
     GameObject& tool = DragEntry(c);
     tool.setActive(true);
