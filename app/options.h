@@ -11,13 +11,14 @@ namespace app {
 struct Options {
     bool help = false;
     bool headless = false;
-    std::string scene; // empty: build index 0
+    std::string scene;   // empty: build index 0
     std::string startAt; // empty: none; else entered after the start scene's first frame
     std::string script;
     std::string trace;
     std::string dataDir; // empty: the user's data directory
     std::optional<std::uint64_t> seed;
     int fps = 60;
+    int screenWidth = 1280, screenHeight = 720; // headless picture size
     std::optional<double> maxSeconds;
     std::string snapshotDir = "out";
     bool snapshotDirGiven = false; // only then does every scene start leave a picture

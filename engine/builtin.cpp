@@ -15,6 +15,8 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<Camera>("Camera")
         .field("orthographicSize", &Camera::orthographicSize)
         .field("aspect", &Camera::aspect)
+        .field("minAspect", &Camera::minAspect)
+        .field("maxAspect", &Camera::maxAspect)
         .field("background", &Camera::background);
     r.add<SpriteRenderer>("SpriteRenderer")
         .field("image", &SpriteRenderer::image)

@@ -2,14 +2,26 @@
 
 #include "engine/engine.h"
 
+#include <algorithm>
+
 namespace eng {
 
-void Camera::created() { engine().addCamera(this); }
-void Camera::onDestroy() { engine().removeCamera(this); }
+void Camera::created() {
+    engine().addCamera(this);
+}
+void Camera::onDestroy() {
+    engine().removeCamera(this);
+}
 
 float Camera::effectiveAspect(Vec2 screen) const {
-    if (aspect > 0) return aspect;
-    return screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f;
+    float own = screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f;
+    if (minAspect > 0 && maxAspect >= minAspect) return std::clamp(own, minAspect, maxAspect);
+    return aspect > 0 ? aspect : own;
+}
+
+float Camera::halfHeight(Vec2 screen) const {
+    float a = effectiveAspect(screen);
+    return aspect > a ? orthographicSize * aspect / a : orthographicSize;
 }
 
 Rect Camera::viewport(Vec2 screen) const {
@@ -28,16 +40,16 @@ Vec3 Camera::screenToWorld(Vec2 p, Vec2 screen) const {
     Rect v = viewport(screen);
     float u = v.w > 0 ? (p.x - v.x) / v.w : 0.5f, t = v.h > 0 ? (p.y - v.y) / v.h : 0.5f;
     Vec3 c = gameObject().position();
-    float hh = orthographicSize, hw = orthographicSize * effectiveAspect(screen);
+    float hh = halfHeight(screen), hw = halfWidth(screen);
     return {c.x + (u * 2 - 1) * hw, c.y + (t * 2 - 1) * hh, 0};
 }
 
 Vec2 Camera::worldToScreen(Vec3 w, Vec2 screen) const {
     Rect v = viewport(screen);
     Vec3 c = gameObject().position();
-    float hh = orthographicSize, hw = orthographicSize * effectiveAspect(screen);
+    float hh = halfHeight(screen), hw = halfWidth(screen);
     float u = ((w.x - c.x) / hw + 1) / 2, t = ((w.y - c.y) / hh + 1) / 2;
     return {v.x + u * v.w, v.y + t * v.h};
 }
 
-}  // namespace eng
+} // namespace eng

@@ -45,7 +45,7 @@ void SceneLook::take(Engine& engine, Vec2 screen) {
     if (!hasCamera) return drawables.clear();
 
     Rect v = cam->viewport(screen);
-    float hh = cam->orthographicSize, hw = cam->halfWidth(screen);
+    float hh = cam->halfHeight(screen), hw = cam->halfWidth(screen);
     Vec3 c = cam->gameObject().position();
     k = hh > 0 ? v.h / (2 * hh) : 1;
     ox = v.x + (hw - c.x) * k;

@@ -112,7 +112,7 @@ void AdLayer::place() {
     if (!cam) return;
     Vec3 c = cam->gameObject().position();
     gameObject().setPosition({c.x, c.y, c.z + 1});
-    float hw = cam->halfWidth(engine().screenSize()), hh = cam->orthographicSize;
+    float hw = cam->halfWidth(engine().screenSize()), hh = cam->halfHeight(engine().screenSize());
     if (GameObject* b = banner_.get()) {
         b->setLocalPosition({0, bannerTop_ ? hh - kBannerHeight / 2 : -hh + kBannerHeight / 2, 0.02f});
         b->component<SpriteRenderer>().size = Vec2{2 * (hw + kBleed), kBannerHeight};
