@@ -5,7 +5,7 @@
 BUILD ?= build
 PACKAGES := g++ cmake ninja-build pkg-config patch libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libdeflate-dev \
             nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
-            clang libclang-rt-dev xvfb libgl1-mesa-dri
+            clang libclang-rt-dev clang-format xvfb libgl1-mesa-dri
 
 .PHONY: play test test-sanitized test-fuzz build deps bench soak memory fuzz clean web serve test-web
 
@@ -35,6 +35,7 @@ play: build
 # tests see an X server of their own (Xvfb), so the window tests run wherever make test does.
 XVFB := $(CURDIR)/tools/xvfb.sh
 test: build
+	./tools/format_check.sh
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j$$(nproc)
 	@$(MAKE) --no-print-directory test-sanitized
 	@$(MAKE) --no-print-directory test-fuzz

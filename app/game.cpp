@@ -4,10 +4,12 @@
 #include <system_error>
 
 #include "core/register.h"
-#include "shell/register.h"
+#include "core/settings.h"
 #include "engine/audio/synth.h"
 #include "engine/builtin.h"
 #include "engine/scene_loader.h"
+#include "engine/texts.h"
+#include "shell/register.h"
 #include "stages/accessories/register.h"
 #include "stages/dent/register.h"
 #include "stages/engine/register.h"
@@ -70,6 +72,9 @@ void setUpGame(eng::Engine& engine, const GamePaths& paths) {
         paths.data / "store.json",
         [&engine](const std::string& problem) { engine.log().error(problem); }));
     engine.setSoundDevice(std::make_unique<eng::RecordingSoundDevice>(clipLengths(paths.assets)));
+    // The grown-ups' settings hold from the first frame, whichever scene it is.
+    eng::texts().setDirectory(paths.assets / "texts");
+    core::ApplySettings();
 }
 
 void checkScenes(eng::Engine& engine) {

@@ -9,11 +9,11 @@
 #include "core/game_manager.h"
 #include "core/touch_button.h"
 #include "engine/camera.h"
+#include "engine/hooks.h"
 #include "engine/joystick.h"
 #include "engine/physics.h"
 #include "engine/sdl/window.h"
 #include "engine/sprite.h"
-#include "engine/hooks.h"
 
 namespace app {
 
@@ -135,8 +135,8 @@ void ScriptRunner::stop(const std::string& why, bool passOnLastCommand) {
 
 void ScriptRunner::fail(const Command& c, const std::string& expected, const std::string& seen) {
     if (failed()) return;
-    failure_ = (c.from.empty() ? options_.scriptFile : c.from) + ":" + std::to_string(c.line) + ": " + c.source +
-               "\n  expected: " + expected + "\n  seen:     " + seen + "\n";
+    failure_ = (c.from.empty() ? options_.scriptFile : c.from) + ":" + std::to_string(c.line) +
+               ": " + c.source + "\n  expected: " + expected + "\n  seen:     " + seen + "\n";
 }
 
 std::string ScriptRunner::probe(const Command& check) {
@@ -154,7 +154,8 @@ std::optional<eng::Vec2> ScriptRunner::locate(const ObjectRef& ref) const {
 // ------------------------------------------------------------------------------- commands
 
 ScriptRunner::Step ScriptRunner::step(const Command& c) {
-    const double now = engine_.realTime();  // frames' own time: it runs on while an advert stops the game's
+    const double now =
+        engine_.realTime(); // frames' own time: it runs on while an advert stops the game's
     Active& a = active_;
     switch (c.kind) {
     case CommandKind::Wait:
@@ -224,7 +225,8 @@ ScriptRunner::Step ScriptRunner::step(const Command& c) {
 
 ScriptRunner::Step ScriptRunner::gesture(const Command& c) {
     Active& a = active_;
-    const double now = engine_.realTime();  // frames' own time: it runs on while an advert stops the game's
+    const double now =
+        engine_.realTime(); // frames' own time: it runs on while an advert stops the game's
     switch (a.phase) {
     case Phase::Begin: {
         // A finger put down by `press` stays down until `release`; only `move` may use it.
@@ -232,8 +234,9 @@ ScriptRunner::Step ScriptRunner::gesture(const Command& c) {
         const bool wantsHeld = c.kind == CommandKind::Move || c.kind == CommandKind::Release;
         if (pressed != wantsHeld) {
             fail(c, wantsHeld ? "a finger held down by an earlier 'press'" : "no finger held down",
-                 wantsHeld ? "no finger is down" : "the finger of an earlier 'press' is still down "
-                                                   "('release' lifts it)");
+                 wantsHeld ? "no finger is down"
+                           : "the finger of an earlier 'press' is still down "
+                             "('release' lifts it)");
             return Step::Done;
         }
         if (c.kind == CommandKind::Release) {
@@ -246,7 +249,9 @@ ScriptRunner::Step ScriptRunner::gesture(const Command& c) {
             if (!targetPoint(c, to)) return Step::Done;
             to.z = from.z;
             a.duration = c.seconds;
-            a.path = [from, to, d = c.seconds](double t) { return lerp(from, to, d > 0 ? t / d : 1); };
+            a.path = [from, to, d = c.seconds](double t) {
+                return lerp(from, to, d > 0 ? t / d : 1);
+            };
         } else if (!beginGesture(c)) {
             return Step::Done;
         }
@@ -264,7 +269,8 @@ ScriptRunner::Step ScriptRunner::gesture(const Command& c) {
     case Phase::Move: {
         double t = now - a.t0;
         pointer_ = a.path(std::min(t, a.duration));
-        if (t + kEps >= a.duration) a.phase = c.kind == CommandKind::Move ? Phase::Done : Phase::Release;
+        if (t + kEps >= a.duration)
+            a.phase = c.kind == CommandKind::Move ? Phase::Done : Phase::Release;
         return Step::Busy;
     }
     case Phase::Release:
@@ -641,7 +647,8 @@ void ScriptRunner::noteNames() {
             same = n.components[i] == (cs[i]->removed() ? -cs[i]->serial() : cs[i]->serial());
         if (!same) {
             n.components.clear();
-            for (auto& c : cs) n.components.push_back(c->removed() ? -c->serial() : c->serial());
+            for (auto& c : cs)
+                n.components.push_back(c->removed() ? -c->serial() : c->serial());
             n.button = buttonOf(o);
         }
         core::TouchButton* b = n.button;

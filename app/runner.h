@@ -34,9 +34,9 @@ namespace app {
 struct RunnerOptions {
     std::string scriptFile; // for failure messages
     std::filesystem::path snapshotDir = "out";
-    std::string assetsDir;     // the snapshot renderer's images
+    std::string assetsDir;                     // the snapshot renderer's images
     eng::sdl::Snapshotter* pictures = nullptr; // the run's snapshot renderer; else one of its own
-    double defaultWithin = 10; // `until` without `within`
+    double defaultWithin = 10;                 // `until` without `within`
 };
 
 class ScriptRunner {
@@ -134,7 +134,7 @@ class ScriptRunner {
     size_t index_ = 0;
     Active active_;
     bool held_ = false;
-    bool pressed_ = false;  // held by `press` until `release`
+    bool pressed_ = false; // held by `press` until `release`
     eng::Vec3 pointer_;
     bool finished_ = false;
     std::string failure_;

@@ -483,9 +483,11 @@ Command parseLine(std::string_view file, int line, std::string_view source) {
         // A picture goes into the snapshot directory and nowhere else.
         std::filesystem::path shot(c.file);
         bool climbs = false;
-        for (auto& part : shot) climbs |= part == "..";
+        for (auto& part : shot)
+            climbs |= part == "..";
         if (shot.is_absolute() || climbs)
-            p.fail("bad snapshot file " + quote(c.file) + "; expected a name inside the snapshot folder");
+            p.fail("bad snapshot file " + quote(c.file) +
+                   "; expected a name inside the snapshot folder");
         p.end();
     } else {
         p.fail("unknown command " + quote(head) +
@@ -531,7 +533,8 @@ void parseInto(std::vector<Command>& commands, std::string_view text, std::strin
         p.end();
         // Scripts include their neighbours only: the name is a file beside this one.
         if (name.find('/') != std::string::npos || name == "." || name == "..")
-            p.fail("bad include " + quote(name) + "; expected the name of a script beside this one");
+            p.fail("bad include " + quote(name) +
+                   "; expected the name of a script beside this one");
         if (depth + 1 > kMaxIncludeDepth)
             p.fail("includes nest deeper than " + std::to_string(kMaxIncludeDepth) +
                    " (do two scripts include each other?)");

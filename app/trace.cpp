@@ -50,15 +50,17 @@ void Trace::attach(eng::Engine& engine) {
     engine.log().addListener([this](eng::Log::Level level, const std::string& line) {
         write(level == eng::Log::Level::Error ? "error" : "log", line);
     });
-    eng::chainHook(engine.onLoadRequested, [this](const std::string& name) { write("load", field(name)); });
-    eng::chainHook(engine.onSceneStarted, [this](const std::string& name) { write("scene", field(name)); });
+    eng::chainHook(engine.onLoadRequested,
+                   [this](const std::string& name) { write("load", field(name)); });
+    eng::chainHook(engine.onSceneStarted,
+                   [this](const std::string& name) { write("scene", field(name)); });
     eng::chainHook(engine.onMessage, [this](const std::string& sender, const std::string& receiver,
-                                   const std::string& name, const eng::MessageArg& arg) {
+                                            const std::string& name, const eng::MessageArg& arg) {
         write("message", field(sender) + " " + field(receiver) + " " + field(name) + " " +
                              field(arg.describe()));
     });
     eng::chainHook(engine.onTrace,
-          [this](const std::string& kind, const std::string& text) { write(kind, text); });
+                   [this](const std::string& kind, const std::string& text) { write(kind, text); });
 }
 
 void Trace::attachStore(eng::Store& store) {

@@ -14,7 +14,7 @@ namespace {
 
 using namespace eng;
 
-struct Looker : Component {  // per-frame lookups, like a stage controller's
+struct Looker : Component { // per-frame lookups, like a stage controller's
     void update() override {
         benchmark::DoNotOptimize(current().get("Buttons"));
         benchmark::DoNotOptimize(current().get("arrow"));
@@ -24,7 +24,8 @@ struct Looker : Component {  // per-frame lookups, like a stage controller's
 struct Waiter : Component {
     void start() override { startSequence(loop(), "loop"); }
     Sequence loop() {
-        for (;;) co_await wait(0.25);
+        for (;;)
+            co_await wait(0.25);
     }
 };
 
@@ -46,7 +47,7 @@ void buildStage(Engine& e) {
     e.createObject("arrow").addComponent<SpriteRenderer>();
     e.createObject("Controller").addComponent<Looker>();
     int made = 4;
-    for (int g = 0; g < 30; ++g) {  // 30 groups of 8 sprites, one tween each
+    for (int g = 0; g < 30; ++g) { // 30 groups of 8 sprites, one tween each
         GameObject& group = e.createObject("Group" + std::to_string(g));
         group.setLocalPosition({float(g % 6) - 3, float(g / 6) - 2, 0});
         for (int i = 0; i < 8; ++i, ++made) {
@@ -58,7 +59,10 @@ void buildStage(Engine& e) {
                 box.size = {0.5f, 0.5f, 0.2f};
             }
         }
-        moveTo(group, {.x = float(g % 6) - 2.5f, .time = 3, .ease = Ease::easeInOutSine, .loop = LoopType::PingPong});
+        moveTo(group, {.x = float(g % 6) - 2.5f,
+                       .time = 3,
+                       .ease = Ease::easeInOutSine,
+                       .loop = LoopType::PingPong});
         ++made;
     }
     for (int i = 0; made < 300; ++i, ++made) {
@@ -70,8 +74,10 @@ void buildStage(Engine& e) {
 void BM_StageFrame(benchmark::State& state) {
     Engine e(registry());
     buildStage(e);
-    for (int i = 0; i < 10; ++i) e.runFrame(1.0 / 60, 1.0 / 60);
-    for (auto _ : state) e.runFrame(1.0 / 60, 1.0 / 60);
+    for (int i = 0; i < 10; ++i)
+        e.runFrame(1.0 / 60, 1.0 / 60);
+    for (auto _ : state)
+        e.runFrame(1.0 / 60, 1.0 / 60);
     state.counters["tweens"] = double(e.tweens().count());
     state.counters["sequences"] = double(e.scheduler().running());
     state.counters["colliders"] = double(e.physics().colliderCount());
@@ -82,17 +88,20 @@ BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
 void BM_WashingSceneFrame(benchmark::State& state) {
     Engine e(app::gameRegistry());
     std::string root = CARCARE_SOURCE_DIR;
-    app::setUpGame(e, {root + "/scenes", root + "/assets", std::filesystem::temp_directory_path() / "carcare-bench"});
+    app::setUpGame(e, {root + "/scenes", root + "/assets",
+                       std::filesystem::temp_directory_path() / "carcare-bench"});
     e.startScene("3Washing");
-    for (int i = 0; i < 300; ++i) e.runFrame(1.0 / 60, 1.0 / 60);
+    for (int i = 0; i < 300; ++i)
+        e.runFrame(1.0 / 60, 1.0 / 60);
     size_t objects = 0;
     e.forEachObject([&](GameObject&) { ++objects; });
-    for (auto _ : state) e.runFrame(1.0 / 60, 1.0 / 60);
+    for (auto _ : state)
+        e.runFrame(1.0 / 60, 1.0 / 60);
     state.counters["objects"] = double(objects);
     state.counters["tweens"] = double(e.tweens().count());
 }
 BENCHMARK(BM_WashingSceneFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

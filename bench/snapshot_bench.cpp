@@ -127,9 +127,6 @@ void BM_PngEncode(benchmark::State& state) {
                    (state.range(0) == 1 ? ", the game's encoder" : ", SDL_image"));
     SDL_FreeSurface(pixels);
 }
-BENCHMARK(BM_PngEncode)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1);
+BENCHMARK(BM_PngEncode)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(1);
 
 } // namespace

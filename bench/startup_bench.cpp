@@ -33,7 +33,8 @@ BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
 
 // The scene files read and parsed.
 void BM_ReadScenes(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(SceneLibrary::fromDirectory(gamePaths().scenes));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SceneLibrary::fromDirectory(gamePaths().scenes));
 }
 BENCHMARK(BM_ReadScenes)->Unit(benchmark::kMillisecond);
 
@@ -69,8 +70,10 @@ void BM_TeardownOneName(benchmark::State& state) {
         state.PauseTiming();
         auto e = std::make_unique<Engine>(app::gameRegistry());
         GameObject& parent = e->createObject("Bolts");
-        for (int i = 0; i < n / 2; ++i) e->createObject("Bolt");
-        for (int i = n / 2; i < n; ++i) parent.addChild("Bolt");
+        for (int i = 0; i < n / 2; ++i)
+            e->createObject("Bolt");
+        for (int i = n / 2; i < n; ++i)
+            parent.addChild("Bolt");
         state.ResumeTiming();
         e.reset();
     }
@@ -78,4 +81,4 @@ void BM_TeardownOneName(benchmark::State& state) {
 }
 BENCHMARK(BM_TeardownOneName)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -37,33 +37,54 @@ void Arm(GameObject& button) {
     button.addComponent<ScaleBtnEffect>();
     Hint(button);
 }
-void Arm(const std::string& button) { Arm(find(button)); }
+void Arm(const std::string& button) {
+    Arm(find(button));
+}
 
 void Disarm(GameObject& button) {
     button.component<TouchButton>().setEnabled(false);
     if (auto* pulse = button.findComponent<ScaleBtnEffect>()) button.removeComponent(*pulse);
     stopTweens(button);
 }
-void Disarm(const std::string& button) { Disarm(find(button)); }
+void Disarm(const std::string& button) {
+    Disarm(find(button));
+}
 
-void PlaySound(const std::string& object) { find(object).component<SoundSource>().play(); }
-void StopSound(const std::string& object) { find(object).component<SoundSource>().stop(); }
+void PlaySound(const std::string& object) {
+    find(object).component<SoundSource>().play();
+}
+void StopSound(const std::string& object) {
+    find(object).component<SoundSource>().stop();
+}
 void PlayUnlessPlaying(const std::string& object) {
     auto& s = find(object).component<SoundSource>();
     if (!s.isPlaying()) s.play();
 }
-bool IsPlaying(const std::string& object) { return find(object).component<SoundSource>().isPlaying(); }
+bool IsPlaying(const std::string& object) {
+    return find(object).component<SoundSource>().isPlaying();
+}
 
-void SetColor(GameObject& o, Color c) { o.component<SpriteRenderer>().color = c; }
-void SetAlpha(GameObject& o, float alpha) { o.component<SpriteRenderer>().color.a = alpha; }
-float Alpha(GameObject& o) { return o.component<SpriteRenderer>().color.a; }
+void SetColor(GameObject& o, Color c) {
+    o.component<SpriteRenderer>().color = c;
+}
+void SetAlpha(GameObject& o, float alpha) {
+    o.component<SpriteRenderer>().color.a = alpha;
+}
+float Alpha(GameObject& o) {
+    return o.component<SpriteRenderer>().color.a;
+}
 
-void HintColor(Color c) { SetColor(find("arrow"), c); }
-void HintAlpha(float alpha) { SetAlpha(find("arrow"), alpha); }
+void HintColor(Color c) {
+    SetColor(find("arrow"), c);
+}
+void HintAlpha(float alpha) {
+    SetAlpha(find("arrow"), alpha);
+}
 
 void SetGroupOpacity(const std::string& group, float v) {
     GameObject& g = find(group);
-    for (size_t i = 0; i < g.childCount(); ++i) SetColor(g.child(int(i)), {1, 1, 1, v});
+    for (size_t i = 0; i < g.childCount(); ++i)
+        SetColor(g.child(int(i)), {1, 1, 1, v});
 }
 
-}  // namespace core
+} // namespace core

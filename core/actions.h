@@ -27,7 +27,7 @@ bool IsPlaying(const std::string& object);
 
 // Sprite colours.
 void SetColor(eng::GameObject& o, eng::Color c);
-void SetAlpha(eng::GameObject& o, float alpha);  // keeps red, green and blue
+void SetAlpha(eng::GameObject& o, float alpha); // keeps red, green and blue
 float Alpha(eng::GameObject& o);
 // The hint sprite "arrow" that some tools show while held.
 void HintColor(eng::Color c);
@@ -35,4 +35,4 @@ void HintAlpha(float alpha);
 // Every child of `group` gets colour (1, 1, 1, v).
 void SetGroupOpacity(const std::string& group, float v);
 
-}  // namespace core
+} // namespace core

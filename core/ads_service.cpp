@@ -7,4 +7,4 @@ AdsService*& adsInstance() {
     return instance;
 }
 
-}  // namespace core
+} // namespace core

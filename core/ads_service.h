@@ -6,7 +6,7 @@
 namespace core {
 
 class AdsService {
-public:
+  public:
     virtual ~AdsService() = default;
     virtual void InitializeAds() = 0;
     virtual void showBanner() = 0;
@@ -14,6 +14,8 @@ public:
     virtual void ShowInterstitial() = 0;
     virtual void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail) = 0;
     virtual void RateUs() = 0;
+    // The grown-ups switched adverts or their consent: follow it from the next request.
+    virtual void AdSettingsChanged() {}
 };
 
 // The current service, or nullptr when no start scene has made one.
@@ -25,4 +27,4 @@ inline void withAds(const std::function<void(AdsService&)>& call) {
     if (AdsService* a = adsInstance()) call(*a);
 }
 
-}  // namespace core
+} // namespace core

@@ -11,4 +11,4 @@ GameManager& GameManager::Instance() {
     return *instance;
 }
 
-}  // namespace core
+} // namespace core

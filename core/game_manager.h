@@ -5,7 +5,7 @@
 namespace core {
 
 class GameManager {
-public:
+  public:
     static GameManager& Instance();
 
     int32_t carNmbr = 0;
@@ -19,4 +19,4 @@ public:
     int32_t BrushVal = 0;
 };
 
-}  // namespace core
+} // namespace core

@@ -4,20 +4,20 @@
 
 #include "core/touch_button.h"
 #include "engine/engine.h"
+#include "engine/texts.h"
 
 namespace core {
 
 using namespace eng;
 
 namespace {
-constexpr const char* kWords[] = {"zero", "one", "two",   "three", "four",
-                                  "five", "six", "seven", "eight", "nine"};
-constexpr float kDepth = 0.5f;  // in front of the camera: before every scene object and every ad
+constexpr float kDepth = 0.5f; // in front of the camera: before every scene object and every ad
 
 // The same salt for the same gate on every platform.
 uint64_t salt(const std::string& s) {
     uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    for (unsigned char c : s)
+        h = (h ^ c) * 1099511628211ull;
     return h;
 }
 
@@ -27,7 +27,8 @@ GameObject* part(const GameObject& from, const std::string& path) {
     size_t begin = 0;
     while (o && begin <= path.size()) {
         size_t end = path.find('/', begin);
-        std::string name = path.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        std::string name =
+            path.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
         const GameObject* next = nullptr;
         for (auto& c : o->children())
             if (c->name() == name) {
@@ -47,10 +48,10 @@ GameObject& need(const GameObject& from, const std::string& path) {
 }
 
 const char* const kKeys = "Panel/Box/Keys";
-}  // namespace
+} // namespace
 
 void GrownUpGate::created() {
-    Random copy = engine().random();  // a copy: the game's own stream does not move
+    Random copy = engine().random(); // a copy: the game's own stream does not move
     random_.reseed(copy.next() ^ salt(gameObject().path()));
     wire();
     panel_->setActive(false);
@@ -106,7 +107,8 @@ bool GrownUpGate::ask(std::function<void()> action, const std::string& what,
     action_ = std::move(action);
     dropped_ = std::move(dropped);
     std::string digits;
-    for (int d : wanted_) digits += (digits.empty() ? "" : " ") + std::to_string(d);
+    for (int d : wanted_)
+        digits += (digits.empty() ? "" : " ") + std::to_string(d);
     eng::log("Grown-up gate asks before " + what + ": " + digits);
     return true;
 }
@@ -115,8 +117,10 @@ bool GrownUpGate::ask(std::function<void()> action, const std::string& what,
 void GrownUpGate::draw() {
     const int n = int(keys_.size());
     std::vector<int> digits(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) digits[size_t(i)] = i + 1;
-    for (int i = n - 1; i > 0; --i) std::swap(digits[size_t(i)], digits[size_t(random_.range(0, i + 1))]);
+    for (int i = 0; i < n; ++i)
+        digits[size_t(i)] = i + 1;
+    for (int i = n - 1; i > 0; --i)
+        std::swap(digits[size_t(i)], digits[size_t(random_.range(0, i + 1))]);
     for (int i = 0; i < n; ++i) {
         TouchButton& key = keys_[size_t(i)].deref();
         key.ObjectNumber = digits[size_t(i)];
@@ -129,11 +133,16 @@ void GrownUpGate::draw() {
         wanted_.push_back(pool[size_t(pick)]);
         pool.erase(pool.begin() + pick);
     }
-    std::string text = "Tap ";
-    for (int k = 0; k < kAsked; ++k) text += std::string(k ? ", " : "") + kWords[wanted_[size_t(k)]];
-    question_->text = text;
+    question_->text = Question(wanted_);
     tapped_ = 0;
     showAnswer();
+}
+
+std::string GrownUpGate::Question(const std::vector<int>& numbers) {
+    std::vector<std::string> words;
+    for (int n : numbers)
+        words.push_back(texts().get("number." + std::to_string(n)));
+    return texts().format("gate.question", words);
 }
 
 void GrownUpGate::place() {
@@ -193,7 +202,8 @@ void GrownUpGate::validate() const {
         throw std::runtime_error("GrownUpGate's Close needs a TouchButton");
     const auto& keys = need(self, kKeys).children();
     if (keys.size() < size_t(kAsked) || keys.size() > 9)
-        throw std::runtime_error("GrownUpGate needs 3 to 9 keys, not " + std::to_string(keys.size()));
+        throw std::runtime_error("GrownUpGate needs 3 to 9 keys, not " +
+                                 std::to_string(keys.size()));
     for (auto& k : keys)
         if (!k->findComponent<TouchButton>() || k->childCount() == 0 ||
             !k->child(0).findComponent<TextLabel>())
@@ -201,4 +211,4 @@ void GrownUpGate::validate() const {
                                      " needs a TouchButton and a text label as its first child");
 }
 
-}  // namespace core
+} // namespace core

@@ -49,8 +49,8 @@ namespace core {
 class TouchButton;
 
 class GrownUpGate : public eng::Component {
-public:
-    static constexpr int kAsked = 3;  // numbers to tap
+  public:
+    static constexpr int kAsked = 3; // numbers to tap
 
     void created() override;
     void update() override;
@@ -62,16 +62,19 @@ public:
     // Opens the panel; `action` runs if the right numbers are tapped, `dropped` (if any) when
     // the gate fails, closes or goes away. `what` names the action in the log. False (and
     // nothing run) when the gate is already asking.
-    bool ask(std::function<void()> action, const std::string& what, std::function<void()> dropped = {});
+    bool ask(std::function<void()> action, const std::string& what,
+             std::function<void()> dropped = {});
     bool asking() const { return asking_; }
     // The numbers the open question wants, in order (tests and tools).
     const std::vector<int>& wanted() const { return wanted_; }
+    // "Tap seven, two, nine" in the chosen language.
+    static std::string Question(const std::vector<int>& numbers);
 
     // Messages of the panel's keys (with the digit shown) and of its close button.
     void GateDigit(int digit);
     void GateClose();
 
-private:
+  private:
     void wire();
     void draw();
     void place();
@@ -90,4 +93,4 @@ private:
     std::function<void()> dropped_;
 };
 
-}  // namespace core
+} // namespace core

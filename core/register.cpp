@@ -1,5 +1,6 @@
 #include "core/register.h"
 
+#include "core/break_time.h"
 #include "core/drag.h"
 #include "core/effects/register_effects.h"
 #include "core/grown_up_gate.h"
@@ -7,6 +8,7 @@
 #include "core/idle_hint.h"
 #include "core/rotate_axix.h"
 #include "core/scale_btn_effect.h"
+#include "core/text_key.h"
 #include "core/touch_button.h"
 
 namespace core {
@@ -58,7 +60,9 @@ void registerCoreComponents(eng::ComponentRegistry& r) {
         .field("area", &HintStep::area)
         .field("radius", &HintStep::radius)
         .field("point", &HintStep::point);
+    r.add<TextKey>("TextKey").field("key", &TextKey::key).field("width", &TextKey::width);
+    r.add<BreakTime>("BreakTime").message("BreakOver", &BreakTime::BreakOver);
     registerEffectComponents(r);
 }
 
-}  // namespace core
+} // namespace core

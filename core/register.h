@@ -4,4 +4,4 @@
 namespace core {
 // Every component type of the game core, with its fields and messages.
 void registerCoreComponents(eng::ComponentRegistry& r);
-}  // namespace core
+} // namespace core

@@ -25,4 +25,4 @@ void RotateAxix::onPointerDrag() {
     gameObject().setEulerAngles({0, 0, PointerAngle() - baseAngle});
 }
 
-}  // namespace core
+} // namespace core

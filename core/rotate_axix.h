@@ -5,13 +5,13 @@
 namespace core {
 
 class RotateAxix : public eng::Component {
-public:
-    float baseAngle = 0;  // degrees
+  public:
+    float baseAngle = 0; // degrees
     void onPointerDown() override;
     void onPointerDrag() override;
 
-private:
+  private:
     float PointerAngle() const;
 };
 
-}  // namespace core
+} // namespace core

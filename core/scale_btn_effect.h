@@ -6,8 +6,8 @@
 namespace core {
 
 class ScaleBtnEffect : public eng::Component {
-public:
+  public:
     void start() override;
 };
 
-}  // namespace core
+} // namespace core

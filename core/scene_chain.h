@@ -19,4 +19,4 @@ inline constexpr const char* kGarage = "Garage"; // from the menu
 inline constexpr const char* kTopLight = "10TopLight";
 inline constexpr const char* kFruitMis = "5FruitMis";
 
-}  // namespace core::scenes
+} // namespace core::scenes

@@ -19,11 +19,18 @@ void StageController::ShowLoadingOverlay() {
 void StageController::CarIn(const CarEntry& v) {
     GameObject& cars = find("Cars");
     cars.child(GameManager::Instance().carNmbr).setActive(true);
-    moveTo(cars, {.x = v.x, .speed = v.speed, .delay = v.delay, .ease = v.ease, .local = true,
-                  .onComplete = v.completion, .onCompleteTarget = gameObject()});
+    moveTo(cars, {.x = v.x,
+                  .speed = v.speed,
+                  .delay = v.delay,
+                  .ease = v.ease,
+                  .local = true,
+                  .onComplete = v.completion,
+                  .onCompleteTarget = gameObject()});
 }
 
-void StageController::ForceLandscape() { engine().platform().setOrientation(Orientation::LandscapeLeft); }
+void StageController::ForceLandscape() {
+    engine().platform().setOrientation(Orientation::LandscapeLeft);
+}
 
 void StageController::LoadingOverlayFrame(bool interstitial, const std::function<void()>& atEnd) {
     if (!isOk) return;
@@ -41,11 +48,12 @@ void StageController::LoadingOverlayFrame(bool interstitial, const std::function
     Obj->setActive(false);
 }
 
-void StageController::RevealNext(bool& next, const NextEntry& v, const std::function<void()>& beforeCheer) {
+void StageController::RevealNext(bool& next, const NextEntry& v,
+                                 const std::function<void()>& beforeCheer) {
     if (!next) return;
     next = false;
-    moveTo(find("NextBtn"), {.x = v.x, .y = v.y, .speed = v.speed, .delay = v.delay, .ease = v.ease,
-                             .local = true});
+    moveTo(find("NextBtn"),
+           {.x = v.x, .y = v.y, .speed = v.speed, .delay = v.delay, .ease = v.ease, .local = true});
     Celebration();
     if (beforeCheer) beforeCheer();
     CheerSound();
@@ -61,7 +69,8 @@ Sequence StageController::BoardIn(std::string firstButton, BoardEntry v) {
     co_await wait(0.001);
     Celebration();
     find("Indicators").child(0).setActive(false);
-    moveTo(find("Buttons"), {.y = v.y, .speed = v.speed, .delay = v.delay, .ease = v.ease, .local = true});
+    moveTo(find("Buttons"),
+           {.y = v.y, .speed = v.speed, .delay = v.delay, .ease = v.ease, .local = true});
     co_await wait(v.armAfter);
     Arm(firstButton);
 }
@@ -75,7 +84,9 @@ Sequence StageController::ToolIn(std::string button, std::string tool, std::func
     adding();
 }
 
-void StageController::LoadNext(const std::string& scene) { engine().loadScene(scene); }
+void StageController::LoadNext(const std::string& scene) {
+    engine().loadScene(scene);
+}
 
 GameObject& StageController::DragEntry(int i) const {
     if (i < 0 || size_t(i) >= Drag.size())
@@ -84,4 +95,4 @@ GameObject& StageController::DragEntry(int i) const {
     return Drag[size_t(i)].deref();
 }
 
-}  // namespace core
+} // namespace core

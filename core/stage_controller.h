@@ -53,14 +53,14 @@ struct ToolEntry {
 };
 
 class StageController : public eng::Component {
-public:
-    std::vector<eng::Handle<eng::GameObject>> Drag;  // tools in the order Adding issues them
-    int c = -1;                                      // entry of Drag issued last
-    bool isOk = false;                               // the overlay's bar is running
-    eng::Handle<eng::GameObject> Obj;                // the loading overlay
-    eng::Handle<eng::GameObject> bar;                // its progress bar sprite
+  public:
+    std::vector<eng::Handle<eng::GameObject>> Drag; // tools in the order Adding issues them
+    int c = -1;                                     // entry of Drag issued last
+    bool isOk = false;                              // the overlay's bar is running
+    eng::Handle<eng::GameObject> Obj;               // the loading overlay
+    eng::Handle<eng::GameObject> bar;               // its progress bar sprite
 
-protected:
+  protected:
     // (a)
     void ShowLoadingOverlay();
     void CarIn(const CarEntry& v = {});
@@ -71,7 +71,8 @@ protected:
     void LoadingOverlayFrame(bool interstitial, const std::function<void()>& atEnd = {});
     // (c)
     // `beforeCheer` runs between the celebration and the cheer (a stage's own steps there).
-    void RevealNext(bool& next, const NextEntry& v = {}, const std::function<void()>& beforeCheer = {});
+    void RevealNext(bool& next, const NextEntry& v = {},
+                    const std::function<void()>& beforeCheer = {});
     // (d)
     void CarArrived();
     eng::Sequence BoardIn(std::string firstButton, BoardEntry v = {});
@@ -80,8 +81,7 @@ protected:
                          ToolEntry v = {});
     // (e): celebration, the next entry of Drag on, a cheer from the second on, the handler
     // added, and the tool pulses until it is picked up.
-    template <class Handler>
-    void Adding() {
+    template <class Handler> void Adding() {
         Celebration();
         ++c;
         eng::GameObject& tool = DragEntry(c);
@@ -97,4 +97,4 @@ protected:
     eng::GameObject& DragEntry(int i) const;
 };
 
-}  // namespace core
+} // namespace core

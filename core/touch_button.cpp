@@ -40,8 +40,10 @@ void TouchButton::start() {
         pressedSprite_ = cat.indexOf(buttonPressedSprite);
     }
     TakeCollider(); // a button added by code
-    bool anySound = !buttonDownSound.empty() || !buttonUpSound.empty() || !buttonPressedSound.empty();
-    if (anySound && !self.findComponent<SoundSource>()) self.addComponent<SoundSource>().playOnStart = false;
+    bool anySound =
+        !buttonDownSound.empty() || !buttonUpSound.empty() || !buttonPressedSound.empty();
+    if (anySound && !self.findComponent<SoundSource>())
+        self.addComponent<SoundSource>().playOnStart = false;
 }
 
 void TouchButton::onEnable() {
@@ -78,7 +80,8 @@ Camera* TouchButton::camera() {
 bool TouchButton::hits(Vec2 screenPoint, bool requireUnblocked) {
     Camera* cam = camera();
     auto* box = gameObject().findComponent<BoxCollider>();
-    if (!cam || !box || !box->isLive() || !cam->inViewport(screenPoint, engine().screenSize())) return false;
+    if (!cam || !box || !box->isLive() || !cam->inViewport(screenPoint, engine().screenSize()))
+        return false;
     Vec3 origin = cam->screenToWorld(screenPoint, engine().screenSize());
     origin.z = cam->gameObject().position().z;
     auto d = box->rayDistance(origin);
@@ -123,12 +126,12 @@ Sequence TouchButton::press(int finger) {
         if (!at) break;
         bool hit = hits(*at, false);
         if (over && !hit && dragOut) break;
-        if (over && !hit) {  // the pointer has left; the button stays busy until the press ends
+        if (over && !hit) { // the pointer has left; the button stays busy until the press ends
             if (targetScale != 1) co_await scale(targetScale, 1);
             playSound(buttonUpSound);
             showSprite(upSprite_);
             over = fingerOn_ = false;
-        } else if (!over && hit) {  // it came back
+        } else if (!over && hit) { // it came back
             if (targetScale != 1) co_await scale(1, targetScale);
             playSound(buttonDownSound);
             showSprite(downSprite_);
@@ -169,8 +172,8 @@ Sequence TouchButton::scale(float from, float to) {
 }
 
 void TouchButton::send(const std::string& message) {
-    GameObject& target = targetObject.deref();  // no target: the press ends here
-    MessageArg arg = argument        ? MessageArg::of(argument.deref())
+    GameObject& target = targetObject.deref(); // no target: the press ends here
+    MessageArg arg = argument            ? MessageArg::of(argument.deref())
                      : ObjectNumber != 0 ? MessageArg::of(ObjectNumber)
                                          : MessageArg::none();
     engine().sendMessage(target, message, arg, gameObject().path());
@@ -228,7 +231,8 @@ void TouchButton::validate() const {
                 takesObject |= e->takes == Takes::Object;
             }
         if (!known)
-            throw std::runtime_error("message " + *m + " reaches no component of " + targetObject->path());
+            throw std::runtime_error("message " + *m + " reaches no component of " +
+                                     targetObject->path());
         // The object argument must match what the receiver takes, both ways.
         std::string what = "message " + *m + " of " + targetObject->path();
         if (argument && !takesObject) throw std::runtime_error(what + " takes no object argument");
@@ -242,4 +246,4 @@ void TouchButton::validate() const {
             throw std::runtime_error("unknown sprite \"" + *img + "\"");
 }
 
-}  // namespace core
+} // namespace core

@@ -14,7 +14,7 @@ namespace core {
 class GrownUpGate;
 
 class TouchButton : public eng::Component {
-public:
+  public:
     eng::Handle<eng::Camera> viewCamera;
     int ObjectNumber = 0;
     std::string buttonDownSprite, buttonUpSprite, buttonPressedSprite;
@@ -35,7 +35,7 @@ public:
     float targetScale = 1.1f;
     float scaleTime = 0.05f;
     float pressedWaitTime = 0.3f;
-    eng::Handle<GrownUpGate> gate;  // none: the messages go at once
+    eng::Handle<GrownUpGate> gate; // none: the messages go at once
 
     void loaded() override;
     void start() override;
@@ -47,9 +47,11 @@ public:
     // The finger of the press under way is down and on the button (not slid off, not lifted).
     bool fingerOn() const { return fingerOn_; }
     // Whether the press this button would send reaches `message` (with `number`, if given).
-    bool sends(const std::string& message) const { return TouchDown == message || TouchUp == message; }
+    bool sends(const std::string& message) const {
+        return TouchDown == message || TouchUp == message;
+    }
 
-private:
+  private:
     void TakeCollider();
     eng::Sequence press(int finger);
     eng::Sequence scale(float from, float to);
@@ -65,8 +67,8 @@ private:
     int downSprite_ = -1, upSprite_ = -1, pressedSprite_ = -1;
     eng::Vec3 restScale_{1, 1, 1};
     bool buttonDown = false;
-    bool ownCamera_ = false;  // viewCamera was picked here, not set by the scene
+    bool ownCamera_ = false; // viewCamera was picked here, not set by the scene
     bool fingerOn_ = false;
 };
 
-}  // namespace core
+} // namespace core

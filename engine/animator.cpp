@@ -40,7 +40,8 @@ void SpriteAnimator::update() {
     playing_ = false;
     show(n - 1);
     if (completed) completed();
-    if (!onComplete.empty()) engine().sendMessage(gameObject(), onComplete, MessageArg::none(), "animator");
+    if (!onComplete.empty())
+        engine().sendMessage(gameObject(), onComplete, MessageArg::none(), "animator");
 }
 
 void SpriteAnimator::validate() const {
@@ -50,4 +51,4 @@ void SpriteAnimator::validate() const {
             throw std::runtime_error("unknown image \"" + f + "\"");
 }
 
-}  // namespace eng
+} // namespace eng

@@ -9,13 +9,13 @@
 namespace eng {
 
 class SpriteAnimator : public Component {
-public:
-    std::vector<std::string> frames;  // image names
+  public:
+    std::vector<std::string> frames; // image names
     float fps = 12;
     bool loop = false;
     bool playOnStart = false;
-    std::string onComplete;             // message sent to this object when a run ends
-    std::function<void()> completed;    // the same, for code
+    std::string onComplete;          // message sent to this object when a run ends
+    std::function<void()> completed; // the same, for code
 
     void start() override;
     void update() override;
@@ -25,11 +25,11 @@ public:
     int frame() const { return frame_; }
     void validate() const override;
 
-private:
+  private:
     void show(int index);
     double elapsed_ = 0;
     int frame_ = 0;
     bool playing_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

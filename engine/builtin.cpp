@@ -44,7 +44,8 @@ void registerEngineComponents(ComponentRegistry& r) {
         .field("clip", &SoundSource::clip)
         .field("volume", &SoundSource::volume)
         .field("loop", &SoundSource::loop)
-        .field("playOnStart", &SoundSource::playOnStart);
+        .field("playOnStart", &SoundSource::playOnStart)
+        .field("music", &SoundSource::music);
     r.add<ParticleEffect>("ParticleEffect")
         .field("count", &ParticleEffect::count)
         .field("duration", &ParticleEffect::duration)
@@ -77,4 +78,4 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<MeshCollider>("MeshCollider").field("sharedMesh", &MeshCollider::sharedMesh);
 }
 
-}  // namespace eng
+} // namespace eng

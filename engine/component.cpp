@@ -4,18 +4,26 @@
 
 namespace eng {
 
-Component::Component() : anchor_(std::make_shared<detail::Anchor>()) { anchor_->component = this; }
+Component::Component() : anchor_(std::make_shared<detail::Anchor>()) {
+    anchor_->component = this;
+}
 
-Component::~Component() { anchor_->component = nullptr; }
+Component::~Component() {
+    anchor_->component = nullptr;
+}
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+    return object_->engine();
+}
 
-const std::string& Component::typeName() const { return type_->name; }
+const std::string& Component::typeName() const {
+    return type_->name;
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (object_) refreshLive();  // not yet attached: a scene file setting it up
+    if (object_) refreshLive(); // not yet attached: a scene file setting it up
 }
 
 void Component::refreshLive() {
@@ -26,7 +34,7 @@ void Component::refreshLive() {
         if (!created_) {
             created_ = true;
             e.guarded(this, "created", [this] { created(); });
-            if (!wanted() || live_) return;  // created() may have switched things
+            if (!wanted() || live_) return; // created() may have switched things
         }
         live_ = true;
         e.noteLive(*this);
@@ -41,7 +49,9 @@ void Component::startSequence(Sequence s, std::string name) {
     engine().scheduler().start(*this, std::move(s), std::move(name));
 }
 
-void Component::stopSequences() { engine().scheduler().stopOwnedBy(*this); }
+void Component::stopSequences() {
+    engine().scheduler().stopOwnedBy(*this);
+}
 
 void Component::invoke(const std::string& method, double delay) {
     engine().scheduler().addInvoke(*this, method, delay, -1);
@@ -55,4 +65,4 @@ void Component::cancelInvoke(const std::string& method) {
     engine().scheduler().cancelInvoke(*this, method);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -15,7 +15,7 @@ class Engine;
 struct ComponentType;
 
 class Component {
-public:
+  public:
     Component();
     virtual ~Component();
     Component(const Component&) = delete;
@@ -33,12 +33,12 @@ public:
     bool removed() const { return removed_; }
 
     // Lifecycle, called by the engine.
-    virtual void created() {}  // once, when the object is first active with this component
-    virtual void start() {}    // once, in the frame after it became live
+    virtual void created() {} // once, when the object is first active with this component
+    virtual void start() {}   // once, in the frame after it became live
     // Once, when the scene file that holds it has been built, enabled or not, before anything
     // comes alive (a button that starts switched off still takes its collider here).
     virtual void loaded() {}
-    virtual void update() {}   // every frame while live
+    virtual void update() {} // every frame while live
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
@@ -72,7 +72,7 @@ public:
     const std::shared_ptr<detail::Anchor>& anchor() const { return anchor_; }
     long serial() const { return serial_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     void refreshLive();
@@ -87,8 +87,7 @@ private:
     bool removed_ = false;
 };
 
-template <class T>
-Handle<T>::Handle(T* p) {
+template <class T> Handle<T>::Handle(T* p) {
     if (!p) return;
     if constexpr (std::is_same_v<T, GameObject>) {
         anchor_ = p->anchor();
@@ -97,4 +96,4 @@ Handle<T>::Handle(T* p) {
     }
 }
 
-}  // namespace eng
+} // namespace eng

@@ -14,24 +14,25 @@ Engine& current() {
     if (!g_current) throw std::logic_error("no engine is running");
     return *g_current;
 }
-bool hasCurrent() { return g_current != nullptr; }
+bool hasCurrent() {
+    return g_current != nullptr;
+}
 
 std::string MessageArg::describe() const {
     switch (kind) {
-        case Kind::None: return "-";
-        case Kind::Int: return std::to_string(number);
-        case Kind::Object: return object ? object->path() : "-";
+    case Kind::None:
+        return "-";
+    case Kind::Int:
+        return std::to_string(number);
+    case Kind::Object:
+        return object ? object->path() : "-";
     }
     return "-";
 }
 
 Engine::Engine(const ComponentRegistry& registry, EngineConfig config)
-    : registry_(registry),
-      config_(config),
-      random_(config.seed),
-      scheduler_(*this),
-      platform_(std::make_unique<Platform>()),
-      sound_(std::make_unique<RecordingSoundDevice>()),
+    : registry_(registry), config_(config), random_(config.seed), scheduler_(*this),
+      platform_(std::make_unique<Platform>()), sound_(std::make_unique<RecordingSoundDevice>()),
       screen_(config.screen) {
     physics_.step = config.physicsStep;
     platform_->setLog(&log_);
@@ -40,7 +41,7 @@ Engine::Engine(const ComponentRegistry& registry, EngineConfig config)
 
 Engine::~Engine() {
     Engine* previous = g_current;
-    g_current = this;  // components' destructors may still ask for the engine
+    g_current = this; // components' destructors may still ask for the engine
     scheduler_.clear();
     while (!roots_.empty()) {
         auto o = std::move(roots_.back());
@@ -75,7 +76,7 @@ void Engine::runFrame(double dt, double realDt) {
     tweens_.advance(dt_, frame_);
     sound_->advance(realDt);
     endOfFrame();
-    if (store_) store_->flush();  // this frame's writes, as one file write
+    if (store_) store_->flush(); // this frame's writes, as one file write
     input_.endFrame();
     if (afterFrame) afterFrame();
 }
@@ -122,10 +123,12 @@ void Engine::pointerEvents() {
             }
         }
     } else if (input_.pointerHeld()) {
-        if (GameObject* o = pressed_.get()) deliverPointer(*o, &Component::onPointerDrag, "onPointerDrag");
+        if (GameObject* o = pressed_.get())
+            deliverPointer(*o, &Component::onPointerDrag, "onPointerDrag");
     }
     if (input_.pointerWentUp()) {
-        if (GameObject* o = pressed_.get()) deliverPointer(*o, &Component::onPointerUp, "onPointerUp");
+        if (GameObject* o = pressed_.get())
+            deliverPointer(*o, &Component::onPointerUp, "onPointerUp");
         pressed_.reset();
     }
 }
@@ -134,7 +137,8 @@ void Engine::keyEvents() {
     if (!input_.backPressed()) return;
     std::vector<Component*> all;
     forEachObject([&](GameObject& o) {
-        for (Component* c : o.componentSnapshot()) all.push_back(c);
+        for (Component* c : o.componentSnapshot())
+            all.push_back(c);
     });
     for (Component* c : all) {
         bool taken = false;
@@ -238,8 +242,8 @@ void Engine::endOfFrame() {
         try {
             startScene(name);
         } catch (const std::exception& e) {
-            log_.error("scene \"" + name + "\" could not be loaded: " + e.what() + "; staying in \"" +
-                       sceneName_ + "\"");
+            log_.error("scene \"" + name + "\" could not be loaded: " + e.what() +
+                       "; staying in \"" + sceneName_ + "\"");
         }
         // Removals asked for while the new scene came alive (a duplicate of a kept object)
         // still belong to this frame: such objects never start.
@@ -276,7 +280,7 @@ void Engine::unindexName(GameObject& o) {
     auto it = names_.find(o.name());
     if (it == names_.end()) return;
     NameList& list = it->second;
-    if (slot >= list.objects.size() || list.objects[slot] != &o) {  // never, but stay exact
+    if (slot >= list.objects.size() || list.objects[slot] != &o) { // never, but stay exact
         auto at = std::find(list.objects.begin(), list.objects.end(), &o);
         if (at == list.objects.end()) return;
         slot = size_t(at - list.objects.begin());
@@ -292,21 +296,24 @@ void Engine::unindexName(GameObject& o) {
     } else if (list.holes * 2 > list.objects.size()) {
         std::erase(list.objects, nullptr);
         list.holes = 0;
-        for (size_t i = 0; i < list.objects.size(); ++i) list.objects[i]->nameSlot_ = i;
+        for (size_t i = 0; i < list.objects.size(); ++i)
+            list.objects[i]->nameSlot_ = i;
     }
 }
 
 bool Engine::isBefore(const GameObject& a, const GameObject& b) const {
     auto chain = [](const GameObject& x) {
         std::vector<const GameObject*> c;
-        for (const GameObject* p = &x; p; p = p->parent()) c.push_back(p);
+        for (const GameObject* p = &x; p; p = p->parent())
+            c.push_back(p);
         std::reverse(c.begin(), c.end());
         return c;
     };
     auto ca = chain(a), cb = chain(b);
     size_t i = 0;
-    while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
-    if (i == ca.size()) return true;  // a is an ancestor of b
+    while (i < ca.size() && i < cb.size() && ca[i] == cb[i])
+        ++i;
+    if (i == ca.size()) return true; // a is an ancestor of b
     if (i == cb.size()) return false;
     const auto& siblings = i == 0 ? roots_ : ca[i - 1]->children();
     for (auto& s : siblings) {
@@ -335,7 +342,9 @@ void Engine::noteObjectInactive(GameObject& o) {
     if (pressed_.get() == &o) pressed_.reset();
 }
 
-void Engine::removeCamera(Camera* c) { std::erase(cameras_, c); }
+void Engine::removeCamera(Camera* c) {
+    std::erase(cameras_, c);
+}
 
 Camera* Engine::mainCamera() const {
     Camera* first = nullptr;
@@ -381,7 +390,8 @@ void Engine::sendMessage(GameObject& target, const std::string& name, MessageArg
     }
 }
 
-void Engine::reportFailure(const Component* c, const std::string& operation, const std::string& what) {
+void Engine::reportFailure(const Component* c, const std::string& operation,
+                           const std::string& what) {
     if (c)
         log_.error(c->gameObject().path() + " " + c->typeName() + "." + operation + ": " + what);
     else
@@ -393,7 +403,8 @@ void Engine::reportFailure(const Component* c, const std::string& operation, con
 void Engine::loadScene(const std::string& name) {
     if (onLoadRequested) onLoadRequested(name);
     if (!scenes_ || !scenes_->has(name)) {
-        log_.error("scene \"" + name + "\" is not in the build list; staying in \"" + sceneName_ + "\"");
+        log_.error("scene \"" + name + "\" is not in the build list; staying in \"" + sceneName_ +
+                   "\"");
         return;
     }
     pendingLoad_ = name;
@@ -464,10 +475,12 @@ void Engine::startScene(const std::string& name) {
     activationSuspended_ = false;
     // The old scene goes; the new one comes alive in scene order.
     std::vector<std::unique_ptr<GameObject>> fresh;
-    for (size_t i = before; i < roots_.size(); ++i) fresh.push_back(std::move(roots_[i]));
+    for (size_t i = before; i < roots_.size(); ++i)
+        fresh.push_back(std::move(roots_[i]));
     roots_.resize(before);
     clearScene();
-    for (auto& o : fresh) roots_.push_back(std::move(o));
+    for (auto& o : fresh)
+        roots_.push_back(std::move(o));
     sceneName_ = name;
     structureDirty_ = true;
     // Every component of the new scene hears once that it is built, enabled or not.
@@ -476,8 +489,9 @@ void Engine::startScene(const std::string& name) {
             for (Component* c : g.componentSnapshot())
                 guarded(c, "loaded", [c] { c->loaded(); });
         });
-    for (GameObject* o : built) o->refreshActive(true);
+    for (GameObject* o : built)
+        o->refreshActive(true);
     if (onSceneStarted) onSceneStarted(name);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -33,7 +33,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     Engine(const ComponentRegistry& registry, EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -44,8 +44,8 @@ public:
     // end of frame (removals, then a requested scene load).
     void runFrame(double dt, double realDt);
     long frame() const { return frame_; }
-    double time() const { return time_; }          // game time since launch
-    double realTime() const { return realTime_; }  // unscaled
+    double time() const { return time_; }         // game time since launch
+    double realTime() const { return realTime_; } // unscaled
     double deltaTime() const { return inPhysics_ ? physics_.step : dt_; }
     double realDeltaTime() const { return realDt_; }
     // While the clock is stopped (a full-screen advert covers the game) game time stands still:
@@ -54,17 +54,17 @@ public:
     void stopClock(const std::string& why);
     void startClock();
     bool clockStopped() const { return clockStopped_; }
-    std::function<void()> beforeFrame;  // scripts inject input here
-    std::function<void()> afterFrame;   // drawing
+    std::function<void()> beforeFrame; // scripts inject input here
+    std::function<void()> afterFrame;  // drawing
 
     // --- objects ---------------------------------------------------------------------------
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
-    GameObject* find(const std::string& name) const;  // first active object of that name
-    GameObject& get(const std::string& name) const;   // the same, or LookupError
+    GameObject* find(const std::string& name) const; // first active object of that name
+    GameObject& get(const std::string& name) const;  // the same, or LookupError
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
-    template <class F>
-    void forEachObject(F&& f) const {
-        for (auto& r : roots_) walk(*r, f);
+    template <class F> void forEachObject(F&& f) const {
+        for (auto& r : roots_)
+            walk(*r, f);
     }
     Camera* mainCamera() const;
 
@@ -73,8 +73,7 @@ public:
     void sendMessage(GameObject& target, const std::string& name, MessageArg arg,
                      const std::string& sender);
     // Runs one operation; a LookupError (or any error) is logged as one line and swallowed.
-    template <class F>
-    bool guarded(const Component* c, const char* operation, F&& f) {
+    template <class F> bool guarded(const Component* c, const char* operation, F&& f) {
         try {
             f();
             return true;
@@ -88,7 +87,7 @@ public:
     // --- scenes --------------------------------------------------------------------------
     void setScenes(std::shared_ptr<SceneLibrary> scenes) { scenes_ = std::move(scenes); }
     SceneLibrary* scenes() const { return scenes_.get(); }
-    void loadScene(const std::string& name);  // at the end of the frame
+    void loadScene(const std::string& name); // at the end of the frame
     void loadScene(int buildIndex);
     // Replaces the scene now (start-up and tests). Throws on a scene that cannot be built.
     void startScene(const std::string& name);
@@ -147,11 +146,11 @@ public:
     bool activationSuspended() const { return activationSuspended_; }
     std::vector<std::unique_ptr<GameObject>>& rootList() { return roots_; }
 
-private:
-    template <class F>
-    static void walk(GameObject& o, F&& f) {
+  private:
+    template <class F> static void walk(GameObject& o, F&& f) {
         f(o);
-        for (size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i], f);
+        for (size_t i = 0; i < o.children().size(); ++i)
+            walk(*o.children()[i], f);
     }
     void physicsSteps(double dt);
     void pointerEvents();
@@ -211,10 +210,20 @@ Engine& current();
 bool hasCurrent();
 
 // Shortcuts for game code.
-inline GameObject& find(const std::string& name) { return current().get(name); }
-inline void log(const std::string& line) { current().log().info(line); }
-inline double deltaTime() { return current().deltaTime(); }
-inline int randomRange(int a, int b) { return current().random().range(a, b); }
-inline float randomValue() { return current().random().value(); }
+inline GameObject& find(const std::string& name) {
+    return current().get(name);
+}
+inline void log(const std::string& line) {
+    current().log().info(line);
+}
+inline double deltaTime() {
+    return current().deltaTime();
+}
+inline int randomRange(int a, int b) {
+    return current().random().range(a, b);
+}
+inline float randomValue() {
+    return current().random().value();
+}
 
-}  // namespace eng
+} // namespace eng

@@ -42,11 +42,13 @@ void GameObject::refreshActive(bool parentActive) {
         if (!now) engine_->noteObjectInactive(*this);
         refreshComponents();
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->refreshActive(activeInHierarchy_);
 }
 
 void GameObject::refreshComponents() {
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->refreshLive();
+    for (size_t i = 0; i < components_.size(); ++i)
+        components_[i]->refreshLive();
 }
 
 Affine GameObject::worldMatrix() const {
@@ -102,7 +104,9 @@ GameObject& GameObject::child(int index) const {
     return *children_[size_t(index)];
 }
 
-GameObject& GameObject::addChild(std::string name) { return engine_->createObject(std::move(name), this); }
+GameObject& GameObject::addChild(std::string name) {
+    return engine_->createObject(std::move(name), this);
+}
 
 void GameObject::attach(std::unique_ptr<Component> c, std::type_index type) {
     const ComponentType* t = engine_->registry().byType(type);
@@ -130,7 +134,7 @@ void GameObject::destroy() {
 }
 
 void GameObject::keepAcrossLoads() {
-    if (parent_) setParent(nullptr);  // only a root object can outlive its scene
+    if (parent_) setParent(nullptr); // only a root object can outlive its scene
     kept_ = true;
 }
 
@@ -139,4 +143,4 @@ std::string GameObject::typeLabel(const std::type_info& t) const {
     return t.name();
 }
 
-}  // namespace eng
+} // namespace eng

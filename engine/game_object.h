@@ -13,7 +13,7 @@ namespace eng {
 class Engine;
 
 class GameObject {
-public:
+  public:
     GameObject(Engine& engine, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -23,7 +23,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name);
     std::string tag;
-    std::string path() const;  // "Parent/Child", for messages
+    std::string path() const; // "Parent/Child", for messages
 
     bool activeSelf() const { return active_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -49,24 +49,21 @@ public:
     // Moves this object under another one (nullptr: to the root), keeping its world position.
     void setParent(GameObject* parent);
     size_t childCount() const { return children_.size(); }
-    GameObject& child(int index) const;  // throws LookupError beyond the list
+    GameObject& child(int index) const; // throws LookupError beyond the list
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     GameObject& addChild(std::string name);
 
-    template <class T>
-    T* findComponent() const {
+    template <class T> T* findComponent() const {
         for (auto& c : components_)
             if (!c->removed())
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    template <class T>
-    T& component() const {  // throws LookupError when missing
+    template <class T> T& component() const { // throws LookupError when missing
         if (T* t = findComponent<T>()) return *t;
         throw LookupError(path() + " has no " + typeLabel(typeid(T)));
     }
-    template <class T>
-    T& addComponent() {
+    template <class T> T& addComponent() {
         auto c = std::make_unique<T>();
         T& ref = *c;
         attach(std::move(c), std::type_index(typeid(T)));
@@ -77,17 +74,18 @@ public:
         attach(std::move(c), type);
         return ref;
     }
-    void removeComponent(Component& c);  // at the end of the frame
+    void removeComponent(Component& c); // at the end of the frame
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     // The components as they are now, for calling each while callbacks add or remove some.
     std::vector<Component*> componentSnapshot() const {
         std::vector<Component*> out;
         out.reserve(components_.size());
-        for (auto& c : components_) out.push_back(c.get());
+        for (auto& c : components_)
+            out.push_back(c.get());
         return out;
     }
 
-    void destroy();  // at the end of the frame, with its children
+    void destroy(); // at the end of the frame, with its children
     bool destroyed() const { return destroyed_; }
     void keepAcrossLoads();
     bool keptAcrossLoads() const { return kept_; }
@@ -96,7 +94,7 @@ public:
     Handle<GameObject> handle() { return Handle<GameObject>(this); }
     long serial() const { return serial_; }
 
-private:
+  private:
     friend class Engine;
     void attach(std::unique_ptr<Component> c, std::type_index type);
     void refreshActive(bool parentActive);
@@ -111,7 +109,7 @@ private:
     std::shared_ptr<detail::Anchor> anchor_;
     Vec3 localPosition_, localEuler_, localScale_{1, 1, 1};
     long serial_ = 0;
-    std::size_t nameSlot_ = kNoSlot;  // in the engine's list of objects of this name
+    std::size_t nameSlot_ = kNoSlot; // in the engine's list of objects of this name
     static constexpr std::size_t kNoSlot = std::size_t(-1);
     bool active_ = true;
     bool activeInHierarchy_ = false;
@@ -119,4 +117,4 @@ private:
     bool kept_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -22,13 +22,12 @@ struct Anchor {
     GameObject* object = nullptr;
     Component* component = nullptr;
 };
-}  // namespace detail
+} // namespace detail
 
-template <class T>
-class Handle {
-public:
+template <class T> class Handle {
+  public:
     Handle() = default;
-    Handle(T* p);  // NOLINT: implicit on purpose, handles are taken from live things
+    Handle(T* p); // NOLINT: implicit on purpose, handles are taken from live things
     Handle(T& p) : Handle(&p) {}
 
     T* get() const {
@@ -40,7 +39,7 @@ public:
         }
     }
     bool alive() const { return get() != nullptr; }
-    bool empty() const { return !anchor_; }  // never set, as opposed to set and now gone
+    bool empty() const { return !anchor_; } // never set, as opposed to set and now gone
     explicit operator bool() const { return alive(); }
     T& operator*() const { return deref(); }
     T* operator->() const { return &deref(); }
@@ -52,11 +51,9 @@ public:
     void reset() { anchor_.reset(); }
     friend bool operator==(const Handle& a, const Handle& b) { return a.get() == b.get(); }
 
-private:
-    static const char* kind() {
-        return std::is_same_v<T, GameObject> ? "object" : "component";
-    }
+  private:
+    static const char* kind() { return std::is_same_v<T, GameObject> ? "object" : "component"; }
     std::shared_ptr<detail::Anchor> anchor_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -14,9 +14,10 @@ void Input::setPointer(bool held, Vec2 position) {
     // Without real touches, the primary pointer is finger 0.
     touches_.clear();
     if (held_ || wasHeld_) {
-        TouchPhase phase = !wasHeld_ ? TouchPhase::Began
-                           : !held_  ? TouchPhase::Ended
-                           : (position_ == lastPosition_ ? TouchPhase::Stationary : TouchPhase::Moved);
+        TouchPhase phase =
+            !wasHeld_ ? TouchPhase::Began
+            : !held_  ? TouchPhase::Ended
+                      : (position_ == lastPosition_ ? TouchPhase::Stationary : TouchPhase::Moved);
         touches_.push_back({0, position_, phase});
     }
 }
@@ -29,4 +30,4 @@ void Input::endFrame() {
     if (!held_) touches_.clear();
 }
 
-}  // namespace eng
+} // namespace eng

@@ -18,7 +18,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     // Read by the game.
     bool pointerWentDown() const { return held_ && !wasHeld_; }
     bool pointerHeld() const { return held_; }
@@ -32,18 +32,20 @@ public:
     // Fed before a frame: the primary pointer (mouse, or the one touch while multi-touch is
     // off) and, while multi-touch is on, the touches themselves.
     void setPointer(bool held, Vec2 position);
-    void setTouches(std::vector<Touch> touches) { touches_ = std::move(touches), explicitTouches_ = true; }
+    void setTouches(std::vector<Touch> touches) {
+        touches_ = std::move(touches), explicitTouches_ = true;
+    }
     void pressBack() { back_ = true; }
-    void useBack() { back_ = false; }  // taken by a component's onBackKey
+    void useBack() { back_ = false; } // taken by a component's onBackKey
     void setAxis(const std::string& name, float value) { axes_[name] = value; }
     // Called by the engine after the frame: edges become levels.
     void endFrame();
 
-private:
+  private:
     bool held_ = false, wasHeld_ = false, back_ = false, explicitTouches_ = false;
     Vec2 position_, lastPosition_;
     std::vector<Touch> touches_;
     std::map<std::string, float> axes_;
 };
 
-}  // namespace eng
+} // namespace eng

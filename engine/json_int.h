@@ -19,4 +19,4 @@ inline std::optional<int> int32Of(const nlohmann::json& j) {
     return j.get<int>();
 }
 
-}  // namespace eng
+} // namespace eng

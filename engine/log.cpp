@@ -15,7 +15,8 @@ void Log::removeListener(int id) {
 
 void Log::emit(Level level, const std::string& line) {
     if (level == Level::Error) ++errors_;
-    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(level, line);
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i].second(level, line);
 }
 
-}  // namespace eng
+} // namespace eng

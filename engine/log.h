@@ -7,7 +7,7 @@
 namespace eng {
 
 class Log {
-public:
+  public:
     enum class Level { Info, Error };
     using Listener = std::function<void(Level, const std::string&)>;
 
@@ -17,11 +17,11 @@ public:
     void removeListener(int id);
     long errorCount() const { return errors_; }
 
-private:
+  private:
     void emit(Level level, const std::string& line);
     std::vector<std::pair<int, Listener>> listeners_;
     int nextId_ = 1;
     long errors_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

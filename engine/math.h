@@ -45,7 +45,7 @@ struct Affine {
 
     static Affine trs(Vec3 pos, Vec3 eulerDeg, Vec3 scale);
     Vec3 apply(Vec3 p) const;
-    Vec3 applyVector(Vec3 v) const;  // no translation
+    Vec3 applyVector(Vec3 v) const; // no translation
     Affine inverse() const;
     friend Affine operator*(const Affine& a, const Affine& b);
 };
@@ -76,7 +76,9 @@ inline Vec3 Affine::applyVector(Vec3 v) const {
             m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
 }
 
-inline Vec3 Affine::apply(Vec3 p) const { return applyVector(p) + t; }
+inline Vec3 Affine::apply(Vec3 p) const {
+    return applyVector(p) + t;
+}
 
 inline Affine operator*(const Affine& a, const Affine& b) {
     Affine r;
@@ -93,7 +95,7 @@ inline Affine Affine::inverse() const {
                 a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
                 a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
     Affine r;
-    if (std::fabs(det) < 1e-20f) {  // a zero scale: nothing sensible to invert
+    if (std::fabs(det) < 1e-20f) { // a zero scale: nothing sensible to invert
         r.t = t * -1.0f;
         return r;
     }
@@ -111,4 +113,4 @@ inline Affine Affine::inverse() const {
     return r;
 }
 
-}  // namespace eng
+} // namespace eng

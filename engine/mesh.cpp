@@ -15,7 +15,8 @@ void readField(const nlohmann::json& j, std::shared_ptr<MeshData>& out, FieldCon
             readField(s, tri, ctx);
             if (tri.size() % 3) throw FieldError("a submesh needs whole triangles");
             for (int i : tri)
-                if (i < 0 || size_t(i) >= m->vertices.size()) throw FieldError("triangle index out of range");
+                if (i < 0 || size_t(i) >= m->vertices.size())
+                    throw FieldError("triangle index out of range");
             m->submeshes.push_back(std::move(tri));
         }
     }
@@ -24,4 +25,4 @@ void readField(const nlohmann::json& j, std::shared_ptr<MeshData>& out, FieldCon
     out = std::move(m);
 }
 
-}  // namespace eng
+} // namespace eng

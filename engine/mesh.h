@@ -11,7 +11,7 @@ namespace eng {
 
 struct MeshData {
     std::vector<Vec3> vertices, normals;
-    std::vector<std::vector<int>> submeshes;  // triangle index lists
+    std::vector<std::vector<int>> submeshes; // triangle index lists
 };
 
 struct FieldContext;
@@ -19,13 +19,13 @@ struct FieldContext;
 void readField(const nlohmann::json& j, std::shared_ptr<MeshData>& out, FieldContext&);
 
 class MeshFilter : public Component {
-public:
+  public:
     std::shared_ptr<MeshData> mesh;
 };
 
 class MeshCollider : public Component {
-public:
+  public:
     std::shared_ptr<MeshData> sharedMesh;
 };
 
-}  // namespace eng
+} // namespace eng

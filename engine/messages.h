@@ -18,4 +18,4 @@ struct MessageArg {
     std::string describe() const;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -34,11 +34,13 @@ void ParticleEffect::validate() const {
         throw std::runtime_error("duration and lifetime must be 0 to 3600 seconds");
 }
 
-double ParticleEffect::playTime() const { return startedAt_ < 0 ? -1 : engine().time() - startedAt_; }
+double ParticleEffect::playTime() const {
+    return startedAt_ < 0 ? -1 : engine().time() - startedAt_;
+}
 
 bool ParticleEffect::isPlaying() const {
     if (stopped_ || startedAt_ < 0) return false;
     return loop || playTime() < duration + lifetime;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -10,13 +10,13 @@
 namespace eng {
 
 class ParticleEffect : public Renderer2D {
-public:
+  public:
     int count = 24;
-    double duration = 0.3;  // emission time
-    double lifetime = 1.2;  // of one particle
-    float speed = 3;        // initial speed, world units per second
-    float spread = 360;     // degrees around `direction`
-    float direction = 90;   // degrees, 90 = up
+    double duration = 0.3; // emission time
+    double lifetime = 1.2; // of one particle
+    float speed = 3;       // initial speed, world units per second
+    float spread = 360;    // degrees around `direction`
+    float direction = 90;  // degrees, 90 = up
     float gravity = -4;
     float size = 0.3f;
     std::vector<Color> colors{{1, 0.85f, 0.2f, 1}, {1, 0.4f, 0.5f, 1}, {0.4f, 0.8f, 1, 1}};
@@ -29,13 +29,13 @@ public:
     void play(bool withChildren = true);
     void stop(bool withChildren = true);
     bool isPlaying() const;
-    double playTime() const;  // seconds since play, < 0 when never played
+    double playTime() const; // seconds since play, < 0 when never played
     unsigned seed() const { return seed_; }
 
-private:
+  private:
     double startedAt_ = -1;
     bool stopped_ = true;
     unsigned seed_ = 1;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -8,8 +8,12 @@
 
 namespace eng {
 
-void BoxCollider::created() { engine().physics().add(this); }
-void BoxCollider::onDestroy() { engine().physics().remove(this); }
+void BoxCollider::created() {
+    engine().physics().add(this);
+}
+void BoxCollider::onDestroy() {
+    engine().physics().remove(this);
+}
 
 std::array<Vec2, 4> BoxCollider::worldCorners() const {
     Affine m = gameObject().worldMatrix();
@@ -51,8 +55,10 @@ bool quadsOverlap(const std::array<Vec2, 4>& a, const std::array<Vec2, 4>& b) {
     return true;
 }
 
-float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-}  // namespace
+float cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+} // namespace
 
 namespace {
 // A box scaled to nothing covers nothing (every point would pass the edge test).
@@ -60,7 +66,7 @@ bool flat(const std::array<Vec2, 4>& q) {
     Vec2 a = q[1] - q[0], b = q[3] - q[0];
     return std::fabs(a.x * b.y - a.y * b.x) < 1e-8f;
 }
-}  // namespace
+} // namespace
 
 bool BoxCollider::containsPoint(Vec2 p) const {
     auto q = worldCorners();
@@ -79,7 +85,7 @@ std::optional<float> BoxCollider::rayDistance(Vec3 origin) const {
     float front = is2D ? gameObject().position().z : worldDepth().first;
     float d = front - origin.z;
     if (d < 0) {
-        if (!is2D && worldDepth().second >= origin.z) return 0.0f;  // the ray starts inside
+        if (!is2D && worldDepth().second >= origin.z) return 0.0f; // the ray starts inside
         return std::nullopt;
     }
     return d;
@@ -110,7 +116,7 @@ bool drawnAbove(const BoxCollider& a, const BoxCollider& b) {
     if (order(a) != order(b)) return order(a) > order(b);
     return a.gameObject().serial() > b.gameObject().serial();
 }
-}  // namespace
+} // namespace
 
 std::optional<RayHit> Physics::raycast(Vec3 origin, float maxDistance) const {
     std::optional<RayHit> best;
@@ -118,7 +124,8 @@ std::optional<RayHit> Physics::raycast(Vec3 origin, float maxDistance) const {
         if (!c->isLive()) continue;
         auto d = c->rayDistance(origin);
         if (!d || *d > maxDistance) continue;
-        if (!best || *d < best->distance - 1e-6f || (*d <= best->distance + 1e-6f && drawnAbove(*c, *best->collider)))
+        if (!best || *d < best->distance - 1e-6f ||
+            (*d <= best->distance + 1e-6f && drawnAbove(*c, *best->collider)))
             best = RayHit{c, *d};
     }
     return best;
@@ -134,13 +141,15 @@ void Physics::runStep() {
     };
     std::vector<Box> live;
     for (BoxCollider* c : colliders_)
-        if (c->isLive()) live.push_back({c, c->worldCorners(), c->is2D ? std::pair{0.f, 0.f} : c->worldDepth()});
+        if (c->isLive())
+            live.push_back({c, c->worldCorners(), c->is2D ? std::pair{0.f, 0.f} : c->worldDepth()});
     for (size_t i = 0; i < live.size(); ++i) {
         for (size_t j = i + 1; j < live.size(); ++j) {
             BoxCollider *a = live[i].c, *b = live[j].c;
             if (a->is2D != b->is2D || !(a->isTrigger || b->isTrigger)) continue;
             if (&a->gameObject() == &b->gameObject()) continue;
-            if (!a->is2D && (live[i].depth.second < live[j].depth.first || live[j].depth.second < live[i].depth.first))
+            if (!a->is2D && (live[i].depth.second < live[j].depth.first ||
+                             live[j].depth.second < live[i].depth.first))
                 continue;
             if (flat(live[i].corners) || flat(live[j].corners)) continue;
             if (!quadsOverlap(live[i].corners, live[j].corners)) continue;
@@ -164,19 +173,21 @@ void Physics::runStep() {
         static const char* names[3] = {"onTriggerEnter", "onTriggerStay", "onTriggerExit"};
         Hook h = k.is2D ? hooks2[what] : hooks3[what];
         for (auto pair : {std::pair{k.ca, k.cb}, std::pair{k.cb, k.ca}}) {
-            auto* self = pair.first;  // plain names: lambdas may capture them
+            auto* self = pair.first; // plain names: lambdas may capture them
             auto* other = pair.second;
             if (std::find(colliders_.begin(), colliders_.end(), self) == colliders_.end() ||
                 std::find(colliders_.begin(), colliders_.end(), other) == colliders_.end())
                 return;
             GameObject& o = self->gameObject();
             for (Component* c : o.componentSnapshot())
-                if (c->isLive()) o.engine().guarded(c, names[what], [&, other = other] { (c->*h)(*other); });
+                if (c->isLive())
+                    o.engine().guarded(c, names[what], [&, other = other] { (c->*h)(*other); });
         }
     };
     for (auto& k : before)
         if (!known(now, k)) deliver(k, 2);
-    for (auto& k : now) deliver(k, known(before, k) ? 1 : 0);
+    for (auto& k : now)
+        deliver(k, known(before, k) ? 1 : 0);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -12,7 +12,7 @@ namespace eng {
 // An oriented box in x and y with a depth in z. A 2D collider ignores depth and meets only
 // other 2D colliders; contacts happen when at least one of the pair is a trigger.
 class BoxCollider : public Component {
-public:
+  public:
     Vec3 center;
     Vec3 size{1, 1, 1};
     bool isTrigger = false;
@@ -35,7 +35,7 @@ struct RayHit {
 };
 
 class Physics {
-public:
+  public:
     double step = 0.02;
 
     void add(BoxCollider* c) { colliders_.push_back(c); }
@@ -47,9 +47,9 @@ public:
     size_t colliderCount() const { return colliders_.size(); }
     void clearContacts() { contacts_.clear(); }
 
-private:
+  private:
     struct Contact {
-        long a, b;  // collider serials, a < b
+        long a, b; // collider serials, a < b
         BoxCollider *ca, *cb;
         bool is2D;
     };
@@ -59,4 +59,4 @@ private:
 
 bool overlaps(const BoxCollider& a, const BoxCollider& b);
 
-}  // namespace eng
+} // namespace eng

@@ -11,7 +11,7 @@ namespace eng {
 enum class Orientation { LandscapeLeft, LandscapeRight, Portrait, AutoRotation };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
     virtual void setFullScreen(bool on) { fullScreen_ = on; }
     bool fullScreen() const { return fullScreen_; }
@@ -30,11 +30,11 @@ public:
     const std::vector<std::string>& openedUrls() const { return opened_; }
     void setLog(Log* log) { log_ = log; }
 
-private:
+  private:
     Log* log_ = nullptr;
     bool fullScreen_ = true, cursorVisible_ = true, quitRequested_ = false;
     Orientation orientation_ = Orientation::LandscapeLeft;
     std::vector<std::string> opened_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -8,14 +8,17 @@ uint64_t splitmix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
 }
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-}  // namespace
+uint64_t rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
+} // namespace
 
 void Random::reseed(uint64_t seed) {
-    for (auto& s : s_) s = splitmix(seed);
+    for (auto& s : s_)
+        s = splitmix(seed);
 }
 
-uint64_t Random::next() {  // xoshiro256**
+uint64_t Random::next() { // xoshiro256**
     uint64_t result = rotl(s_[1] * 5, 7) * 9;
     uint64_t t = s_[1] << 17;
     s_[2] ^= s_[0];
@@ -30,13 +33,16 @@ uint64_t Random::next() {  // xoshiro256**
 int Random::range(int a, int b) {
     if (b <= a) return a;
     uint64_t span = uint64_t(int64_t(b) - int64_t(a));
-    uint64_t limit = UINT64_MAX - UINT64_MAX % span;  // reject the uneven tail
+    uint64_t limit = UINT64_MAX - UINT64_MAX % span; // reject the uneven tail
     uint64_t r;
-    do r = next();
+    do
+        r = next();
     while (r >= limit);
     return int(int64_t(a) + int64_t(r % span));
 }
 
-float Random::value() { return float(next() >> 40) / float((1u << 24) - 1); }
+float Random::value() {
+    return float(next() >> 40) / float((1u << 24) - 1);
+}
 
-}  // namespace eng
+} // namespace eng

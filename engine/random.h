@@ -5,7 +5,7 @@
 namespace eng {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { reseed(seed); }
     void reseed(uint64_t seed);
     uint64_t next();
@@ -14,8 +14,8 @@ public:
     // Float in [0, 1], both ends included.
     float value();
 
-private:
+  private:
     uint64_t s_[4];
 };
 
-}  // namespace eng
+} // namespace eng

@@ -21,8 +21,10 @@ double number(const json& j) {
         throw FieldError("a number between -1e6 and 1e6, not " + j.dump());
     return v;
 }
-float num(const json& j) { return float(number(j)); }
-}  // namespace
+float num(const json& j) {
+    return float(number(j));
+}
+} // namespace
 
 void readField(const json& j, bool& out, FieldContext&) {
     need(j.is_boolean(), "true or false");
@@ -34,8 +36,12 @@ void readField(const json& j, int& out, FieldContext&) {
     if (!v) throw FieldError("a 32-bit integer, not " + j.dump());
     out = *v;
 }
-void readField(const json& j, float& out, FieldContext&) { out = num(j); }
-void readField(const json& j, double& out, FieldContext&) { out = number(j); }
+void readField(const json& j, float& out, FieldContext&) {
+    out = num(j);
+}
+void readField(const json& j, double& out, FieldContext&) {
+    out = number(j);
+}
 void readField(const json& j, std::string& out, FieldContext&) {
     need(j.is_string(), "a string");
     if (j.get_ref<const std::string&>().size() > kMaxFieldText)
@@ -51,7 +57,7 @@ void readField(const json& j, Vec3& out, FieldContext&) {
     out = {num(j[0]), num(j[1]), j.size() == 3 ? num(j[2]) : 0.0f};
 }
 void readField(const json& j, Color& out, FieldContext&) {
-    if (j.is_string()) {  // "#rrggbb" or "#rrggbbaa"
+    if (j.is_string()) { // "#rrggbb" or "#rrggbbaa"
         std::string s = j.get<std::string>();
         need((s.size() == 7 || s.size() == 9) && s[0] == '#', "a colour \"#rrggbb[aa]\"");
         auto hex = [&](size_t i) {
@@ -81,7 +87,8 @@ void readField(const json& j, Handle<GameObject>& out, FieldContext& ctx) {
 }
 
 void ComponentRegistry::insert(std::unique_ptr<ComponentType> t) {
-    if (byName_.count(t->name)) throw std::logic_error("component type registered twice: " + t->name);
+    if (byName_.count(t->name))
+        throw std::logic_error("component type registered twice: " + t->name);
     byName_[t->name] = t.get();
     byType_[t->type] = t.get();
     types_.push_back(std::move(t));
@@ -99,9 +106,10 @@ const ComponentType* ComponentRegistry::byType(std::type_index t) const {
 
 std::vector<std::string> ComponentRegistry::names() const {
     std::vector<std::string> out;
-    for (auto& t : types_) out.push_back(t->name);
+    for (auto& t : types_)
+        out.push_back(t->name);
     std::sort(out.begin(), out.end());
     return out;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -19,7 +19,7 @@ namespace eng {
 
 // Resolves object paths once every object of a scene exists.
 class ReferenceResolver {
-public:
+  public:
     virtual ~ReferenceResolver() = default;
     virtual GameObject* resolve(const std::string& path) = 0;
 };
@@ -58,8 +58,7 @@ void readField(const nlohmann::json& j, std::optional<T>& out, FieldContext& ctx
     readField(j, *out, ctx);
 }
 
-template <class T>
-void readField(const nlohmann::json& j, Handle<T>& out, FieldContext& ctx) {
+template <class T> void readField(const nlohmann::json& j, Handle<T>& out, FieldContext& ctx) {
     if (!j.is_string()) throw FieldError("expected an object path (a string)");
     std::string path = j.get<std::string>();
     Handle<T>* target = &out;
@@ -72,8 +71,7 @@ void readField(const nlohmann::json& j, Handle<T>& out, FieldContext& ctx) {
     });
 }
 
-template <class T>
-void readField(const nlohmann::json& j, std::vector<T>& out, FieldContext& ctx) {
+template <class T> void readField(const nlohmann::json& j, std::vector<T>& out, FieldContext& ctx) {
     if (!j.is_array()) throw FieldError("expected a list");
     if (j.size() > kMaxFieldList)
         throw FieldError("a list of more than " + std::to_string(kMaxFieldList) + " entries");
@@ -110,13 +108,11 @@ struct ComponentType {
     }
 };
 
-template <class T>
-class TypeBuilder {
-public:
+template <class T> class TypeBuilder {
+  public:
     explicit TypeBuilder(ComponentType& t) : t_(t) {}
 
-    template <class M, class B>
-    TypeBuilder& field(const std::string& name, M B::*member) {
+    template <class M, class B> TypeBuilder& field(const std::string& name, M B::*member) {
         static_assert(std::is_base_of_v<B, T>);
         t_.fields[name] = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
             readField(j, static_cast<B&>(static_cast<T&>(c)).*member, ctx);
@@ -129,9 +125,9 @@ public:
         return *this;
     }
     TypeBuilder& message(const std::string& name, void (T::*fn)(int)) {
-        t_.messages[name] = {MessageEntry::Takes::Int, false, [fn](Component& c, const MessageArg& a) {
-                                 (static_cast<T&>(c).*fn)(a.number);
-                             }};
+        t_.messages[name] = {
+            MessageEntry::Takes::Int, false,
+            [fn](Component& c, const MessageArg& a) { (static_cast<T&>(c).*fn)(a.number); }};
         return *this;
     }
     TypeBuilder& message(const std::string& name, void (T::*fn)(GameObject&)) {
@@ -158,14 +154,13 @@ public:
         return *this;
     }
 
-private:
+  private:
     ComponentType& t_;
 };
 
 class ComponentRegistry {
-public:
-    template <class T>
-    TypeBuilder<T> add(const std::string& name) {
+  public:
+    template <class T> TypeBuilder<T> add(const std::string& name) {
         auto t = std::make_unique<ComponentType>();
         t->name = name;
         t->type = typeid(T);
@@ -179,11 +174,11 @@ public:
     const ComponentType* byType(std::type_index t) const;
     std::vector<std::string> names() const;
 
-private:
+  private:
     void insert(std::unique_ptr<ComponentType> t);
     std::vector<std::unique_ptr<ComponentType>> types_;
     std::unordered_map<std::string, ComponentType*> byName_;
     std::unordered_map<std::type_index, ComponentType*> byType_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -15,7 +15,9 @@ void Wait::await_suspend(Sequence::Handle h) const {
     t->waiting = h;
 }
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::clear() {
     for (auto& t : tasks_)
@@ -78,7 +80,7 @@ void Scheduler::destroy(Task& t) {
 }
 
 void Scheduler::collect() {
-    if (running_) return;  // a task is mid-step; it is collected after it suspends
+    if (running_) return; // a task is mid-step; it is collected after it suspends
     std::erase_if(tasks_, [](auto& t) {
         if (!t->cancelled) return false;
         if (t->root) t->root.destroy();
@@ -114,18 +116,20 @@ void Scheduler::resumeDue() {
 void Scheduler::addInvoke(Component& owner, std::string method, double delay, double rate) {
     if (!owner.type().message(method))
         throw LookupError(owner.typeName() + " has no method " + method + " to invoke");
-    invokes_.push_back({Handle<Component>(&owner), std::move(method), engine_.time() + delay, rate});
+    invokes_.push_back(
+        {Handle<Component>(&owner), std::move(method), engine_.time() + delay, rate});
 }
 
 void Scheduler::cancelInvoke(const Component& owner, const std::string& method) {
     for (auto& iv : invokes_)
-        if (iv.owner.get() == &owner && (method.empty() || iv.method == method)) iv.cancelled = true;
+        if (iv.owner.get() == &owner && (method.empty() || iv.method == method))
+            iv.cancelled = true;
 }
 
 void Scheduler::runInvokes() {
     const double now = engine_.time();
     for (size_t i = 0; i < invokes_.size(); ++i) {
-        Invoke iv = invokes_[i];  // the list may grow while we call
+        Invoke iv = invokes_[i]; // the list may grow while we call
         if (iv.cancelled || now + 1e-9 < iv.at) continue;
         Component* c = iv.owner.get();
         if (!c || c->removed()) {
@@ -142,4 +146,4 @@ void Scheduler::runInvokes() {
     std::erase_if(invokes_, [](const Invoke& iv) { return iv.cancelled; });
 }
 
-}  // namespace eng
+} // namespace eng

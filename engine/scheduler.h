@@ -12,20 +12,20 @@ namespace eng {
 class Engine;
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(Engine& e) : engine_(e) {}
     ~Scheduler();
     void start(Component& owner, Sequence s, std::string name);
     void stopOwnedBy(const Component& owner);
-    void stopOnObject(const GameObject& obj);  // deactivated or destroyed
-    void resumeDue();                          // frame step: waits that ran out resume
+    void stopOnObject(const GameObject& obj); // deactivated or destroyed
+    void resumeDue();                         // frame step: waits that ran out resume
     void addInvoke(Component& owner, std::string method, double delay, double rate);
     void cancelInvoke(const Component& owner, const std::string& method);
     void runInvokes();
     size_t running() const { return tasks_.size(); }
     void clear();
 
-private:
+  private:
     struct Task {
         Sequence::Handle root;
         detail::TaskState state;
@@ -33,7 +33,7 @@ private:
         GameObject* object;
         std::string name;
         bool cancelled = false;
-        bool running = false;  // mid-step, possibly with a nested task on top of it
+        bool running = false; // mid-step, possibly with a nested task on top of it
     };
     struct Invoke {
         Handle<Component> owner;
@@ -41,7 +41,7 @@ private:
         double at, rate;
         bool cancelled = false;
     };
-    bool resume(Task& t);  // false when the task is over
+    bool resume(Task& t); // false when the task is over
     void destroy(Task& t);
     void collect();
     Engine& engine_;
@@ -50,4 +50,4 @@ private:
     Task* running_ = nullptr;
 };
 
-}  // namespace eng
+} // namespace eng

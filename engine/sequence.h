@@ -26,10 +26,10 @@ struct TaskState {
     // instead would skip the rest of a nested sequence.
     std::coroutine_handle<> waiting;
 };
-}  // namespace detail
+} // namespace detail
 
 class [[nodiscard]] Sequence {
-public:
+  public:
     struct promise_type {
         detail::TaskState* task = nullptr;
         std::coroutine_handle<> continuation;
@@ -92,7 +92,7 @@ public:
     };
     Awaiter operator co_await() && noexcept { return Awaiter(release()); }
 
-private:
+  private:
     void reset() {
         if (h_) h_.destroy();
         h_ = {};
@@ -108,8 +108,14 @@ struct Wait {
     void await_suspend(Sequence::Handle h) const;
     void await_resume() const noexcept {}
 };
-inline Wait wait(double seconds) { return {seconds, false}; }
-inline Wait waitRealtime(double seconds) { return {seconds, true}; }
-inline Wait nextFrame() { return {0, false}; }
+inline Wait wait(double seconds) {
+    return {seconds, false};
+}
+inline Wait waitRealtime(double seconds) {
+    return {seconds, true};
+}
+inline Wait nextFrame() {
+    return {0, false};
+}
 
-}  // namespace eng
+} // namespace eng

@@ -19,7 +19,8 @@ int RecordingSoundDevice::play(const std::string& clip, float, bool loop) {
 void RecordingSoundDevice::hold(bool on) {
     held_.clear();
     if (on)
-        for (auto& [voice, left] : voices_) held_.insert(voice);
+        for (auto& [voice, left] : voices_)
+            held_.insert(voice);
 }
 
 void RecordingSoundDevice::advance(double dt) {
@@ -35,15 +36,25 @@ void SoundSource::created() {
     if (playOnStart) play();
 }
 
-void SoundSource::onDisable() { stop(); }
+void SoundSource::onDisable() {
+    stop();
+}
 void SoundSource::onDestroy() {
     stop();
-    for (int v : oneShots_) engine().sound().stop(v);
+    for (int v : oneShots_)
+        engine().sound().stop(v);
+}
+
+bool SoundSource::audible() const {
+    const SoundDevice& d = engine().sound();
+    return music ? d.musicOn : d.effectsOn;
 }
 
 void SoundSource::play() {
     SoundDevice& d = engine().sound();
     if (voice_ >= 0) d.stop(voice_);
+    voice_ = -1;
+    if (!audible()) return;
     voice_ = d.play(clip, volume, loop);
     d.played(engine().frame(), gameObject().path(), clip);
 }
@@ -53,9 +64,12 @@ void SoundSource::stop() {
     voice_ = -1;
 }
 
-bool SoundSource::isPlaying() const { return voice_ >= 0 && engine().sound().isPlaying(voice_); }
+bool SoundSource::isPlaying() const {
+    return voice_ >= 0 && engine().sound().isPlaying(voice_);
+}
 
 void SoundSource::playOneShot(const std::string& c, float vol) {
+    if (!audible()) return;
     SoundDevice& d = engine().sound();
     std::erase_if(oneShots_, [&](int v) { return !d.isPlaying(v); });
     oneShots_.push_back(d.play(c, vol * volume, false));
@@ -67,4 +81,4 @@ void SoundSource::validate() const {
         throw std::runtime_error("unknown sound clip \"" + clip + "\"");
 }
 
-}  // namespace eng
+} // namespace eng

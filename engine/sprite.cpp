@@ -40,10 +40,18 @@ Vec2 SpriteCatalog::naturalSize(const std::string& name) const {
 namespace {
 // The width and height of the first `viewBox="X Y W H"` in an SVG's head, read by hand: a
 // regular expression cost more than all the rest of the start-up scan.
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isNumber(char c) { return isDigit(c) || c == '.' || c == '-'; }
-bool isSeparator(char c) { return isSpace(c) || c == ','; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isNumber(char c) {
+    return isDigit(c) || c == '.' || c == '-';
+}
+bool isSeparator(char c) {
+    return isSpace(c) || c == ',';
+}
 
 std::optional<std::pair<std::string, std::string>> viewBoxSize(const std::string& head) {
     const std::string key = "viewBox";
@@ -51,7 +59,8 @@ std::optional<std::pair<std::string, std::string>> viewBoxSize(const std::string
         size_t i = at + key.size(), n = head.size();
         auto skip = [&](bool (*in)(char)) {
             size_t from = i;
-            while (i < n && in(head[i])) ++i;
+            while (i < n && in(head[i]))
+                ++i;
             return i - from;
         };
         auto literal = [&](char c) { return i < n && head[i] == c ? (++i, true) : false; };
@@ -60,7 +69,8 @@ std::optional<std::pair<std::string, std::string>> viewBoxSize(const std::string
         skip(isSpace);
         if (!literal('"')) continue;
         skip(isSpace);
-        if (!skip(isNumber) || !skip(isSeparator) || !skip(isNumber) || !skip(isSeparator)) continue;
+        if (!skip(isNumber) || !skip(isSeparator) || !skip(isNumber) || !skip(isSeparator))
+            continue;
         size_t w = i, wn = skip([](char c) { return isDigit(c) || c == '.'; });
         if (!wn || !skip(isSeparator)) continue;
         size_t h = i, hn = skip([](char c) { return isDigit(c) || c == '.'; });
@@ -69,7 +79,7 @@ std::optional<std::pair<std::string, std::string>> viewBoxSize(const std::string
     }
     return std::nullopt;
 }
-}  // namespace
+} // namespace
 
 void SpriteCatalog::scanDirectory(const std::string& dir) {
     namespace fs = std::filesystem;
@@ -148,4 +158,4 @@ void TextLabel::validate() const {
         throw std::runtime_error("align must be left, center or right, not \"" + align + "\"");
 }
 
-}  // namespace eng
+} // namespace eng

@@ -12,11 +12,11 @@ namespace eng {
 
 // The sprite collection: every image by name, with its natural size.
 class SpriteCatalog {
-public:
+  public:
     void add(const std::string& name, Vec2 naturalSize);
-    int indexOf(const std::string& name) const;  // -1 when unknown or ""
+    int indexOf(const std::string& name) const; // -1 when unknown or ""
     const std::string& name(int index) const;
-    Vec2 naturalSize(const std::string& name) const;  // (1, 1) when unknown
+    Vec2 naturalSize(const std::string& name) const; // (1, 1) when unknown
     bool has(const std::string& name) const { return indexOf(name) >= 0; }
     size_t size() const { return names_.size(); }
     // Reads the width and height of every assets/*.svg.
@@ -32,35 +32,35 @@ public:
     std::unordered_map<std::string, int> index_;
 };
 
-class Renderer2D : public Component {  // what the drawing needs of any drawable
-public:
+class Renderer2D : public Component { // what the drawing needs of any drawable
+  public:
     int sortingOrder = 0;
 };
 
 class SpriteRenderer : public Renderer2D {
-public:
+  public:
     std::string image;
     Color color;
-    std::optional<Vec2> size;  // drawn size in world units; natural size when unset
-    Vec2 pivot{0.5f, 0.5f};    // 0..1 within the drawn rectangle
+    std::optional<Vec2> size; // drawn size in world units; natural size when unset
+    Vec2 pivot{0.5f, 0.5f};   // 0..1 within the drawn rectangle
     Rect clip{0, 0, 1, 1};    // visible part, normalised (x, y from the bottom left, w, h)
-    Vec2 textureOffset;        // scrolls the image inside its rectangle (wraps)
+    Vec2 textureOffset;       // scrolls the image inside its rectangle (wraps)
     bool flipX = false;
 
     Vec2 drawnSize() const;
-    void setSprite(int catalogIndex);  // by collection number; -1 leaves it as it is
+    void setSprite(int catalogIndex); // by collection number; -1 leaves it as it is
     void validate() const override;
 };
 
 class TextLabel : public Renderer2D {
-public:
+  public:
     std::string text;
     Color color{0.17f, 0.18f, 0.26f, 1};
-    float fontSize = 0.5f;  // cap height in world units
-    float outline = 0;      // outline width in world units, drawn in outlineColor
+    float fontSize = 0.5f; // cap height in world units
+    float outline = 0;     // outline width in world units, drawn in outlineColor
     Color outlineColor{1, 1, 1, 1};
-    std::string align = "center";  // left, center, right
+    std::string align = "center"; // left, center, right
     void validate() const override;
 };
 
-}  // namespace eng
+} // namespace eng

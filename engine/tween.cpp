@@ -11,15 +11,17 @@ namespace eng {
 namespace {
 // A target that names only some coordinates leaves the others to whoever else moves them.
 constexpr uint8_t kAllNamed = 7;
-uint8_t namedBits(const TweenArgs& a) { return uint8_t((a.x ? 1 : 0) | (a.y ? 2 : 0) | (a.z ? 4 : 0)); }
+uint8_t namedBits(const TweenArgs& a) {
+    return uint8_t((a.x ? 1 : 0) | (a.y ? 2 : 0) | (a.z ? 4 : 0));
+}
 Vec3 keepUnnamed(uint8_t named, Vec3 v, Vec3 now) {
     return {named & 1 ? v.x : now.x, named & 2 ? v.y : now.y, named & 4 ? v.z : now.z};
 }
-}  // namespace
+} // namespace
 
 namespace {
 constexpr std::array<int32_t, 3> kNoSlots{-1, -1, -1};
-}  // namespace
+} // namespace
 
 TweenManager::Tween* TweenManager::find(const GameObject& obj, TweenKind kind) {
     return const_cast<Tween*>(std::as_const(*this).find(obj, kind));
@@ -57,7 +59,7 @@ void TweenManager::start(GameObject& obj, TweenKind kind, const TweenArgs& args)
     t.slots = &slots;
     t.kind = kind;
     t.local = args.local || kind == TweenKind::Scale;
-    t.target = kind == TweenKind::Scale ? Target::LocalScale
+    t.target = kind == TweenKind::Scale  ? Target::LocalScale
                : kind == TweenKind::Move ? (t.local ? Target::LocalPosition : Target::Position)
                                          : (t.local ? Target::LocalEuler : Target::Euler);
     t.named = namedBits(args);
@@ -101,7 +103,8 @@ void TweenManager::forgetEmptied() {
 }
 
 void TweenManager::stop(GameObject& obj) {
-    for (TweenKind k : {TweenKind::Move, TweenKind::Rotate, TweenKind::Scale}) stop(obj, k);
+    for (TweenKind k : {TweenKind::Move, TweenKind::Rotate, TweenKind::Scale})
+        stop(obj, k);
 }
 
 void TweenManager::stop(GameObject& obj, TweenKind kind) {
@@ -134,9 +137,12 @@ void TweenManager::clear() {
 
 Vec3 TweenManager::read(const GameObject& o, TweenKind k, bool local) {
     switch (k) {
-        case TweenKind::Move: return local ? o.localPosition() : o.position();
-        case TweenKind::Rotate: return local ? o.localEuler() : o.eulerAngles();
-        case TweenKind::Scale: return o.localScale();
+    case TweenKind::Move:
+        return local ? o.localPosition() : o.position();
+    case TweenKind::Rotate:
+        return local ? o.localEuler() : o.eulerAngles();
+    case TweenKind::Scale:
+        return o.localScale();
     }
     return {};
 }
@@ -160,24 +166,30 @@ namespace {
     using T = TweenManager::Target;
     const bool all = named == kAllNamed;
     switch (w) {
-        case T::LocalPosition:
+    case T::LocalPosition:
+        o.setLocalPosition(all ? v : keepUnnamed(named, v, o.localPosition()));
+        return;
+    case T::LocalEuler:
+        o.setLocalEuler(all ? v : keepUnnamed(named, v, o.localEuler()));
+        return;
+    case T::LocalScale:
+        o.setLocalScale(all ? v : keepUnnamed(named, v, o.localScale()));
+        return;
+    case T::Position:
+        if (GameObject* parent = o.parent()) {
+            Affine m = parent->worldMatrix();
+            if (!all) v = keepUnnamed(named, v, m.apply(o.localPosition()));
+            o.setLocalPosition(m.inverse().apply(v));
+        } else {
             o.setLocalPosition(all ? v : keepUnnamed(named, v, o.localPosition()));
-            return;
-        case T::LocalEuler: o.setLocalEuler(all ? v : keepUnnamed(named, v, o.localEuler())); return;
-        case T::LocalScale: o.setLocalScale(all ? v : keepUnnamed(named, v, o.localScale())); return;
-        case T::Position:
-            if (GameObject* parent = o.parent()) {
-                Affine m = parent->worldMatrix();
-                if (!all) v = keepUnnamed(named, v, m.apply(o.localPosition()));
-                o.setLocalPosition(m.inverse().apply(v));
-            } else {
-                o.setLocalPosition(all ? v : keepUnnamed(named, v, o.localPosition()));
-            }
-            return;
-        case T::Euler: o.setEulerAngles(all ? v : keepUnnamed(named, v, o.eulerAngles())); return;
+        }
+        return;
+    case T::Euler:
+        o.setEulerAngles(all ? v : keepUnnamed(named, v, o.eulerAngles()));
+        return;
     }
 }
-}  // namespace
+} // namespace
 
 void TweenManager::advance(double dt, long frame) {
     struct Done {
@@ -199,7 +211,7 @@ void TweenManager::advance(double dt, long frame) {
                 if (t.delayLeft > 1e-9) {
                     due = false;
                 } else {
-                    step = -t.delayLeft;  // the part of this frame after the delay
+                    step = -t.delayLeft; // the part of this frame after the delay
                     begin(t, args_[i], *o);
                 }
             }
@@ -214,23 +226,25 @@ void TweenManager::advance(double dt, long frame) {
                 if (finished) {
                     const TweenArgs& args = args_[i];
                     if (!args.onComplete.empty())
-                        done.push_back({args.onCompleteTarget.empty() ? t.object
-                                                                      : args.onCompleteTarget,
-                                        args.onComplete});
+                        done.push_back(
+                            {args.onCompleteTarget.empty() ? t.object : args.onCompleteTarget,
+                             args.onComplete});
                     double over = std::max(0.0, t.elapsed - t.duration);
                     switch (args.loop) {
-                        case LoopType::None: t.object.reset(); break;  // swept below
-                        case LoopType::Loop:
-                            place(*o, t.target, t.named, t.from);
-                            t.elapsed = over;
-                            break;
-                        case LoopType::PingPong:
-                            t.forward = !t.forward;
-                            t.elapsed = over;
-                            break;
+                    case LoopType::None:
+                        t.object.reset();
+                        break; // swept below
+                    case LoopType::Loop:
+                        place(*o, t.target, t.named, t.from);
+                        t.elapsed = over;
+                        break;
+                    case LoopType::PingPong:
+                        t.forward = !t.forward;
+                        t.elapsed = over;
+                        break;
                     }
                     if (t.duration <= 0 && args.loop != LoopType::None)
-                        t.object.reset();  // nothing to loop
+                        t.object.reset(); // nothing to loop
                 }
             }
             o = t.object.get();
@@ -258,12 +272,26 @@ void TweenManager::advance(double dt, long frame) {
     }
 }
 
-void moveTo(GameObject& obj, const TweenArgs& args) { current().tweens().start(obj, TweenKind::Move, args); }
-void rotateTo(GameObject& obj, const TweenArgs& args) { current().tweens().start(obj, TweenKind::Rotate, args); }
-void scaleTo(GameObject& obj, const TweenArgs& args) { current().tweens().start(obj, TweenKind::Scale, args); }
-void stopTweens(GameObject& obj) { current().tweens().stop(obj); }
-void stopTweens(GameObject& obj, TweenKind kind) { current().tweens().stop(obj, kind); }
-void pauseTweens(GameObject& obj) { current().tweens().pause(obj); }
-void resumeTweens(GameObject& obj) { current().tweens().resume(obj); }
+void moveTo(GameObject& obj, const TweenArgs& args) {
+    current().tweens().start(obj, TweenKind::Move, args);
+}
+void rotateTo(GameObject& obj, const TweenArgs& args) {
+    current().tweens().start(obj, TweenKind::Rotate, args);
+}
+void scaleTo(GameObject& obj, const TweenArgs& args) {
+    current().tweens().start(obj, TweenKind::Scale, args);
+}
+void stopTweens(GameObject& obj) {
+    current().tweens().stop(obj);
+}
+void stopTweens(GameObject& obj, TweenKind kind) {
+    current().tweens().stop(obj, kind);
+}
+void pauseTweens(GameObject& obj) {
+    current().tweens().pause(obj);
+}
+void resumeTweens(GameObject& obj) {
+    current().tweens().resume(obj);
+}
 
-}  // namespace eng
+} // namespace eng

@@ -27,8 +27,13 @@ void AdsCallingScript::HideBanner() {
 void AdsCallingScript::ShowRewardedAd() {
     eng::Handle<AdsCallingScript> self(this);
     core::withAds([self](AdsService& a) {
-        a.ShowRewardedAd([self] { if (auto* s = self.get()) s->RewardSuccessfull(); },
-                         [self] { if (auto* s = self.get()) s->RewardFailed(); });
+        a.ShowRewardedAd(
+            [self] {
+                if (auto* s = self.get()) s->RewardSuccessfull();
+            },
+            [self] {
+                if (auto* s = self.get()) s->RewardFailed();
+            });
     });
 }
 
@@ -42,4 +47,4 @@ void AdsCallingScript::RewardFailed() {
     failCOunt->text = std::to_string(fails);
 }
 
-}  // namespace shell
+} // namespace shell

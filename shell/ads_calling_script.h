@@ -8,7 +8,7 @@
 namespace shell {
 
 class AdsCallingScript : public eng::Component {
-public:
+  public:
     int32_t success = 0, fails = 0;
     eng::Handle<eng::TextLabel> successCount, failCOunt;
 
@@ -21,4 +21,4 @@ public:
     void RewardFailed();
 };
 
-}  // namespace shell
+} // namespace shell

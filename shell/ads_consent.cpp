@@ -19,7 +19,7 @@ constexpr int kAccepted = 100;
 void initializeAds() {
     core::withAds([](core::AdsService& a) { a.InitializeAds(); });
 }
-}  // namespace
+} // namespace
 
 void AdsConsent::created() {
     if (engine().store().getInt("PolicyOff") == kAccepted) startSequence(Setting(), "Setting");
@@ -28,7 +28,8 @@ void AdsConsent::created() {
 
 // A returning player never sees the panel.
 Sequence AdsConsent::Setting() {
-    for (auto& child : gameObject().children()) child->setActive(false);
+    for (auto& child : gameObject().children())
+        child->setActive(false);
     co_await wait(1);
     gameObject().setActive(false);
 }
@@ -60,11 +61,14 @@ void AdsConsent::StartPolicyBtnClicked() {
 
 std::string AdsConsent::policyAddress() const {
     std::string site = policySite;
-    while (!site.empty() && site.back() == '/') site.pop_back();
+    while (!site.empty() && site.back() == '/')
+        site.pop_back();
     return site + "/privacy-policy.html";
 }
 
-void AdsConsent::VisitPolicy() { engine().platform().openUrl(policyAddress()); }
+void AdsConsent::VisitPolicy() {
+    engine().platform().openUrl(policyAddress());
+}
 
 void AdsConsent::ShowBanner() {
     eng::log("Show Banner");
@@ -79,4 +83,4 @@ void AdsConsent::validate() const {
             "\"");
 }
 
-}  // namespace shell
+} // namespace shell

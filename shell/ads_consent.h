@@ -9,8 +9,8 @@
 namespace shell {
 
 class AdsConsent : public eng::Component {
-public:
-    static bool isFirstTime;  // true when the process starts
+  public:
+    static bool isFirstTime; // true when the process starts
     // The maker's site; the page is policySite + "/privacy-policy.html".
     std::string policySite;
 
@@ -26,4 +26,4 @@ public:
     std::string policyAddress() const;
 };
 
-}  // namespace shell
+} // namespace shell

@@ -19,12 +19,12 @@ double ClipMotion::length() const {
 void ClipMotion::update() {
     auto* anim = gameObject().findComponent<SpriteAnimator>();
     bool playing = anim && anim->isPlaying();
-    if (playing && !wasPlaying_) running_ = true, t_ = 0;  // the clip (re)starts
+    if (playing && !wasPlaying_) running_ = true, t_ = 0; // the clip (re)starts
     wasPlaying_ = playing;
     if (!running_) return;
     t_ = std::min(t_ + deltaTime(), length());
     apply(t_);
-    if (t_ >= length()) running_ = false;  // the last key stays
+    if (t_ >= length()) running_ = false; // the last key stays
 }
 
 void ClipMotion::apply(double t) {
@@ -48,9 +48,11 @@ void ClipMotion::apply(double t) {
 
 void ClipMotion::validate() const {
     if (fps <= 0) throw std::runtime_error("fps must be above 0");
-    if (scales.empty() && angles.empty()) throw std::runtime_error("ClipMotion needs scales or angles");
+    if (scales.empty() && angles.empty())
+        throw std::runtime_error("ClipMotion needs scales or angles");
     if (!gameObject().findComponent<SpriteAnimator>())
-        throw std::runtime_error("ClipMotion follows a SpriteAnimator on the same object; there is none");
+        throw std::runtime_error(
+            "ClipMotion follows a SpriteAnimator on the same object; there is none");
 }
 
-}  // namespace shell
+} // namespace shell

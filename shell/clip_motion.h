@@ -8,19 +8,19 @@
 namespace shell {
 
 class ClipMotion : public eng::Component {
-public:
-    std::vector<float> scales;  // uniform scale per key
-    std::vector<float> angles;  // turn about z per key, degrees
-    float fps = 12;             // keys per second; values are eased linearly between keys
+  public:
+    std::vector<float> scales; // uniform scale per key
+    std::vector<float> angles; // turn about z per key, degrees
+    float fps = 12;            // keys per second; values are eased linearly between keys
 
     void update() override;
     void validate() const override;
-    double length() const;  // seconds from the first key to the last
+    double length() const; // seconds from the first key to the last
 
-private:
+  private:
     void apply(double t);
     bool wasPlaying_ = false, running_ = false;
     double t_ = 0;
 };
 
-}  // namespace shell
+} // namespace shell

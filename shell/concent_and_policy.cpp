@@ -9,7 +9,7 @@ namespace {
 void initializeAds() {
     core::withAds([](core::AdsService& a) { a.InitializeAds(); });
 }
-}  // namespace
+} // namespace
 
 void ConcentAndPolicy::start() {
     if (engine().store().hasKey("ConsentSet")) {
@@ -32,7 +32,11 @@ void ConcentAndPolicy::Decline() {
     initializeAds();
 }
 
-void ConcentAndPolicy::ShowPrivacy() { privacyPanel->setActive(true); }
-void ConcentAndPolicy::PrivacyOkay() { privacyPanel->setActive(false); }
+void ConcentAndPolicy::ShowPrivacy() {
+    privacyPanel->setActive(true);
+}
+void ConcentAndPolicy::PrivacyOkay() {
+    privacyPanel->setActive(false);
+}
 
-}  // namespace shell
+} // namespace shell

@@ -7,7 +7,7 @@
 namespace shell {
 
 class ConcentAndPolicy : public eng::Component {
-public:
+  public:
     eng::Handle<eng::GameObject> consentPanel, privacyPanel;
 
     void start() override;
@@ -17,4 +17,4 @@ public:
     void PrivacyOkay();
 };
 
-}  // namespace shell
+} // namespace shell

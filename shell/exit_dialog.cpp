@@ -12,17 +12,22 @@ bool ExitDialog::exitcheck = true;
 
 namespace {
 constexpr int kAccepted = 100;
-void slide(GameObject& dialog, float x) { moveTo(dialog, {.x = x, .y = 0, .z = 0, .time = 0.3, .ease = Ease::easeOutQuad}); }
-}  // namespace
+void slide(GameObject& dialog, float x) {
+    moveTo(dialog, {.x = x, .y = 0, .z = 0, .time = 0.3, .ease = Ease::easeOutQuad});
+}
+} // namespace
 
-void ExitDialog::start() { exitcheck = true; }
+void ExitDialog::start() {
+    exitcheck = true;
+}
 
 void ExitDialog::update() {
     if (rating_ && !sdk::rate::RatePopup::showing()) {
         rating_ = false;
         SetMenuButtons(true);
     }
-    if (!engine().input().backPressed() || engine().store().getInt("PolicyOff") != kAccepted || !exitcheck)
+    if (!engine().input().backPressed() || engine().store().getInt("PolicyOff") != kAccepted ||
+        !exitcheck)
         return;
     rating_ = false;
     slide(gameObject(), 0);
@@ -34,7 +39,9 @@ void ExitDialog::Shade(bool on) {
     if (GameObject* s = shade.get()) s->setActive(on);
 }
 
-void ExitDialog::BtnYes() { engine().platform().quit(); }
+void ExitDialog::BtnYes() {
+    engine().platform().quit();
+}
 
 void ExitDialog::BtnNo() {
     slide(gameObject(), 10);
@@ -48,4 +55,4 @@ void ExitDialog::BtnRate() {
     rating_ = true;
 }
 
-}  // namespace shell
+} // namespace shell

@@ -8,8 +8,8 @@
 namespace shell {
 
 class ExitDialog : public eng::Component {
-public:
-    static bool exitcheck;  // the back key may open the dialog
+  public:
+    static bool exitcheck; // the back key may open the dialog
     // Dims the menu while the dialog is open (optional). It stays where it is: the dialog's own
     // object rests at x 10, too near for a screen-wide shade to travel with it.
     eng::Handle<eng::GameObject> shade;
@@ -20,9 +20,9 @@ public:
     void BtnNo();
     void BtnRate();
 
-private:
+  private:
     void Shade(bool on);
-    bool rating_ = false;  // Rate was pressed and the menu waits for the rate popup to go
+    bool rating_ = false; // Rate was pressed and the menu waits for the rate popup to go
 };
 
-}  // namespace shell
+} // namespace shell

@@ -10,7 +10,8 @@ using namespace eng;
 void loadingSceen::start() {
     menObj->setActive(false);
     exitBox->setActive(false);
-    rotateTo(find("LogoL"), {.z = -1, .speed = 2, .ease = Ease::linear, .loop = LoopType::PingPong});
+    rotateTo(find("LogoL"),
+             {.z = -1, .speed = 2, .ease = Ease::linear, .loop = LoopType::PingPong});
     f = 0;
     isOk = true;
 }
@@ -26,4 +27,4 @@ void loadingSceen::update() {
     }
 }
 
-}  // namespace shell
+} // namespace shell

@@ -7,8 +7,8 @@
 namespace shell {
 
 class loadingSceen : public eng::Component {
-public:
-    eng::Handle<eng::GameObject> fill;  // a sprite, clipped from the left
+  public:
+    eng::Handle<eng::GameObject> fill; // a sprite, clipped from the left
     eng::Handle<eng::GameObject> menObj, exitBox;
     bool isOk = false;
     float f = 0;
@@ -17,4 +17,4 @@ public:
     void update() override;
 };
 
-}  // namespace shell
+} // namespace shell

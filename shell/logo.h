@@ -9,7 +9,7 @@
 namespace shell {
 
 class Logo : public eng::Component {
-public:
+  public:
     void StartLogo();
     void ScaleZaw();
     void ScaleParvex();
@@ -18,4 +18,4 @@ public:
     void LoadNextObject(eng::SpriteAnimator& animator, const std::string& clip);
 };
 
-}  // namespace shell
+} // namespace shell

@@ -24,25 +24,37 @@ mainmenu& mainmenu::inScene() {
 void mainmenu::start() {
     engine().platform().setOrientation(Orientation::LandscapeLeft);
     engine().input().multiTouchEnabled = false;
-    core::PlayUnlessPlaying("BgSound");  // the music carries on when the menu comes back
+    core::PlayUnlessPlaying("BgSound"); // the music carries on when the menu comes back
     engine().platform().setFullScreen(false);
     StartMenuObjects();
 }
 
-void mainmenu::update() { engine().platform().setOrientation(Orientation::LandscapeLeft); }
+void mainmenu::update() {
+    engine().platform().setOrientation(Orientation::LandscapeLeft);
+}
 
 void mainmenu::StartMenuObjects() {
     GameObject& logo = find("Logo");
     rotateTo(logo, {.z = -2, .speed = 2, .ease = Ease::linear, .loop = LoopType::PingPong});
-    moveTo(logo, {.x = -1.5721f, .y = 0.89f, .time = 2, .delay = 1, .ease = Ease::spring, .local = true});
+    moveTo(logo,
+           {.x = -1.5721f, .y = 0.89f, .time = 2, .delay = 1, .ease = Ease::spring, .local = true});
     GameObject& play = find("Play");
-    moveTo(play, {.x = -0.468016f, .y = -1.901736f, .speed = 2.5, .delay = 2.2, .ease = Ease::spring,
+    moveTo(play, {.x = -0.468016f,
+                  .y = -1.901736f,
+                  .speed = 2.5,
+                  .delay = 2.2,
+                  .ease = Ease::spring,
                   .local = true});
-    scaleTo(play, {.x = 1.05f, .y = 1.05f, .time = 0.5, .ease = Ease::easeOutElastic,
+    scaleTo(play, {.x = 1.05f,
+                   .y = 1.05f,
+                   .time = 0.5,
+                   .ease = Ease::easeOutElastic,
                    .loop = LoopType::PingPong});
 }
 
-void mainmenu::CallBannre_Custum() { invoke("Show_CustomBanner", 3); }
+void mainmenu::CallBannre_Custum() {
+    invoke("Show_CustomBanner", 3);
+}
 
 void mainmenu::Show_CustomBanner() {
     core::withAds([](core::AdsService& a) { a.showBanner(); });
@@ -72,7 +84,7 @@ void mainmenu::OnGarage() {
 void mainmenu::privacyBtn() {
     privacyBtnCheck->setActive(true);
     SetMenuButtons(false);
-    ExitDialog::exitcheck = false;  // the back key waits while the panel is open
+    ExitDialog::exitcheck = false; // the back key waits while the panel is open
 }
 
 void mainmenu::okBtn() {
@@ -81,4 +93,4 @@ void mainmenu::okBtn() {
     ExitDialog::exitcheck = true;
 }
 
-}  // namespace shell
+} // namespace shell

@@ -7,8 +7,8 @@
 namespace shell {
 
 class mainmenu : public eng::Component {
-public:
-    eng::Handle<eng::GameObject> privacyBtnCheck;  // the menu's privacy panel
+  public:
+    eng::Handle<eng::GameObject> privacyBtnCheck; // the menu's privacy panel
 
     // The scene's menu; LookupError when it has none.
     static mainmenu& inScene();
@@ -32,4 +32,4 @@ public:
     bool in_ = false, bannerDue_ = false;
 };
 
-}  // namespace shell
+} // namespace shell

@@ -10,4 +10,4 @@ void SetMenuButtons(bool enabled) {
     eng::find("Play").component<core::TouchButton>().setEnabled(enabled);
 }
 
-}  // namespace shell
+} // namespace shell

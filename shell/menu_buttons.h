@@ -5,4 +5,4 @@ namespace shell {
 
 void SetMenuButtons(bool enabled);
 
-}  // namespace shell
+} // namespace shell

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/settings.h"
 #include "engine/address.h"
 #include "engine/engine.h"
 #include "sdk/ads/ads_sdk.h"
@@ -17,8 +18,7 @@ eng::Handle<MobAdsNetwork> MobAdsNetwork::instance;
 
 MobAdsNetwork::MobAdsNetwork() : BannerID(kTestBannerUnit), RewardedVideoId(kTestRewardedUnit) {}
 
-template <class F>
-auto MobAdsNetwork::guard(F f) {
+template <class F> auto MobAdsNetwork::guard(F f) {
     return [self = eng::Handle<MobAdsNetwork>(this), f](const auto&... args) {
         if (MobAdsNetwork* s = self.get()) f(*s, args...);
     };
@@ -44,7 +44,8 @@ void MobAdsNetwork::created() {
         if (core::GrownUpGate* g = gate.get())
             g->ask(std::move(go), "advert " + address);
         else
-            eng::current().log().error("the ads' grown-up gate is gone: " + address + " stays closed");
+            eng::current().log().error("the ads' grown-up gate is gone: " + address +
+                                       " stays closed");
     });
 }
 
@@ -81,6 +82,30 @@ void MobAdsNetwork::InitializeAds() {
     AdsSdk::start(guard([](MobAdsNetwork& s) { s.InitializationComplete(); }));
 }
 
+// Bought off by a grown-up: no advert is asked for or shown, and callers go straight on.
+bool MobAdsNetwork::AdsOff() {
+    return core::Setting("NoAds") == 1;
+}
+
+void MobAdsNetwork::AdSettingsChanged() {
+    eng::Store& store = engine().store();
+    AdsSdk::setPartnerConsent(kPartnerNetwork,
+                              store.hasKey("ConsentSet") && core::Setting("ConsentSet") == 1);
+    if (AdsOff()) {
+        if (bannerView) bannerView->destroy();
+        if (interstitial) interstitial->destroy();
+        if (rewardedAd) rewardedAd->destroy();
+        bannerView.reset();
+        interstitial.reset();
+        rewardedAd.reset();
+        return;
+    }
+    if (!initialized) return;
+    if (bannerUsed && !bannerView) RequestBanner();
+    if (intersitialUsed && !interstitial) RequestInterstitial(std::max(0, interstitialCounter));
+    if (rewardedAdUsed && !rewardedAd) CreateAndLoadRewardedAd();
+}
+
 void MobAdsNetwork::InitializationComplete() {
     initialized = true;
     if (intersitialUsed) RequestInterstitial(0);
@@ -96,13 +121,14 @@ Request MobAdsNetwork::CreateAdRequest() {
     // The players are children, whatever the consent says.
     r.addExtra(kChildDirectedExtra, "1");
     r.addExtra(kMaxRatingExtra, kRatingForChildren);
-    if (engine().store().getInt("ConsentSet", 0) != 1) r.addExtra("npa", "1");
+    if (core::Setting("ConsentSet") != 1) r.addExtra("npa", "1");
     return r;
 }
 
 // ---------------------------------------------------------------------------- banner
 
 void MobAdsNetwork::RequestBanner() {
+    if (AdsOff()) return;
     if (bannerView) bannerView->destroy();
     bannerView = std::make_unique<BannerView>(BannerID, BannerSize::Smart, BannerPosition::Top);
     BannerEvents& e = bannerView->events;
@@ -117,7 +143,7 @@ void MobAdsNetwork::RequestBanner() {
 }
 
 void MobAdsNetwork::showBanner() {
-    if (bannerView) bannerView->show();
+    if (bannerView && !AdsOff()) bannerView->show();
 }
 
 void MobAdsNetwork::HideBanner() {
@@ -129,13 +155,15 @@ void MobAdsNetwork::HideBanner() {
 // Without units, loading stops after one log line instead of asking for units without end.
 bool MobAdsNetwork::HaveInterstitialUnits() {
     if (!InterstitialIds.empty()) return true;
-    if (!noUnitsLogged_) engine().log().error("InterstitialIds is empty: no interstitials are loaded");
+    if (!noUnitsLogged_)
+        engine().log().error("InterstitialIds is empty: no interstitials are loaded");
     noUnitsLogged_ = true;
     intersitialUsed = false;
     return false;
 }
 
 void MobAdsNetwork::RequestInterstitial(int i) {
+    if (AdsOff()) return;
     if (!HaveInterstitialUnits()) return;
     if (i < 0 || size_t(i) >= InterstitialIds.size()) {
         LoadNextInterstitial();
@@ -168,12 +196,13 @@ void MobAdsNetwork::LoadNextInterstitial() {
 }
 
 void MobAdsNetwork::ShowInterstitial() {
-    if (interstitial && interstitial->isLoaded()) interstitial->show();
+    if (interstitial && interstitial->isLoaded() && !AdsOff()) interstitial->show();
 }
 
 // ---------------------------------------------------------------------------- rewarded
 
 void MobAdsNetwork::CreateAndLoadRewardedAd() {
+    if (AdsOff()) return;
     if (rewardedAd) rewardedAd->destroy();
     rewardedAd = std::make_unique<RewardedAd>(RewardedVideoId);
     RewardedEvents& e = rewardedAd->events;
@@ -202,7 +231,7 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
 }
 
 void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail) {
-    if (!rewardedAd) {
+    if (!rewardedAd || AdsOff()) {
         if (Fail) Fail();
         return;
     }
@@ -218,6 +247,8 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
 
 // ---------------------------------------------------------------------------- store
 
-void MobAdsNetwork::RateUs() { engine().platform().openUrl("market://details?id=" + PackageName); }
+void MobAdsNetwork::RateUs() {
+    engine().platform().openUrl("market://details?id=" + PackageName);
+}
 
-}  // namespace shell
+} // namespace shell

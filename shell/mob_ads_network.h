@@ -21,7 +21,7 @@
 namespace shell {
 
 class MobAdsNetwork : public eng::Component, public core::AdsService {
-public:
+  public:
     std::string BannerID;
     std::string RewardedVideoId;
     std::string PackageName;
@@ -37,7 +37,7 @@ public:
     static std::unique_ptr<sdk::ads::BannerView> bannerView;
     static std::unique_ptr<sdk::ads::InterstitialAd> interstitial;
     static std::unique_ptr<sdk::ads::RewardedAd> rewardedAd;
-    static eng::Handle<MobAdsNetwork> instance;  // reads as empty once its object is gone
+    static eng::Handle<MobAdsNetwork> instance; // reads as empty once its object is gone
 
     MobAdsNetwork();
     void created() override;
@@ -51,8 +51,10 @@ public:
     void ShowInterstitial() override;
     void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail) override;
     void RateUs() override;
+    // "NoAds" 1 drops every advert and requests none; "ConsentSet" reaches the next request.
+    void AdSettingsChanged() override;
 
-private:
+  private:
     void InitializationComplete();
     void RequestBanner();
     void RequestInterstitial(int i);
@@ -60,11 +62,11 @@ private:
     void CreateAndLoadRewardedAd();
     sdk::ads::Request CreateAdRequest();
     bool HaveInterstitialUnits();
+    static bool AdsOff();
     // An SDK callback that reaches the service only while it still exists.
-    template <class F>
-    auto guard(F f);
+    template <class F> auto guard(F f);
 
     bool noUnitsLogged_ = false;
 };
 
-}  // namespace shell
+} // namespace shell

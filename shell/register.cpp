@@ -4,14 +4,15 @@
 #include "sdk/rate/register.h"
 #include "shell/ads_calling_script.h"
 #include "shell/ads_consent.h"
+#include "shell/clip_motion.h"
 #include "shell/concent_and_policy.h"
 #include "shell/exit_dialog.h"
+#include "shell/grown_ups.h"
 #include "shell/loading_sceen.h"
 #include "shell/logo.h"
 #include "shell/mainmenu.h"
 #include "shell/mob_ads_network.h"
 #include "shell/selection_obj.h"
-#include "shell/clip_motion.h"
 #include "shell/start_message.h"
 #include "shell/test_script.h"
 
@@ -98,7 +99,17 @@ void registerShellComponents(eng::ComponentRegistry& r) {
         .message("PopupClosedMethod", &TestScript::PopupClosedMethod)
         .message("IncreaseCustomEvents", &TestScript::IncreaseCustomEvents)
         .message("ForceShowPopup", &TestScript::ForceShowPopup);
+    r.add<GrownUps>("GrownUps")
+        .message("OpenGrownUps", &GrownUps::OpenGrownUps)
+        .message("CloseGrownUps", &GrownUps::CloseGrownUps)
+        .message("ToggleSound", &GrownUps::ToggleSound)
+        .message("ToggleMusic", &GrownUps::ToggleMusic)
+        .message("ToggleAds", &GrownUps::ToggleAds)
+        .message("TogglePersonalAds", &GrownUps::TogglePersonalAds)
+        .message("NextBreak", &GrownUps::NextBreak)
+        .message("NextLanguage", &GrownUps::NextLanguage)
+        .message("GrownUpsPrivacy", &GrownUps::GrownUpsPrivacy);
     r.add<SelectionObj>("SelectionObj").message("CarClick", &SelectionObj::CarClick);
 }
 
-}  // namespace shell
+} // namespace shell

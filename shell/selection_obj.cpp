@@ -10,7 +10,7 @@ namespace shell {
 void SelectionObj::start() {
     eng::Camera* cam = engine().mainCamera();
     if (!cam) throw eng::LookupError("the selection scene has no camera");
-    cam->aspect = 16.0f / 9.0f;  // every scene's picture, whatever the screen's shape
+    cam->aspect = 16.0f / 9.0f; // every scene's picture, whatever the screen's shape
     core::GameManager::Instance().carNmbr = 0;
     core::withAds([](core::AdsService& a) { a.showBanner(); });
 }
@@ -21,4 +21,4 @@ void SelectionObj::CarClick(int i) {
     engine().loadScene(core::scenes::kWashing);
 }
 
-}  // namespace shell
+} // namespace shell

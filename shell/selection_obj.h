@@ -6,9 +6,9 @@
 namespace shell {
 
 class SelectionObj : public eng::Component {
-public:
+  public:
     void start() override;
-    void CarClick(int i);  // i: the car's number, from 1
+    void CarClick(int i); // i: the car's number, from 1
 };
 
-}  // namespace shell
+} // namespace shell

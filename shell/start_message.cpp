@@ -7,7 +7,9 @@
 
 namespace shell {
 
-void StartMessage::start() { startSequence(send(), "send"); }
+void StartMessage::start() {
+    startSequence(send(), "send");
+}
 
 eng::Sequence StartMessage::send() {
     if (delay > 0) co_await eng::wait(delay);
@@ -21,4 +23,4 @@ void StartMessage::validate() const {
     throw std::runtime_error("message " + message + " reaches no component of " + target->path());
 }
 
-}  // namespace shell
+} // namespace shell

@@ -9,7 +9,7 @@
 namespace shell {
 
 class StartMessage : public eng::Component {
-public:
+  public:
     eng::Handle<eng::GameObject> target;
     std::string message;
     double delay = 0;
@@ -17,8 +17,8 @@ public:
     void start() override;
     void validate() const override;
 
-private:
+  private:
     eng::Sequence send();
 };
 
-}  // namespace shell
+} // namespace shell

@@ -8,11 +8,11 @@
 namespace shell {
 
 class TestScript : public eng::Component {
-public:
+  public:
     int launchesUntilPrompt = 3;
     int daysUntilPrompt = 2;
     int eventsUntilPrompt = 0;
-    float popupDelay = 0;  // game seconds, so a due popup waits for the splash
+    float popupDelay = 0; // game seconds, so a due popup waits for the splash
     eng::Handle<core::GrownUpGate> rateGate;
 
     void start() override;
@@ -21,4 +21,4 @@ public:
     void ForceShowPopup();
 };
 
-}  // namespace shell
+} // namespace shell

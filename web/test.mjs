@@ -444,10 +444,10 @@ try {
 
   // The paint: the wheel's joystick held a fifth right until green (colour 2) is under the
   // pointer, the hub confirms; then the gun, rubbed over the masking and the car, paints it.
-  await stage('6Paints', 'position WheelText 0,3.05 tolerance 0.01');
+  await stage('6Paints', 'position WheelText 0,2.6 tolerance 0.01');
   const stick = await where('Joystick');
   const tilt = { x: stick.x + 0.2 * 0.9 * (H / 7.2), y: stick.y };
-  const turned = await finger([stick, ...line(stick, tilt, 5)], { until: 'position ColorWheel/2 0,1.25 tolerance 0.15' });
+  const turned = await finger([stick, ...line(stick, tilt, 5)], { until: 'position ColorWheel/2 0,1.1 tolerance 0.15' });
   check(turned === '', `the joystick turns the wheel to green${turned ? ': ' + turned : ''}`);
   await tap(await where('OkBtn'));
   await need('the hub confirms the colour', 'game Color 2', 'inactive Wheel_Scene', 'active CarBodyColors/#2');
@@ -473,7 +473,7 @@ try {
   await stage('11Stickers', 'enabled StickersBar/#2');
   await tap(await where('StickersBar/#2'));
   await need('a tap on the bar puts its sticker on the car', 'active Stickers/#2', 'game Sticker 2');
-  await after('position NextBtn 3.83,-1.05 tolerance 0.05');
+  await after('position NextBtn 5.45,-2.75 tolerance 0.05');
   await shot('16-sticker');
   await noErrors('in the sticker stage');
 

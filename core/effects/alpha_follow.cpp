@@ -4,6 +4,8 @@
 
 namespace core {
 
-void AlphaFollow::update() { SetAlpha(gameObject(), Alpha(source.deref())); }
+void AlphaFollow::update() {
+    SetAlpha(gameObject(), Alpha(source.deref()));
+}
 
-}  // namespace core
+} // namespace core

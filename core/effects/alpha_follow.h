@@ -7,9 +7,9 @@
 namespace core {
 
 class AlphaFollow : public eng::Component {
-public:
+  public:
     eng::Handle<eng::GameObject> source;
     void update() override;
 };
 
-}  // namespace core
+} // namespace core

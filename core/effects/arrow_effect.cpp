@@ -11,4 +11,4 @@ void ArrowEffect::start() {
             {.x = 0.8f, .time = 0.5, .ease = Ease::linear, .loop = LoopType::PingPong});
 }
 
-}  // namespace core
+} // namespace core

@@ -18,12 +18,12 @@ std::string shortest(float v) {
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
-}  // namespace
+} // namespace
 
 void bgScrollling::start() {
     savedOffset = gameObject().component<SpriteRenderer>().textureOffset;
     auto& effect = find("collision").component<ParticleEffect>();
-    effect.sortingOrder = 50;  // above the background
+    effect.sortingOrder = 50; // above the background
     effect.play(true);
 }
 
@@ -38,4 +38,4 @@ void bgScrollling::onDisable() {
     gameObject().component<SpriteRenderer>().textureOffset = savedOffset;
 }
 
-}  // namespace core
+} // namespace core

@@ -6,8 +6,8 @@
 namespace core {
 
 class bgScrollling : public eng::Component {
-public:
-    float speed = 0;  // texture cycles per second
+  public:
+    float speed = 0; // texture cycles per second
     eng::Vec2 savedOffset;
 
     void start() override;
@@ -15,4 +15,4 @@ public:
     void onDisable() override;
 };
 
-}  // namespace core
+} // namespace core

@@ -7,7 +7,9 @@ namespace core {
 
 using namespace eng;
 
-void BlinkEffect::start() { startSequence(Blink(), "Blink"); }
+void BlinkEffect::start() {
+    startSequence(Blink(), "Blink");
+}
 
 Sequence BlinkEffect::Blink() {
     for (;;) {
@@ -20,4 +22,4 @@ Sequence BlinkEffect::Blink() {
     }
 }
 
-}  // namespace core
+} // namespace core

@@ -6,12 +6,12 @@
 namespace core {
 
 class BlinkEffect : public eng::Component {
-public:
-    float time = 0;  // the current random wait, seconds
+  public:
+    float time = 0; // the current random wait, seconds
     void start() override;
 
-private:
+  private:
     eng::Sequence Blink();
 };
 
-}  // namespace core
+} // namespace core

@@ -10,4 +10,4 @@ void ButtonEffect::start() {
     rotateTo(gameObject(), {.z = 7, .speed = 25, .ease = Ease::linear, .loop = LoopType::PingPong});
 }
 
-}  // namespace core
+} // namespace core

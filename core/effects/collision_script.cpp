@@ -15,12 +15,16 @@ using namespace eng;
 namespace {
 
 struct CrackStep {
-    bool isLog;  // a log line, or a particle object to play
+    bool isLog; // a log line, or a particle object to play
     const char* text;
 };
 
-CrackStep logLine(const char* t) { return {true, t}; }
-CrackStep particle(const char* t) { return {false, t}; }
+CrackStep logLine(const char* t) {
+    return {true, t};
+}
+CrackStep particle(const char* t) {
+    return {false, t};
+}
 
 const std::map<std::string, std::vector<CrackStep>>& crackTable() {
     static const std::map<std::string, std::vector<CrackStep>> table{
@@ -43,7 +47,7 @@ const std::map<std::string, std::vector<CrackStep>>& crackTable() {
     return table;
 }
 
-}  // namespace
+} // namespace
 
 void CollisionScript::onTriggerEnter2D(BoxCollider& other) {
     GameObject& crack = other.gameObject();
@@ -63,4 +67,4 @@ void CollisionScript::onTriggerEnter2D(BoxCollider& other) {
     }
 }
 
-}  // namespace core
+} // namespace core

@@ -5,8 +5,8 @@
 namespace core {
 
 class CollisionScript : public eng::Component {
-public:
+  public:
     void onTriggerEnter2D(eng::BoxCollider& other) override;
 };
 
-}  // namespace core
+} // namespace core

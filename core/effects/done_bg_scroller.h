@@ -6,13 +6,13 @@
 namespace core {
 
 class Done_BGScroller : public eng::Component {
-public:
-    float scrollSpeed = 0;  // units per second
-    float tileSizeZ = 0;    // length after which the scroll wraps
+  public:
+    float scrollSpeed = 0; // units per second
+    float tileSizeZ = 0;   // length after which the scroll wraps
     eng::Vec3 startPosition;
 
     void start() override;
     void update() override;
 };
 
-}  // namespace core
+} // namespace core

@@ -17,4 +17,4 @@ void DownArrowEffect::start() {
                .loop = LoopType::PingPong});
 }
 
-}  // namespace core
+} // namespace core

@@ -5,8 +5,8 @@
 namespace core {
 
 class DownArrowEffect : public eng::Component {
-public:
+  public:
     void start() override;
 };
 
-}  // namespace core
+} // namespace core

@@ -15,4 +15,4 @@ void HandMove::start() {
                .loop = LoopType::PingPong});
 }
 
-}  // namespace core
+} // namespace core

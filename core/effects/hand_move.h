@@ -5,8 +5,8 @@
 namespace core {
 
 class HandMove : public eng::Component {
-public:
+  public:
     void start() override;
 };
 
-}  // namespace core
+} // namespace core

@@ -15,4 +15,4 @@ void HandRight::start() {
                .loop = LoopType::PingPong});
 }
 
-}  // namespace core
+} // namespace core

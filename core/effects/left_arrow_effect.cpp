@@ -17,4 +17,4 @@ void LeftArrowEffect::start() {
                .loop = LoopType::PingPong});
 }
 
-}  // namespace core
+} // namespace core

@@ -10,4 +10,4 @@ void LoopRotate::start() {
     rotateTo(gameObject(), {.z = -1080, .speed = 45, .ease = Ease::linear, .loop = LoopType::Loop});
 }
 
-}  // namespace core
+} // namespace core

@@ -16,4 +16,4 @@ void randomParticleRotation::onEnable() {
     o.setLocalEuler(e);
 }
 
-}  // namespace core
+} // namespace core

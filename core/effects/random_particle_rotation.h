@@ -5,9 +5,9 @@
 namespace core {
 
 class randomParticleRotation : public eng::Component {
-public:
-    bool x = false, y = false, z = false;  // which local axes get a turn
+  public:
+    bool x = false, y = false, z = false; // which local axes get a turn
     void onEnable() override;
 };
 
-}  // namespace core
+} // namespace core

@@ -7,7 +7,9 @@ namespace core {
 
 using namespace eng;
 
-void ReadyEffect::start() { startSequence(Ready(), "Ready"); }
+void ReadyEffect::start() {
+    startSequence(Ready(), "Ready");
+}
 
 Sequence ReadyEffect::Ready() {
     for (;;) {
@@ -18,4 +20,4 @@ Sequence ReadyEffect::Ready() {
     }
 }
 
-}  // namespace core
+} // namespace core

@@ -6,11 +6,11 @@
 namespace core {
 
 class ReadyEffect : public eng::Component {
-public:
+  public:
     void start() override;
 
-private:
+  private:
     eng::Sequence Ready();
 };
 
-}  // namespace core
+} // namespace core

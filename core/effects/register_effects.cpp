@@ -63,4 +63,4 @@ void registerEffectComponents(eng::ComponentRegistry& r) {
     // SoundController is a plain object reached through Inst(), never placed on a scene object.
 }
 
-}  // namespace core
+} // namespace core

@@ -4,4 +4,4 @@
 namespace core {
 // The feedback effects and sound components, with their scene-assigned fields and messages.
 void registerEffectComponents(eng::ComponentRegistry& r);
-}  // namespace core
+} // namespace core

@@ -11,4 +11,4 @@ inline float repeat(double t, double length) {
     return float(std::clamp(t - std::floor(t / length) * length, 0.0, length));
 }
 
-}  // namespace core
+} // namespace core

@@ -24,4 +24,4 @@ void ReverseNormals::start() {
     gameObject().component<MeshCollider>().sharedMesh = mesh;
 }
 
-}  // namespace core
+} // namespace core

@@ -12,10 +12,14 @@ void Rotation::start() {
     rotateTo(o, {.z = -15000, .speed = 20, .ease = Ease::linear});
 }
 
-void rotation::start() { clickOn(); }
+void rotation::start() {
+    clickOn();
+}
 
 // Re-enabling does not resume the steps; only clickOn does.
-void rotation::onDisable() { clickOff(); }
+void rotation::onDisable() {
+    clickOff();
+}
 
 void rotation::clickOn() {
     // A second clickOn while turning must not double the speed.
@@ -24,11 +28,13 @@ void rotation::clickOn() {
     invokeRepeating("rotate", 0.0167, 0.0167);
 }
 
-void rotation::clickOff() { cancelInvoke("rotate"); }
+void rotation::clickOff() {
+    cancelInvoke("rotate");
+}
 
 void rotation::rotate() {
     GameObject& o = gameObject();
     o.setLocalEuler(o.localEuler() + Vec3{xRotation, yRotation, zRotation});
 }
 
-}  // namespace core
+} // namespace core

@@ -6,19 +6,19 @@
 namespace core {
 
 class Rotation : public eng::Component {
-public:
+  public:
     void start() override;
 };
 
 class rotation : public eng::Component {
-public:
-    float xRotation = 0, yRotation = 0, zRotation = 0;  // degrees per step
+  public:
+    float xRotation = 0, yRotation = 0, zRotation = 0; // degrees per step
 
     void start() override;
     void onDisable() override;
     void clickOn();
     void clickOff();
-    void rotate();  // one step; repeated by name, so it is in the message table
+    void rotate(); // one step; repeated by name, so it is in the message table
 };
 
-}  // namespace core
+} // namespace core

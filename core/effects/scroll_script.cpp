@@ -14,4 +14,4 @@ void ScrollScript::update() {
     o.setPosition(o.position() + along);
 }
 
-}  // namespace core
+} // namespace core

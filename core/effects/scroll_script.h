@@ -6,10 +6,10 @@
 namespace core {
 
 class ScrollScript : public eng::Component {
-public:
+  public:
     eng::Vec2 speed{3, 0};
     eng::Vec2 direction{-1, 0};
     void update() override;
 };
 
-}  // namespace core
+} // namespace core

@@ -16,4 +16,4 @@ void selectEffect::start() {
                 .loop = LoopType::PingPong});
 }
 
-}  // namespace core
+} // namespace core

@@ -11,4 +11,4 @@ void startRotate::update() {
     o.setLocalEuler(o.localEuler() + Vec3{0, 0, float(-30 * deltaTime())});
 }
 
-}  // namespace core
+} // namespace core

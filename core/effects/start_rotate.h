@@ -5,8 +5,8 @@
 namespace core {
 
 class startRotate : public eng::Component {
-public:
+  public:
     void update() override;
 };
 
-}  // namespace core
+} // namespace core

@@ -15,4 +15,4 @@ void BgSoundController::created() {
     gameObject().keepAcrossLoads();
 }
 
-}  // namespace core
+} // namespace core

@@ -7,11 +7,11 @@
 namespace core {
 
 class BgSoundController : public eng::Component {
-public:
-    static eng::Handle<BgSoundController> instance;  // reads as gone once its object is
+  public:
+    static eng::Handle<BgSoundController> instance; // reads as gone once its object is
     static BgSoundController* Instance() { return instance.get(); }
 
     void created() override;
 };
 
-}  // namespace core
+} // namespace core

@@ -22,4 +22,4 @@ void SoundController::SoundStop(const std::string& SName) {
     if (s.isPlaying()) s.stop();
 }
 
-}  // namespace core
+} // namespace core

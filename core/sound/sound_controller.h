@@ -7,13 +7,13 @@
 namespace core {
 
 class SoundController {
-public:
+  public:
     static std::unique_ptr<SoundController> inst;
-    static SoundController& Inst();  // created on first use
+    static SoundController& Inst(); // created on first use
 
     // Both throw eng::LookupError when no active object of that name has a sound source.
     void SoundPlaying(const std::string& SName);
     void SoundStop(const std::string& SName);
 };
 
-}  // namespace core
+} // namespace core

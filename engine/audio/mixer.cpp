@@ -8,8 +8,8 @@ namespace eng::audio {
 
 namespace {
 
-constexpr float kKnee = 0.75f;   // below this the mix passes untouched
-constexpr float kLimit = 0.95f;  // the limiter keeps peaks under this
+constexpr float kKnee = 0.75f;  // below this the mix passes untouched
+constexpr float kLimit = 0.95f; // the limiter keeps peaks under this
 
 float softClip(float x) {
     float a = std::abs(x);
@@ -24,7 +24,7 @@ float approach(float value, float target, float step) {
     return std::max(value - step, target);
 }
 
-}  // namespace
+} // namespace
 
 Mixer::Mixer(int sampleRate)
     : sampleRate_(sampleRate), rampStep_(1.0f / (0.005f * float(sampleRate))),
@@ -80,7 +80,9 @@ void Mixer::stopAll() {
         }
 }
 
-bool Mixer::isPlaying(int id) const { return find(id) != nullptr; }
+bool Mixer::isPlaying(int id) const {
+    return find(id) != nullptr;
+}
 
 void Mixer::setVolume(int id, float volume) {
     if (Voice* v = find(id)) (v->held ? v->heldTarget : v->target) = std::max(volume, 0.0f);
@@ -99,7 +101,9 @@ void Mixer::hold(bool on) {
     }
 }
 
-void Mixer::setMasterVolume(float volume) { master_ = std::clamp(volume, 0.0f, 1.0f); }
+void Mixer::setMasterVolume(float volume) {
+    master_ = std::clamp(volume, 0.0f, 1.0f);
+}
 
 void Mixer::mix(float* out, int frames) {
     if (frames <= 0) return;
@@ -122,7 +126,7 @@ void Mixer::mix(float* out, int frames) {
             if (v.gain != v.target) v.gain = approach(v.gain, v.target, rampStep_);
             if (v.pos >= len) {
                 if (!v.loop) {
-                    v.clip = nullptr;  // ended: isPlaying turns false with the last sample
+                    v.clip = nullptr; // ended: isPlaying turns false with the last sample
                     break;
                 }
                 v.pos = std::fmod(v.pos, len);
@@ -131,7 +135,7 @@ void Mixer::mix(float* out, int frames) {
                 v.clip = nullptr;
                 break;
             }
-            if (v.held && v.gain <= 0.0f) break;  // faded out: waits here
+            if (v.held && v.gain <= 0.0f) break; // faded out: waits here
         }
     }
 
@@ -147,4 +151,4 @@ void Mixer::mix(float* out, int frames) {
     }
 }
 
-}  // namespace eng::audio
+} // namespace eng::audio

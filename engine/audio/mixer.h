@@ -13,7 +13,7 @@
 namespace eng::audio {
 
 class Mixer {
-public:
+  public:
     static constexpr int kChannels = 2;
     static constexpr int kMaxVoices = 32;
 
@@ -29,7 +29,7 @@ public:
     bool isPlaying(int id) const;
     // Changes are smoothed over a few milliseconds so they don't click.
     void setVolume(int id, float volume);
-    void setMasterVolume(float volume);  // clamped to [0, 1]
+    void setMasterVolume(float volume); // clamped to [0, 1]
     // On: the voices playing now fade out in a few milliseconds and wait where they are, still
     // playing as far as isPlaying goes; off: they fade back in from there. Voices started while
     // held play as usual.
@@ -41,17 +41,17 @@ public:
     // turns loud sums down and a soft knee rounds off the rest; quiet mixes pass unchanged.
     void mix(float* out, int frames);
 
-private:
+  private:
     struct Voice {
-        const Clip* clip = nullptr;  // null: slot free
+        const Clip* clip = nullptr; // null: slot free
         int id = 0;
         bool loop = false;
         bool stopping = false;
-        double pos = 0;   // in clip samples
-        double step = 1;  // clip samples per output frame
+        double pos = 0;  // in clip samples
+        double step = 1; // clip samples per output frame
         float gain = 0, target = 0;
         bool held = false;
-        float heldTarget = 0;  // the volume to come back to
+        float heldTarget = 0; // the volume to come back to
     };
 
     Voice* find(int id);
@@ -62,9 +62,9 @@ private:
     int nextId_ = 1;
     float master_ = 1.0f;
     float masterGain_ = 1.0f;
-    float rampStep_;  // largest gain change per frame
+    float rampStep_; // largest gain change per frame
     float limiterRelease_;
     float limiterPeak_ = 0;
 };
 
-}  // namespace eng::audio
+} // namespace eng::audio

@@ -27,7 +27,9 @@ constexpr double kMaxSeconds = 60.0;
 
 enum class Source { sine, square, triangle, saw, white, pink, crackle };
 
-constexpr bool isTone(Source s) { return s <= Source::saw; }
+constexpr bool isTone(Source s) {
+    return s <= Source::saw;
+}
 
 struct Range {
     double from = 0, to = 0;
@@ -49,7 +51,7 @@ struct Note {
 struct Layer {
     Source source = Source::sine;
     double start = 0;
-    double length = 0;  // one hit; for notes the phrase length
+    double length = 0; // one hit; for notes the phrase length
     bool drone = false;
     double gain = 1;
     Env env;
@@ -71,12 +73,12 @@ struct Recipe {
     std::vector<Layer> layers;
     bool loop = false;
     double duration = 0;
-    double peak = 0;  // 0: leave the level alone
+    double peak = 0; // 0: leave the level alone
     double gain = 1;
     std::uint32_t seed = 0;
 };
 
-}  // namespace detail
+} // namespace detail
 
 namespace {
 
@@ -86,7 +88,7 @@ using namespace detail;
 // ---------------------------------------------------------------- parsing
 
 class Parser {
-public:
+  public:
     explicit Parser(const std::string& clip) : clip_(clip) {}
 
     [[noreturn]] void fail(const std::string& field, const std::string& why) const {
@@ -100,7 +102,7 @@ public:
 
     void onlyKeys(const json& obj, std::initializer_list<const char*> allowed) const {
         for (const auto& item : obj.items()) {
-            const std::string& key = item.key();  // a plain name: lambdas may capture it
+            const std::string& key = item.key(); // a plain name: lambdas may capture it
             bool ok = std::any_of(allowed.begin(), allowed.end(),
                                   [&k = key](const char* a) { return k == a; });
             if (!ok) fail(key, "is not a known field");
@@ -155,12 +157,14 @@ public:
     }
 
     static std::optional<double> noteFrequency(const std::string& name) {
-        static constexpr std::array<int, 7> kSteps{9, 11, 0, 2, 4, 5, 7};  // A..G from C
+        static constexpr std::array<int, 7> kSteps{9, 11, 0, 2, 4, 5, 7}; // A..G from C
         if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return std::nullopt;
         int semitone = kSteps[name[0] - 'A'];
         std::size_t i = 1;
-        if (name[i] == '#') ++semitone, ++i;
-        else if (name[i] == 'b') --semitone, ++i;
+        if (name[i] == '#')
+            ++semitone, ++i;
+        else if (name[i] == 'b')
+            --semitone, ++i;
         if (i + 1 != name.size() || name[i] < '0' || name[i] > '9') return std::nullopt;
         int midi = 12 * (name[i] - '0' + 1) + semitone;
         return 440.0 * std::exp2((midi - 69) / 12.0);
@@ -191,14 +195,15 @@ public:
             out.duration = positive(r, "duration", kMaxSeconds);
         } else {
             double end = 0;
-            for (const Layer& l : out.layers) end = std::max(end, l.end());
+            for (const Layer& l : out.layers)
+                end = std::max(end, l.end());
             out.duration = r.contains("duration") ? positive(r, "duration", kMaxSeconds) : end;
             if (out.duration > kMaxSeconds) fail("duration", "is longer than 60 seconds");
         }
         return out;
     }
 
-private:
+  private:
     static std::string show(double x) {
         std::string s = std::to_string(x);
         s.erase(s.find_last_not_of('0') + 1);
@@ -207,22 +212,23 @@ private:
     }
 
     static std::uint32_t nameSeed(const std::string& name) {
-        std::uint32_t h = 2166136261u;  // FNV-1a
-        for (unsigned char c : name) h = (h ^ c) * 16777619u;
+        std::uint32_t h = 2166136261u; // FNV-1a
+        for (unsigned char c : name)
+            h = (h ^ c) * 16777619u;
         return h;
     }
 
     Layer layer(const json& l, bool loop) {
         if (!l.is_object()) fail("layer", "must be an object");
-        onlyKeys(l, {"source", "start", "length", "gain", "env", "freq", "sweep", "vibrato", "duty",
-                     "tremolo", "lowpass", "highpass", "repeat", "notes", "root", "bend",
-                     "density"});
+        onlyKeys(l,
+                 {"source", "start", "length", "gain", "env", "freq", "sweep", "vibrato", "duty",
+                  "tremolo", "lowpass", "highpass", "repeat", "notes", "root", "bend", "density"});
         Layer out;
         if (!l.contains("source")) fail("source", "is missing");
         const json& src = l.at("source");
         static const std::map<std::string, Source> kSources{
-            {"sine", Source::sine},   {"square", Source::square}, {"triangle", Source::triangle},
-            {"saw", Source::saw},     {"white", Source::white},   {"pink", Source::pink},
+            {"sine", Source::sine},      {"square", Source::square}, {"triangle", Source::triangle},
+            {"saw", Source::saw},        {"white", Source::white},   {"pink", Source::pink},
             {"crackle", Source::crackle}};
         auto found = src.is_string() ? kSources.find(src.get<std::string>()) : kSources.end();
         if (found == kSources.end()) fail("source", "is not a known source: " + src.dump());
@@ -264,7 +270,8 @@ private:
             if (l.contains("length")) fail("length", "can't be used with 'notes'");
             if (l.contains("freq")) fail("freq", "can't be used with 'notes'");
             out.notes = notes(l);
-            for (const Note& n : out.notes) out.length = std::max(out.length, n.start + n.length);
+            for (const Note& n : out.notes)
+                out.length = std::max(out.length, n.start + n.length);
         } else {
             if (l.contains("root")) fail("root", "only applies to 'notes'");
             if (l.contains("bend")) fail("bend", "only applies to 'notes'; sweep 'freq' instead");
@@ -338,12 +345,12 @@ private:
 
 // Portable and seeded, so clips are identical everywhere.
 class Rng {
-public:
+  public:
     explicit Rng(std::uint32_t seed) : s_(seed ? seed : 0x9E3779B9u) {}
     float next01() { return float(step() >> 8) * (1.0f / 16777216.0f); }
     float nextSigned() { return next01() * 2.0f - 1.0f; }
 
-private:
+  private:
     std::uint32_t step() {
         s_ ^= s_ << 13;
         s_ ^= s_ >> 17;
@@ -355,18 +362,19 @@ private:
 
 // A table is several times faster than std::sin and accurate to ~1e-6.
 class SineTable {
-public:
+  public:
     SineTable() {
-        for (int i = 0; i <= kSize; ++i) t_[i] = float(std::sin(2 * std::numbers::pi * i / kSize));
+        for (int i = 0; i <= kSize; ++i)
+            t_[i] = float(std::sin(2 * std::numbers::pi * i / kSize));
     }
-    float operator()(double phase) const {  // phase in [0, 1)
+    float operator()(double phase) const { // phase in [0, 1)
         double x = phase * kSize;
         int i = int(x);
         float f = float(x - i);
         return t_[i] + (t_[i + 1] - t_[i]) * f;
     }
 
-private:
+  private:
     static constexpr int kSize = 4096;
     std::array<float, kSize + 1> t_{};
 };
@@ -390,23 +398,21 @@ double polyBlep(double t, double dt) {
 }
 
 class Oscillator {
-public:
+  public:
     Oscillator(double duty, double density, int sampleRate, std::uint32_t seed)
-        : duty_(duty), rng_(seed),
-          clickChance_(float(density / sampleRate)),
+        : duty_(duty), rng_(seed), clickChance_(float(density / sampleRate)),
           clickDecay_(float(std::exp(-1.0 / (0.0015 * sampleRate)))) {}
 
     void resetPhase() { phase_ = 0; }
 
     // dt: cycles per sample. The source is a template argument to keep the switch out of
     // the per-sample loop.
-    template <Source S>
-    float next(double dt) {
+    template <Source S> float next(double dt) {
         float v = 0;
         if constexpr (S == Source::sine) {
             v = (*sine_)(phase_);
         } else if constexpr (S == Source::triangle) {
-            double p = phase_ + 0.25;  // starts at zero, rising
+            double p = phase_ + 0.25; // starts at zero, rising
             if (p >= 1.0) p -= 1.0;
             v = float(1.0 - 4.0 * std::abs(p - 0.5));
         } else if constexpr (S == Source::saw) {
@@ -422,7 +428,7 @@ public:
             b0_ = 0.99765f * b0_ + w * 0.0990460f;
             b1_ = 0.96300f * b1_ + w * 0.2965164f;
             b2_ = 0.57000f * b2_ + w * 1.0526913f;
-            v = (b0_ + b1_ + b2_ + w * 0.1848f) * 0.12f;  // seldom beyond ±1, like the others
+            v = (b0_ + b1_ + b2_ + w * 0.1848f) * 0.12f; // seldom beyond ±1, like the others
         } else {
             if (rng_.next01() < clickChance_)
                 click_ = (0.3f + 0.7f * rng_.next01()) * (rng_.next01() < 0.5f ? -1.0f : 1.0f);
@@ -434,7 +440,7 @@ public:
         return v;
     }
 
-private:
+  private:
     const SineTable* sine_ = &sineTable();
     double duty_;
     Rng rng_;
@@ -447,7 +453,7 @@ private:
 
 // Attack, decay to sustain, release at the end of each hit; segments shrink to fit short hits.
 class Envelope {
-public:
+  public:
     Envelope(const Env& e, int samples, int sampleRate) {
         double a = e.attack * sampleRate, r = e.release * sampleRate;
         if (a + r > samples) {
@@ -469,7 +475,7 @@ public:
         return releaseFrom_ * k * k;
     }
 
-private:
+  private:
     float level(float t) const {
         if (t < attackEnd_) return t * invA_;
         if (t < decayEnd_) {
@@ -485,11 +491,11 @@ private:
 };
 
 class Biquad {
-public:
+  public:
     void set(bool highpass, double cutoff, int sampleRate) {
         double fc = std::clamp(cutoff, 10.0, 0.45 * sampleRate);
         double w = 2 * std::numbers::pi * fc / sampleRate;
-        double cw = std::cos(w), alpha = std::sin(w) / std::numbers::sqrt2;  // Q = 1/sqrt(2)
+        double cw = std::cos(w), alpha = std::sin(w) / std::numbers::sqrt2; // Q = 1/sqrt(2)
         double a0 = 1 + alpha;
         double b1 = highpass ? -(1 + cw) : 1 - cw;
         b0_ = float((highpass ? (1 + cw) / 2 : (1 - cw) / 2) / a0);
@@ -504,13 +510,13 @@ public:
         return y;
     }
 
-private:
+  private:
     float b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
     float x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
 void filter(std::vector<float>& buf, const Range& cutoff, bool highpass, int sampleRate) {
-    constexpr int kBlock = 32;  // sweeping cutoffs are updated this often
+    constexpr int kBlock = 32; // sweeping cutoffs are updated this often
     Biquad f;
     const double n = double(buf.size());
     for (std::size_t i = 0; i < buf.size(); ++i) {
@@ -521,7 +527,7 @@ void filter(std::vector<float>& buf, const Range& cutoff, bool highpass, int sam
 }
 
 struct Hit {
-    std::size_t offset = 0;  // samples into the layer buffer
+    std::size_t offset = 0; // samples into the layer buffer
     int length = 0;
     double from = 0, to = 0;
     double velocity = 1;
@@ -531,7 +537,7 @@ double snapToLoop(double rate, double loopSeconds) {
     return rate > 0 ? std::max(1.0, std::round(rate * loopSeconds)) / loopSeconds : 0.0;
 }
 
-constexpr int kVibratoEvery = 16;  // samples between pitch updates
+constexpr int kVibratoEvery = 16; // samples between pitch updates
 
 template <Source S>
 void renderHit(Oscillator& state, const Layer& layer, const Hit& h, float* out, int sampleRate) {
@@ -551,7 +557,7 @@ void renderHit(Oscillator& state, const Layer& layer, const Hit& h, float* out, 
     const double tremStep = layer.tremolo.rate * invSr;
     const float velocity = float(h.velocity), tremDepth = float(layer.tremolo.depth);
     const bool drone = layer.drone;
-    double vib = 0, trem = 0.75;  // tremolo starts at full level
+    double vib = 0, trem = 0.75; // tremolo starts at full level
     double dt = std::min(f * invSr, 0.5);
     for (int i = 0; i < h.length; ++i) {
         if constexpr (tone) {
@@ -603,7 +609,8 @@ void renderLayer(Layer layer, std::uint32_t seed, int sampleRate, int loopSample
                                 int(std::lround(n.length * sr)), n.freq,
                                 n.freq * std::exp2(layer.bend / 12.0), n.velocity});
         }
-        for (const Hit& h : hits) total = std::max(total, h.offset + std::size_t(h.length));
+        for (const Hit& h : hits)
+            total = std::max(total, h.offset + std::size_t(h.length));
     }
 
     buf.assign(total, 0.0f);
@@ -612,13 +619,27 @@ void renderLayer(Layer layer, std::uint32_t seed, int sampleRate, int loopSample
         if (h.length <= 0) continue;
         float* out = buf.data() + h.offset;
         switch (layer.source) {
-        case Source::sine: renderHit<Source::sine>(osc, layer, h, out, sampleRate); break;
-        case Source::square: renderHit<Source::square>(osc, layer, h, out, sampleRate); break;
-        case Source::triangle: renderHit<Source::triangle>(osc, layer, h, out, sampleRate); break;
-        case Source::saw: renderHit<Source::saw>(osc, layer, h, out, sampleRate); break;
-        case Source::white: renderHit<Source::white>(osc, layer, h, out, sampleRate); break;
-        case Source::pink: renderHit<Source::pink>(osc, layer, h, out, sampleRate); break;
-        case Source::crackle: renderHit<Source::crackle>(osc, layer, h, out, sampleRate); break;
+        case Source::sine:
+            renderHit<Source::sine>(osc, layer, h, out, sampleRate);
+            break;
+        case Source::square:
+            renderHit<Source::square>(osc, layer, h, out, sampleRate);
+            break;
+        case Source::triangle:
+            renderHit<Source::triangle>(osc, layer, h, out, sampleRate);
+            break;
+        case Source::saw:
+            renderHit<Source::saw>(osc, layer, h, out, sampleRate);
+            break;
+        case Source::white:
+            renderHit<Source::white>(osc, layer, h, out, sampleRate);
+            break;
+        case Source::pink:
+            renderHit<Source::pink>(osc, layer, h, out, sampleRate);
+            break;
+        case Source::crackle:
+            renderHit<Source::crackle>(osc, layer, h, out, sampleRate);
+            break;
         }
     }
     if (layer.highpass) filter(buf, *layer.highpass, true, sampleRate);
@@ -631,13 +652,15 @@ void addInto(std::vector<float>& out, const std::vector<float>& buf, std::size_t
     const std::size_t n = out.size();
     if (!wrap) {
         std::size_t count = at < n ? std::min(buf.size(), n - at) : 0;
-        for (std::size_t i = 0; i < count; ++i) out[at + i] += buf[i] * g;
+        for (std::size_t i = 0; i < count; ++i)
+            out[at + i] += buf[i] * g;
         return;
     }
     at %= n;
     for (std::size_t i = 0; i < buf.size(); at = 0) {
         std::size_t count = std::min(buf.size() - i, n - at);
-        for (std::size_t k = 0; k < count; ++k) out[at + k] += buf[i + k] * g;
+        for (std::size_t k = 0; k < count; ++k)
+            out[at + k] += buf[i + k] * g;
         i += count;
     }
 }
@@ -674,21 +697,25 @@ Clip synthesize(const Recipe& recipe, int sampleRate, std::vector<float>& buf) {
         }
     }
 
-    if (!recipe.loop) {  // a hard cut at the end would click
+    if (!recipe.loop) { // a hard cut at the end would click
         int fade = std::min(n, int(0.002 * sampleRate));
-        for (int i = 0; i < fade; ++i) clip.samples[std::size_t(n - 1 - i)] *= float(i) / fade;
+        for (int i = 0; i < fade; ++i)
+            clip.samples[std::size_t(n - 1 - i)] *= float(i) / fade;
     }
     float peak = 0;
-    for (float v : clip.samples) peak = std::max(peak, std::abs(v));
+    for (float v : clip.samples)
+        peak = std::max(peak, std::abs(v));
     if (recipe.peak > 0 && peak > 0) {
         float k = float(recipe.peak / peak);
-        for (float& v : clip.samples) v *= k;
+        for (float& v : clip.samples)
+            v *= k;
     }
-    for (float& v : clip.samples) v = std::clamp(v, -1.0f, 1.0f);
+    for (float& v : clip.samples)
+        v = std::clamp(v, -1.0f, 1.0f);
     return clip;
 }
 
-}  // namespace
+} // namespace
 
 ClipLibrary ClipLibrary::fromJson(const nlohmann::json& recipes, int sampleRate) {
     if (!recipes.is_object()) throw std::runtime_error("sound recipes must be a JSON object");
@@ -720,7 +747,9 @@ ClipLibrary ClipLibrary::fromFile(const std::string& path, int sampleRate) {
     }
 }
 
-bool ClipLibrary::has(const std::string& name) const { return entries_.contains(name); }
+bool ClipLibrary::has(const std::string& name) const {
+    return entries_.contains(name);
+}
 
 const ClipLibrary::Entry& ClipLibrary::entry(const std::string& name) const {
     auto it = entries_.find(name);
@@ -738,18 +767,21 @@ const Clip& ClipLibrary::get(const std::string& name) const& {
 }
 
 void ClipLibrary::synthesizeAll() const {
-    std::vector<float> scratch;  // shared: fresh pages are slow to fault in
+    std::vector<float> scratch; // shared: fresh pages are slow to fault in
     for (const auto& [name, e] : entries_)
         if (!e.clip) e.clip = synthesize(*e.recipe, sampleRate_, scratch);
 }
 
-double ClipLibrary::duration(const std::string& name) const { return entry(name).duration; }
+double ClipLibrary::duration(const std::string& name) const {
+    return entry(name).duration;
+}
 
 std::vector<std::string> ClipLibrary::names() const {
     std::vector<std::string> out;
     out.reserve(entries_.size());
-    for (const auto& [name, e] : entries_) out.push_back(name);
+    for (const auto& [name, e] : entries_)
+        out.push_back(name);
     return out;
 }
 
-}  // namespace eng::audio
+} // namespace eng::audio

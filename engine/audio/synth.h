@@ -56,7 +56,7 @@ struct Clip {
 // it, so start-up stays fast; synthesizeAll() does them all at once. Because get() may build a
 // clip, don't call it from two threads at once. Returned clips stay put while the library lives.
 class ClipLibrary {
-public:
+  public:
     // Bad recipe data throws std::runtime_error naming the clip and the field.
     static ClipLibrary fromJson(const nlohmann::json& recipes, int sampleRate = kDefaultSampleRate);
     static ClipLibrary fromFile(const std::string& path, int sampleRate = kDefaultSampleRate);
@@ -64,14 +64,14 @@ public:
     bool has(const std::string& name) const;
     // Throws std::out_of_range naming the clip when there is none by that name.
     const Clip& get(const std::string& name) const&;
-    const Clip& get(const std::string& name) const&& = delete;  // the clip would dangle
+    const Clip& get(const std::string& name) const&& = delete; // the clip would dangle
     // The length the recipe gives, in seconds; never synthesises.
     double duration(const std::string& name) const;
     // Sorted.
     std::vector<std::string> names() const;
     void synthesizeAll() const;
 
-private:
+  private:
     struct Entry {
         std::shared_ptr<const detail::Recipe> recipe;
         double duration = 0;
@@ -83,4 +83,4 @@ private:
     int sampleRate_ = kDefaultSampleRate;
 };
 
-}  // namespace eng::audio
+} // namespace eng::audio

@@ -27,7 +27,10 @@ void chunk(std::vector<char>& out, const char* type, const void* data, size_t si
     put32(out, uint32_t(size));
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), static_cast<const char*>(data), static_cast<const char*>(data) + size);
-    put32(out, uint32_t(libdeflate_crc32(libdeflate_crc32(0, type, 4), data, size)));
+    // No data (IEND): a null buffer would give the check sum's start value instead.
+    uint32_t crc = uint32_t(libdeflate_crc32(0, type, 4));
+    if (size) crc = uint32_t(libdeflate_crc32(crc, data, size));
+    put32(out, crc);
 }
 
 // A filtered byte's cost: its distance from zero, bytes of 128 and more counting as negative.

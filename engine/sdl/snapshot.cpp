@@ -94,8 +94,8 @@ struct Snapshotter::Impl {
         std::string path;
         std::FILE* file = nullptr;
         int width = 0, height = 0;
-        SceneLook look;                // until drawn
-        Pixels pixels; // drawn, to be encoded into png
+        SceneLook look; // until drawn
+        Pixels pixels;  // drawn, to be encoded into png
         std::shared_ptr<Png> png;
         Failed onFailure;
         Log* log = nullptr; // the engine's: what could not be drawn is told there
@@ -151,7 +151,7 @@ struct Snapshotter::Impl {
             }
             scene = std::make_unique<SceneRenderer>(renderer, assetDir, &pictureHelpers());
             scene->rasterizeHidden(false); // a still shows nothing under its cover
-            scene->rasterizeNearby(false);  // nor what lies only near the view
+            scene->rasterizeNearby(false); // nor what lies only near the view
             width = w, height = h;
             return true;
         }
@@ -195,7 +195,7 @@ struct Snapshotter::Impl {
     int holding = 0; // pictures drawn or being drawn, whose pixels are not encoded yet
     std::unordered_map<std::string, Drawer*> backdrops; // which drawer has a scene's images
     std::vector<std::string> writing;                   // paths queued or being written
-    std::vector<Job> told;                      // done with something to tell, not reported yet
+    std::vector<Job> told;           // done with something to tell, not reported yet
     std::atomic<bool> toTell{false}; // told is not empty: the game thread asks every frame
     std::unordered_set<std::string> errorsTold; // each drawer tells what it cannot draw once
     std::vector<std::thread> workers;

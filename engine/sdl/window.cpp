@@ -36,7 +36,7 @@ struct Window::Impl {
     InputFeed feed;
     bool video = false;
     bool onScreen = false; // shown at its first picture
-    bool closed = false; // no renderer could be made
+    bool closed = false;   // no renderer could be made
     bool vsync = false;
     int quickPresents = 0; // drawn frames that came back much sooner than the display's rate
     double interval = 1.0 / 60;

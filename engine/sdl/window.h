@@ -12,7 +12,7 @@ namespace eng::sdl {
 struct WindowOptions {
     int width = 1280, height = 720;
     bool fullScreen = false;
-    std::string assetDir;  // assets/: SVG images and sounds.json
+    std::string assetDir; // assets/: SVG images and sounds.json
     std::string title = "Car Care";
     // A video driver with no window system behind it (offscreen, dummy) shows nothing, so open()
     // refuses it as "no display"; tests that drive the window there allow it.
@@ -20,7 +20,7 @@ struct WindowOptions {
 };
 
 class Window {
-public:
+  public:
     explicit Window(WindowOptions options);
     ~Window();
     // Opens the window and starts opening the audio device; false with `error` set when there
@@ -49,7 +49,7 @@ public:
     // present() has made it.
     std::string rendererName() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -59,7 +59,7 @@ private:
 // the scene at the moment it was asked for. The caller's thread only copies what the scene
 // shows; worker threads draw it and write the file.
 class Snapshotter {
-public:
+  public:
     using Failed = std::function<void(const std::string& error)>;
     explicit Snapshotter(std::string assetDir);
     ~Snapshotter(); // waits for every file
@@ -76,7 +76,7 @@ public:
     // the first one's error) when a write with no onFailure failed.
     bool report(bool wait = false, std::string* error = nullptr);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -85,4 +85,4 @@ private:
 bool snapshot(Engine& engine, const std::string& assetDir, const std::string& pngPath,
               std::string& error, int width = 1280, int height = 720);
 
-}  // namespace eng::sdl
+} // namespace eng::sdl

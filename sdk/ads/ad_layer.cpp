@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/sprite.h"
+#include "engine/texts.h"
 
 namespace sdk::ads {
 
@@ -19,7 +20,8 @@ constexpr float kBannerHeight = 0.8f, kCloseSize = 0.8f;
 // A little wider than the picture (the renderer clips it there), so that no column of the scene
 // shows beside an ad where the picture's edge falls between pixels.
 constexpr float kBleed = 0.05f;
-}  // namespace
+constexpr float kNoteSize = 0.32f, kNoteWidth = 11.5f;
+} // namespace
 
 AdLayer& AdLayer::get() {
     if (AdLayer* l = existing()) return *l;
@@ -54,7 +56,7 @@ void AdLayer::created() {
     auto& panel = full.addComponent<SpriteRenderer>();
     panel.image = "ad_full";
     panel.sortingOrder = kFullOrder;
-    full.addComponent<BoxCollider>();  // swallows every touch meant for the game below
+    full.addComponent<BoxCollider>(); // swallows every touch meant for the game below
     full.addComponent<AdTap>();
 
     GameObject& close = full.addChild("AdClose");
@@ -71,7 +73,7 @@ void AdLayer::created() {
     note.setLocalPosition({0, 0, -0.1f});
     auto& label = note.addComponent<TextLabel>();
     label.sortingOrder = kFullOrder + 1;
-    label.fontSize = 0.32f;
+    label.fontSize = kNoteSize;
     label.color = {1, 1, 1, 1};
     label.outline = 0.04f;
     label.outlineColor = {0.17f, 0.18f, 0.26f, 1};
@@ -103,7 +105,8 @@ void AdLayer::update() {
         return a.at != b.at ? a.at < b.at : a.order < b.order;
     });
     // Events queued by these events wait for the next frame.
-    for (Pending& p : due) engine().guarded(this, "ad event", p.event);
+    for (Pending& p : due)
+        engine().guarded(this, "ad event", p.event);
 }
 
 // Follows whichever camera the scene has, whatever its aspect.
@@ -114,7 +117,8 @@ void AdLayer::place() {
     gameObject().setPosition({c.x, c.y, c.z + 1});
     float hw = cam->halfWidth(engine().screenSize()), hh = cam->halfHeight(engine().screenSize());
     if (GameObject* b = banner_.get()) {
-        b->setLocalPosition({0, bannerTop_ ? hh - kBannerHeight / 2 : -hh + kBannerHeight / 2, 0.02f});
+        b->setLocalPosition(
+            {0, bannerTop_ ? hh - kBannerHeight / 2 : -hh + kBannerHeight / 2, 0.02f});
         b->component<SpriteRenderer>().size = Vec2{2 * (hw + kBleed), kBannerHeight};
         b->component<BoxCollider>().size = {2 * hw, kBannerHeight, 0.05f};
     }
@@ -176,11 +180,16 @@ bool AdLayer::closeShown() {
 
 void AdLayer::setNote(const std::string& text) {
     GameObject& n = note_.deref();
-    n.component<TextLabel>().text = text;
+    auto& label = n.component<TextLabel>();
+    label.text = text;
+    float w = textWidth(text, kNoteSize); // a long language's note shrinks to the picture
+    label.fontSize = w > kNoteWidth ? kNoteSize * kNoteWidth / w : kNoteSize;
     n.setActive(!text.empty());
 }
 
-bool AdLayer::onBackKey() { return closeShown(); }
+bool AdLayer::onBackKey() {
+    return closeShown();
+}
 
 void AdTap::onPointerUp() {
     AdLayer* l = AdLayer::existing();
@@ -196,4 +205,4 @@ void CloseButton::onPointerUp() {
     if (AdLayer* l = AdLayer::existing()) l->closeShown();
 }
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

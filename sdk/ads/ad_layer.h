@@ -21,14 +21,14 @@
 namespace sdk::ads {
 
 class AdLayer : public eng::Component {
-public:
+  public:
     // The running engine's layer, made on first use.
     static AdLayer& get();
     static AdLayer* existing();
 
     void created() override;
     void update() override;
-    bool onBackKey() override;  // a shown full-screen ad closes, as its close button does
+    bool onBackKey() override; // a shown full-screen ad closes, as its close button does
 
     void later(double delay, std::function<void()> event);
     size_t waiting() const { return pending_.size(); }
@@ -43,7 +43,7 @@ public:
     bool closeShown();
     void setNote(const std::string& text);
 
-private:
+  private:
     struct Pending {
         double at;
         long order;
@@ -62,15 +62,15 @@ private:
 
 // A tap on the banner strip or on the full-screen panel: the shown ad's click-through.
 class AdTap : public eng::Component {
-public:
+  public:
     bool banner = false;
     void onPointerUp() override;
 };
 
 // The full-screen ad's close button.
 class CloseButton : public eng::Component {
-public:
+  public:
     void onPointerUp() override;
 };
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

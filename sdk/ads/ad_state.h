@@ -10,9 +10,9 @@ namespace sdk::ads::detail {
 struct AdState {
     virtual ~AdState() = default;
     std::string unit;
-    long generation = 0;  // a new load or a destroy makes waiting events stale
+    long generation = 0; // a new load or a destroy makes waiting events stale
     bool loading = false, loaded = false, destroyed = false;
-    virtual bool tapped() { return false; }  // a player's tap on the ad as shown
+    virtual bool tapped() { return false; } // a player's tap on the ad as shown
 };
 
 // A full-screen ad (interstitial or rewarded), as the SDK's own object shows and closes it.
@@ -20,7 +20,7 @@ struct FullScreenState : AdState {
     bool showing = false;
     long showSerial = 0;
     virtual bool rewarded() const { return false; }
-    virtual void closedByPlayer() = 0;  // the panel has gone; the ad reports its close
+    virtual void closedByPlayer() = 0; // the panel has gone; the ad reports its close
     virtual bool reward() { return false; }
 };
 
@@ -32,4 +32,4 @@ void clickThrough(const std::shared_ptr<AdState>& state, std::function<void()> o
 // destroyed meanwhile.
 void deliver(const std::shared_ptr<AdState>& state, double delay, std::function<void()> event);
 
-}  // namespace sdk::ads::detail
+} // namespace sdk::ads::detail

@@ -17,12 +17,12 @@ void trace(const std::string& text) {
 
 void deliver(const std::shared_ptr<AdState>& state, double delay, std::function<void()> event) {
     const long generation = state->generation;
-    AdLayer::get().later(delay, [weak = std::weak_ptr<AdState>(state), generation,
-                                 event = std::move(event)] {
-        auto s = weak.lock();  // keeps the state alive while its handler replaces the ad
-        if (!s || s->destroyed || s->generation != generation) return;
-        event();
-    });
+    AdLayer::get().later(
+        delay, [weak = std::weak_ptr<AdState>(state), generation, event = std::move(event)] {
+            auto s = weak.lock(); // keeps the state alive while its handler replaces the ad
+            if (!s || s->destroyed || s->generation != generation) return;
+            event();
+        });
 }
 
 std::map<std::string, bool>& partnerConsents() {
@@ -38,7 +38,7 @@ void clickThrough(const std::shared_ptr<AdState>& state, std::function<void()> o
     const std::string address = Network::landingPage(state->unit);
     auto go = [weak = std::weak_ptr<AdState>(state), address, opened = std::move(opened)] {
         auto s = weak.lock();
-        if (!s || s->destroyed) return;  // the ad went while the app was asking
+        if (!s || s->destroyed) return; // the ad went while the app was asking
         trace("click " + s->unit + " " + address);
         if (eng::hasCurrent()) eng::current().platform().openUrl(address);
         if (opened) opened();
@@ -54,7 +54,7 @@ bool& pauseSetting() {
     return on;
 }
 
-}  // namespace detail
+} // namespace detail
 
 void AdsSdk::start(std::function<void()> onComplete) {
     detail::trace("start");
@@ -79,8 +79,12 @@ void AdsSdk::setPauseWhileShowing(bool on) {
     detail::pauseSetting() = on;
 }
 
-bool AdsSdk::pauseWhileShowing() { return detail::pauseSetting(); }
+bool AdsSdk::pauseWhileShowing() {
+    return detail::pauseSetting();
+}
 
-void AdsSdk::setClickCheck(ClickCheck check) { detail::clickCheck() = std::move(check); }
+void AdsSdk::setClickCheck(ClickCheck check) {
+    detail::clickCheck() = std::move(check);
+}
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

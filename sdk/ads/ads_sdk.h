@@ -18,12 +18,12 @@ inline constexpr const char* kTestRewardedUnit = "test/rewarded";
 inline constexpr const char* kPartnerNetwork = "partner-network";
 
 class AdsSdk {
-public:
+  public:
     // The completion arrives after the network's start-up delay. Every call starts again and
     // reports its own completion.
     static void start(std::function<void()> onComplete);
     static void setPartnerConsent(const std::string& partner, bool consent);
-    static bool partnerConsent(const std::string& partner);  // false when never set
+    static bool partnerConsent(const std::string& partner); // false when never set
     // Pause the app while a full-screen ad shows (a setting of one phone system; recorded only).
     static void setPauseWhileShowing(bool on);
     static bool pauseWhileShowing();
@@ -39,6 +39,6 @@ namespace detail {
 // One "ad" line in the running engine's trace; nothing without an engine.
 void trace(const std::string& text);
 AdsSdk::ClickCheck& clickCheck();
-}  // namespace detail
+} // namespace detail
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

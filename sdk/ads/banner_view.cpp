@@ -32,17 +32,20 @@ struct BannerState : AdState, std::enable_shared_from_this<BannerState> {
     }
 };
 
-}  // namespace detail
+} // namespace detail
 
 namespace {
-const char* sizeName(BannerSize s) { return s == BannerSize::Smart ? "smart" : "standard"; }
-}  // namespace
+const char* sizeName(BannerSize s) {
+    return s == BannerSize::Smart ? "smart" : "standard";
+}
+} // namespace
 
 BannerView::BannerView(std::string unit, BannerSize size, BannerPosition position)
     : s_(std::make_shared<detail::BannerState>()), events(s_->events) {
     s_->unit = std::move(unit);
     s_->top = position == BannerPosition::Top;
-    detail::trace("banner create " + s_->unit + " " + sizeName(size) + " " + (s_->top ? "top" : "bottom"));
+    detail::trace("banner create " + s_->unit + " " + sizeName(size) + " " +
+                  (s_->top ? "top" : "bottom"));
 }
 
 BannerView::~BannerView() {
@@ -91,8 +94,14 @@ void BannerView::destroy() {
     s_->refresh(s_);
 }
 
-bool BannerView::isLoaded() const { return s_->loaded && !s_->destroyed; }
-bool BannerView::isShown() const { return s_->wanted && isLoaded(); }
-const std::string& BannerView::unit() const { return s_->unit; }
+bool BannerView::isLoaded() const {
+    return s_->loaded && !s_->destroyed;
+}
+bool BannerView::isShown() const {
+    return s_->wanted && isLoaded();
+}
+const std::string& BannerView::unit() const {
+    return s_->unit;
+}
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

@@ -23,25 +23,25 @@ struct BannerState;
 }
 
 class BannerView {
-public:
+  public:
     BannerView(std::string unit, BannerSize size, BannerPosition position);
-    ~BannerView();  // as destroy(), without a trace line
+    ~BannerView(); // as destroy(), without a trace line
     BannerView(const BannerView&) = delete;
     BannerView& operator=(const BannerView&) = delete;
 
-private:
+  private:
     std::shared_ptr<detail::BannerState> s_;
 
-public:
-    BannerEvents& events;  // attach by assigning, detach with `events = {}`
+  public:
+    BannerEvents& events; // attach by assigning, detach with `events = {}`
 
     void load(const Request& request);
     void show();
     void hide();
     void destroy();
     bool isLoaded() const;
-    bool isShown() const;  // wanted on screen and loaded
+    bool isShown() const; // wanted on screen and loaded
     const std::string& unit() const;
 };
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

@@ -11,13 +11,13 @@
 
 namespace sdk::ads::detail {
 
-template <class F, class... A>
-void fire(const F& handler, const A&... args) {
-    if (auto copy = handler) copy(args...);  // the handler may detach itself
+template <class F, class... A> void fire(const F& handler, const A&... args) {
+    if (auto copy = handler) copy(args...); // the handler may detach itself
 }
 
 template <class State>
-void loadFullScreen(const std::shared_ptr<State>& s, const std::string& kind, const Request& request) {
+void loadFullScreen(const std::shared_ptr<State>& s, const std::string& kind,
+                    const Request& request) {
     trace(kind + " load " + s->unit + " " + request.describe());
     Network::received(kind, s->unit, request);
     if (s->destroyed) return;
@@ -44,7 +44,7 @@ bool showFullScreen(const std::shared_ptr<State>& s, const std::string& kind) {
     bool ready = s->loaded && !s->destroyed && !s->showing;
     trace(kind + " show " + s->unit + (ready ? "" : " not-loaded"));
     if (!ready) return false;
-    s->loaded = false;  // used up
+    s->loaded = false; // used up
     s->showing = true;
     ++s->showSerial;
     AdLayer::get().showFullScreen(s);
@@ -66,8 +66,7 @@ void closeFullScreen(const std::shared_ptr<State>& s, const std::string& kind) {
     });
 }
 
-template <class State>
-void destroyFullScreen(const std::shared_ptr<State>& s) {
+template <class State> void destroyFullScreen(const std::shared_ptr<State>& s) {
     if (s->destroyed) return;
     s->destroyed = true;
     if (s->showing)
@@ -75,4 +74,4 @@ void destroyFullScreen(const std::shared_ptr<State>& s) {
     s->showing = false;
 }
 
-}  // namespace sdk::ads::detail
+} // namespace sdk::ads::detail

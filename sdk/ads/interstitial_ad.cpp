@@ -20,7 +20,7 @@ struct InterstitialState : FullScreenState, std::enable_shared_from_this<Interst
     }
 };
 
-}  // namespace detail
+} // namespace detail
 
 InterstitialAd::InterstitialAd(std::string unit)
     : s_(std::make_shared<detail::InterstitialState>()), events(s_->events) {
@@ -28,17 +28,27 @@ InterstitialAd::InterstitialAd(std::string unit)
     detail::trace("interstitial create " + s_->unit);
 }
 
-InterstitialAd::~InterstitialAd() { detail::destroyFullScreen(s_); }
+InterstitialAd::~InterstitialAd() {
+    detail::destroyFullScreen(s_);
+}
 
-void InterstitialAd::load(const Request& request) { detail::loadFullScreen(s_, "interstitial", request); }
-bool InterstitialAd::isLoaded() const { return s_->loaded && !s_->destroyed; }
-void InterstitialAd::show() { detail::showFullScreen(s_, "interstitial"); }
+void InterstitialAd::load(const Request& request) {
+    detail::loadFullScreen(s_, "interstitial", request);
+}
+bool InterstitialAd::isLoaded() const {
+    return s_->loaded && !s_->destroyed;
+}
+void InterstitialAd::show() {
+    detail::showFullScreen(s_, "interstitial");
+}
 
 void InterstitialAd::destroy() {
     detail::trace("interstitial destroy " + s_->unit);
     detail::destroyFullScreen(s_);
 }
 
-const std::string& InterstitialAd::unit() const { return s_->unit; }
+const std::string& InterstitialAd::unit() const {
+    return s_->unit;
+}
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

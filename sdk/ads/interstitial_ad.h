@@ -20,23 +20,23 @@ struct InterstitialState;
 }
 
 class InterstitialAd {
-public:
+  public:
     explicit InterstitialAd(std::string unit);
-    ~InterstitialAd();  // as destroy(), without a trace line
+    ~InterstitialAd(); // as destroy(), without a trace line
     InterstitialAd(const InterstitialAd&) = delete;
     InterstitialAd& operator=(const InterstitialAd&) = delete;
 
-private:
+  private:
     std::shared_ptr<detail::InterstitialState> s_;
 
-public:
-    InterstitialEvents& events;  // attach by assigning, detach with `events = {}`
+  public:
+    InterstitialEvents& events; // attach by assigning, detach with `events = {}`
 
     void load(const Request& request);
     bool isLoaded() const;
-    void show();  // only a loaded ad shows
+    void show(); // only a loaded ad shows
     void destroy();
     const std::string& unit() const;
 };
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

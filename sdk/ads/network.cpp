@@ -11,7 +11,7 @@ namespace sdk::ads {
 namespace detail {
 std::map<std::string, bool>& partnerConsents();
 bool& pauseSetting();
-}  // namespace detail
+} // namespace detail
 
 namespace {
 struct Settings {
@@ -23,7 +23,7 @@ Settings& settings() {
     static Settings s;
     return s;
 }
-}  // namespace
+} // namespace
 
 void Network::reset() {
     settings() = Settings{};
@@ -36,7 +36,9 @@ std::string Network::landingPage(const std::string& unit) {
     return "https://ads.example.com/landing/" + unit;
 }
 
-const std::vector<ReceivedRequest>& Network::requests() { return settings().requests; }
+const std::vector<ReceivedRequest>& Network::requests() {
+    return settings().requests;
+}
 
 void Network::received(std::string kind, std::string unit, Request request) {
     settings().requests.push_back({std::move(kind), std::move(unit), std::move(request)});
@@ -56,14 +58,30 @@ void Network::setShowFails(const std::string& unit, bool fails) {
         settings().failingShows.erase(unit);
 }
 
-void Network::setStartDelay(double s) { settings().startDelay = s; }
-void Network::setLoadDelay(double s) { settings().loadDelay = s; }
-void Network::setRewardAfter(double s) { settings().rewardAfter = s; }
-bool Network::fills(const std::string& unit) { return !settings().empty.count(unit); }
-bool Network::showFails(const std::string& unit) { return settings().failingShows.count(unit) != 0; }
-double Network::startDelay() { return settings().startDelay; }
-double Network::loadDelay() { return settings().loadDelay; }
-double Network::rewardAfter() { return settings().rewardAfter; }
+void Network::setStartDelay(double s) {
+    settings().startDelay = s;
+}
+void Network::setLoadDelay(double s) {
+    settings().loadDelay = s;
+}
+void Network::setRewardAfter(double s) {
+    settings().rewardAfter = s;
+}
+bool Network::fills(const std::string& unit) {
+    return !settings().empty.count(unit);
+}
+bool Network::showFails(const std::string& unit) {
+    return settings().failingShows.count(unit) != 0;
+}
+double Network::startDelay() {
+    return settings().startDelay;
+}
+double Network::loadDelay() {
+    return settings().loadDelay;
+}
+double Network::rewardAfter() {
+    return settings().rewardAfter;
+}
 
 bool Network::closeShownAd() {
     AdLayer* l = AdLayer::existing();
@@ -98,4 +116,4 @@ bool Network::bannerShown() {
     return l && l->bannerShown();
 }
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

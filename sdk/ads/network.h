@@ -11,13 +11,13 @@ namespace sdk::ads {
 
 // An ad request as the network received it.
 struct ReceivedRequest {
-    std::string kind;  // "banner", "interstitial", "rewarded"
+    std::string kind; // "banner", "interstitial", "rewarded"
     std::string unit;
     Request request;
 };
 
 class Network {
-public:
+  public:
     // Back to the defaults: every unit fills and shows, start-up 0.3 s, loads 0.5 s, a rewarded
     // ad pays out after 5 s on screen; partner consent, the click check and the received
     // requests forgotten.
@@ -41,12 +41,13 @@ public:
     static double rewardAfter();
 
     // What a player does. Each returns false when there is nothing to act on.
-    static bool closeShownAd();  // the close button of the full-screen ad
-    static bool grantReward();   // the shown rewarded ad has been watched to the end
-    static bool tapShownAd();    // a tap on a shown full-screen ad: its page opens (AdsSdk::setClickCheck)
-    static bool tapBanner();     // a tap on the shown banner: its page opens, the player comes back
-    static bool adShown();       // a full-screen ad is on screen
-    static bool bannerShown();   // the banner strip is on screen
+    static bool closeShownAd(); // the close button of the full-screen ad
+    static bool grantReward();  // the shown rewarded ad has been watched to the end
+    static bool
+    tapShownAd(); // a tap on a shown full-screen ad: its page opens (AdsSdk::setClickCheck)
+    static bool tapBanner();   // a tap on the shown banner: its page opens, the player comes back
+    static bool adShown();     // a full-screen ad is on screen
+    static bool bannerShown(); // the banner strip is on screen
 };
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

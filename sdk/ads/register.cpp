@@ -10,4 +10,4 @@ void registerAdsComponents(eng::ComponentRegistry& r) {
     r.add<AdTap>("AdTap").field("banner", &AdTap::banner);
 }
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

@@ -6,7 +6,8 @@ std::string Request::describe() const {
     std::string s;
     if (!keywords.empty()) {
         s += "keywords=";
-        for (size_t i = 0; i < keywords.size(); ++i) s += (i ? "," : "") + keywords[i];
+        for (size_t i = 0; i < keywords.size(); ++i)
+            s += (i ? "," : "") + keywords[i];
     }
     if (!extras.empty()) {
         s += s.empty() ? "extras=" : " extras=";
@@ -19,4 +20,4 @@ std::string Request::describe() const {
     return s;
 }
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

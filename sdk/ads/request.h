@@ -28,4 +28,4 @@ struct Request {
     std::string describe() const;
 };
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

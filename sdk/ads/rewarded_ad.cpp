@@ -1,5 +1,6 @@
 #include "sdk/ads/rewarded_ad.h"
 
+#include "engine/texts.h"
 #include "sdk/ads/full_screen.h"
 
 namespace sdk::ads {
@@ -21,7 +22,7 @@ struct RewardedState : FullScreenState, std::enable_shared_from_this<RewardedSta
     bool reward() override {
         if (!showing || paid) return false;
         paid = true;
-        if (AdLayer* l = AdLayer::existing()) l->setNote("Reward earned! Close the ad to go on.");
+        if (AdLayer* l = AdLayer::existing()) l->setNote(eng::texts().get("ads.earned"));
         auto self = shared_from_this();
         deliver(self, 0, [raw = self.get()] {
             trace("event rewarded reward " + raw->unit);
@@ -31,7 +32,7 @@ struct RewardedState : FullScreenState, std::enable_shared_from_this<RewardedSta
     }
 };
 
-}  // namespace detail
+} // namespace detail
 
 RewardedAd::RewardedAd(std::string unit)
     : s_(std::make_shared<detail::RewardedState>()), events(s_->events) {
@@ -39,10 +40,16 @@ RewardedAd::RewardedAd(std::string unit)
     detail::trace("rewarded create " + s_->unit);
 }
 
-RewardedAd::~RewardedAd() { detail::destroyFullScreen(s_); }
+RewardedAd::~RewardedAd() {
+    detail::destroyFullScreen(s_);
+}
 
-void RewardedAd::load(const Request& request) { detail::loadFullScreen(s_, "rewarded", request); }
-bool RewardedAd::isLoaded() const { return s_->loaded && !s_->destroyed; }
+void RewardedAd::load(const Request& request) {
+    detail::loadFullScreen(s_, "rewarded", request);
+}
+bool RewardedAd::isLoaded() const {
+    return s_->loaded && !s_->destroyed;
+}
 
 void RewardedAd::show() {
     if (s_->loaded && !s_->destroyed && Network::showFails(s_->unit)) {
@@ -55,7 +62,7 @@ void RewardedAd::show() {
         return;
     }
     if (!detail::showFullScreen(s_, "rewarded")) return;
-    AdLayer::get().setNote("Watch to the end for a reward");
+    AdLayer::get().setNote(eng::texts().get("ads.watch"));
     detail::deliver(s_, Network::rewardAfter(), [raw = s_.get(), serial = s_->showSerial] {
         if (raw->showSerial == serial) raw->reward();
     });
@@ -66,6 +73,8 @@ void RewardedAd::destroy() {
     detail::destroyFullScreen(s_);
 }
 
-const std::string& RewardedAd::unit() const { return s_->unit; }
+const std::string& RewardedAd::unit() const {
+    return s_->unit;
+}
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

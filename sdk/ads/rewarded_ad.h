@@ -28,23 +28,23 @@ struct RewardedState;
 }
 
 class RewardedAd {
-public:
+  public:
     explicit RewardedAd(std::string unit);
-    ~RewardedAd();  // as destroy(), without a trace line
+    ~RewardedAd(); // as destroy(), without a trace line
     RewardedAd(const RewardedAd&) = delete;
     RewardedAd& operator=(const RewardedAd&) = delete;
 
-private:
+  private:
     std::shared_ptr<detail::RewardedState> s_;
 
-public:
-    RewardedEvents& events;  // attach by assigning, detach with `events = {}`
+  public:
+    RewardedEvents& events; // attach by assigning, detach with `events = {}`
 
     void load(const Request& request);
     bool isLoaded() const;
-    void show();  // only a loaded ad shows
+    void show(); // only a loaded ad shows
     void destroy();
     const std::string& unit() const;
 };
 
-}  // namespace sdk::ads
+} // namespace sdk::ads

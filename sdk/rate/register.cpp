@@ -9,4 +9,4 @@ void registerRateComponents(eng::ComponentRegistry& r) {
     r.add<PopupButton>("RatePopupButton");
 }
 
-}  // namespace sdk::rate
+} // namespace sdk::rate

@@ -4,4 +4,4 @@
 namespace sdk::rate {
 // The popup's own components; no scene file places them.
 void registerRateComponents(eng::ComponentRegistry& r);
-}  // namespace sdk::rate
+} // namespace sdk::rate

@@ -20,9 +20,10 @@ void Slide(const BarMove& m, Ease ease = Ease::spring) {
 void EnableButtons(const std::string& bar, bool lastOff) {
     GameObject& b = find(bar);
     size_t n = b.childCount() - (lastOff && b.childCount() > 0 ? 1 : 0);
-    for (size_t k = 0; k < n; ++k) b.child(int(k)).component<TouchButton>().setEnabled(true);
+    for (size_t k = 0; k < n; ++k)
+        b.child(int(k)).component<TouchButton>().setEnabled(true);
 }
-}  // namespace
+} // namespace
 
 void AccessoryStage::ShowColour() {
     GameObject& colour = find("CarBodyColors").child(GameManager::Instance().Color);
@@ -45,7 +46,7 @@ void AccessoryStage::start() {
         find(s.parent).child(gm.*s.field).setActive(true);
     }
     if (m.carRendererOff) car.component<SpriteRenderer>().setEnabled(false);
-    CarIn();  // the pattern's car entry; the car is already on
+    CarIn(); // the pattern's car entry; the car is already on
     if (m.colourAfterCarTween) ShowColour();
 }
 
@@ -86,7 +87,8 @@ void AccessoryStage::Reset(size_t step) {
     const ChoiceStep& s = member().choices.at(step);
     GameObject& parent = find(s.parent);
     size_t n = parent.childCount() - (s.keepLast && parent.childCount() > 0 ? 1 : 0);
-    for (size_t k = 0; k < n; ++k) parent.child(int(k)).setActive(false);
+    for (size_t k = 0; k < n; ++k)
+        parent.child(int(k)).setActive(false);
 }
 
 // Button n shows child n - 1; a number without a child ends here, right after the reset.
@@ -102,7 +104,8 @@ void AccessoryStage::Choose(size_t step, int i) {
     Reset(step);
     find(s.parent).child(i - 1).setActive(true);
     if (s.field) GameManager::Instance().*s.field = i - 1;
-    for (const BarMove& b : s.bars) Slide(b);
+    for (const BarMove& b : s.bars)
+        Slide(b);
     if (s.enables) {
         EnableButtons(s.enables, false);
         Hint(s.enables, &find(s.enables).child(0));
@@ -115,9 +118,13 @@ void AccessoryStage::Choose(size_t step, int i) {
     }
 }
 
-void AccessoryStage::OnNextBtn() { LoadNext(member().nextScene); }
+void AccessoryStage::OnNextBtn() {
+    LoadNext(member().nextScene);
+}
 
 // Nothing in these stages issues a tool; kept as the other stages have it.
-void AccessoryStage::Adding() { StageController::Adding<dent::DentRepairDrag>(); }
+void AccessoryStage::Adding() {
+    StageController::Adding<dent::DentRepairDrag>();
+}
 
-}  // namespace stages::accessories
+} // namespace stages::accessories

@@ -42,20 +42,20 @@ struct ChoiceStep {
 
 struct AccessoryMember {
     const char* nextScene = nullptr;
-    bool overlay = false;             // the loading overlay, ending with an interstitial
-    std::vector<Shown> shown = {};    // earlier choices, in order, at scene start
-    bool colourAfterCarTween = false; // the colour is put on once the car is on its way
-    bool carRendererOff = false;      // the colour overlay stands for the body
-    bool board = false;               // the bar comes when the child presses `Board`
-    bool hintOffOnBar = true;         // "Indicators" child 0 goes when the bar comes
-    BarMove bar = {};                 // the choice bar sliding in
-    bool lastButtonOff = false;       // the bar's last child is never enabled
+    bool overlay = false;                 // the loading overlay, ending with an interstitial
+    std::vector<Shown> shown = {};        // earlier choices, in order, at scene start
+    bool colourAfterCarTween = false;     // the colour is put on once the car is on its way
+    bool carRendererOff = false;          // the colour overlay stands for the body
+    bool board = false;                   // the bar comes when the child presses `Board`
+    bool hintOffOnBar = true;             // "Indicators" child 0 goes when the bar comes
+    BarMove bar = {};                     // the choice bar sliding in
+    bool lastButtonOff = false;           // the bar's last child is never enabled
     std::vector<ChoiceStep> choices = {}; // one per choice message
 };
 
 class AccessoryStage : public core::StageController {
-public:
-    eng::Handle<eng::GameObject> Board;  // the button that calls the bar (board members)
+  public:
+    eng::Handle<eng::GameObject> Board; // the button that calls the bar (board members)
 
     void start() override;
     void update() override;
@@ -64,15 +64,15 @@ public:
     void OnNextBtn();
     void Adding();
 
-protected:
+  protected:
     virtual const AccessoryMember& member() const = 0;
     virtual bool& nextFlag() = 0;
     // Choice message `step` with the button's number.
     void Choose(size_t step, int i);
     void Reset(size_t step);
 
-private:
+  private:
     void ShowColour();
 };
 
-}  // namespace stages::accessories
+} // namespace stages::accessories

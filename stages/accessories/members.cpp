@@ -35,10 +35,14 @@ const AccessoryMember& TyresObj::member() const {
 const AccessoryMember& TopLightObj::member() const {
     static const AccessoryMember m{
         .nextScene = scenes::kStickers,
-        .shown = {{"BackLights", &GameManager::BackL}, {"FrontsLight", &GameManager::FrontL}, kColour},
+        .shown = {{"BackLights", &GameManager::BackL},
+                  {"FrontsLight", &GameManager::FrontL},
+                  kColour},
         .board = true,
         .bar = {"TopBar", -2.49f, 5},
-        .choices = {{.parent = "TopLights", .field = &GameManager::TopL, .bars = {{"TopBar", -4.43f, 8}}}},
+        .choices = {{.parent = "TopLights",
+                     .field = &GameManager::TopL,
+                     .bars = {{"TopBar", -4.43f, 8}}}},
     };
     return m;
 }
@@ -69,9 +73,11 @@ const AccessoryMember& FrontsLightObj::member() const {
                      .bars = {{"BackBar", -2.49f, 7}, {"FrontBar", -4.43f, 15}},
                      .enables = "BackBar",
                      .raisesNext = false},
-                    {.parent = "BackLights", .field = &GameManager::BackL, .bars = {{"BackBar", -4.43f, 15}}}},
+                    {.parent = "BackLights",
+                     .field = &GameManager::BackL,
+                     .bars = {{"BackBar", -4.43f, 15}}}},
     };
     return m;
 }
 
-}  // namespace stages::accessories
+} // namespace stages::accessories

@@ -6,8 +6,7 @@ namespace stages::accessories {
 
 namespace {
 // What every member has: the overlay, the board, the pattern's messages.
-template <class T>
-eng::TypeBuilder<T> family(eng::TypeBuilder<T> t) {
+template <class T> eng::TypeBuilder<T> family(eng::TypeBuilder<T> t) {
     return t.field("Obj", &T::Obj)
         .field("bar", &T::bar)
         .field("Board", &T::Board)
@@ -17,7 +16,7 @@ eng::TypeBuilder<T> family(eng::TypeBuilder<T> t) {
         .message("OnNextBtn", &T::OnNextBtn)
         .message("Adding", &T::Adding);
 }
-}  // namespace
+} // namespace
 
 void registerAccessoryComponents(eng::ComponentRegistry& r) {
     family(r.add<StickersObj>("StickersObj"))
@@ -39,4 +38,4 @@ void registerAccessoryComponents(eng::ComponentRegistry& r) {
         .message("BackLight_Reset", &FrontsLightObj::BackLight_Reset);
 }
 
-}  // namespace stages::accessories
+} // namespace stages::accessories

@@ -4,4 +4,4 @@
 namespace stages::accessories {
 // The accessory stages' component types, with their fields and messages.
 void registerAccessoryComponents(eng::ComponentRegistry& r);
-}  // namespace stages::accessories
+} // namespace stages::accessories

@@ -13,7 +13,7 @@ using namespace core;
 namespace {
 // Both tools come to the same spot beside the car, in a straight line.
 const ToolEntry kToolIn{.x = 3.45675f, .y = -2.1715f, .speed = 4, .ease = Ease::linear};
-}  // namespace
+} // namespace
 
 void DentRepairObj::start() {
     hammerCheck = false; // a visit left for home while the hammer struck must not fade this dent
@@ -45,17 +45,26 @@ void DentRepairObj::CompCar() {
     startSequence(BoardClick(), "BoardClick");
 }
 
-Sequence DentRepairObj::BoardClick() { return BoardIn("WelderBtn", {.y = -2.554f, .ease = Ease::linear}); }
+Sequence DentRepairObj::BoardClick() {
+    return BoardIn("WelderBtn", {.y = -2.554f, .ease = Ease::linear});
+}
 
-Sequence DentRepairObj::WelderClick() { return ToolIn("WelderBtn", "Welder", [this] { Adding(); }, kToolIn); }
-Sequence DentRepairObj::HammerClick() { return ToolIn("HammerBtn", "Hammer", [this] { Adding(); }, kToolIn); }
+Sequence DentRepairObj::WelderClick() {
+    return ToolIn(
+        "WelderBtn", "Welder", [this] { Adding(); }, kToolIn);
+}
+Sequence DentRepairObj::HammerClick() {
+    return ToolIn(
+        "HammerBtn", "Hammer", [this] { Adding(); }, kToolIn);
+}
 
 // The placed hammer strikes while the dent fades; it rests and hides before the next button.
 Sequence DentRepairObj::PHammerClick() {
     co_await wait(0.001);
     Disarm("PHammer");
     co_await wait(0.04);
-    rotateTo(find("PHammer"), {.z = 24, .speed = 80, .ease = Ease::linear, .loop = LoopType::PingPong});
+    rotateTo(find("PHammer"),
+             {.z = 24, .speed = 80, .ease = Ease::linear, .loop = LoopType::PingPong});
     co_await wait(0.1);
     PlaySound("HammerSound");
     co_await wait(0.4);
@@ -69,8 +78,12 @@ Sequence DentRepairObj::PHammerClick() {
     find("PHammer").setActive(false);
 }
 
-void DentRepairObj::Adding() { StageController::Adding<DentRepairDrag>(); }
+void DentRepairObj::Adding() {
+    StageController::Adding<DentRepairDrag>();
+}
 
-void DentRepairObj::OnNextBtn() { LoadNext(core::scenes::kEngineRepairing); }
+void DentRepairObj::OnNextBtn() {
+    LoadNext(core::scenes::kEngineRepairing);
+}
 
-}  // namespace stages::dent
+} // namespace stages::dent

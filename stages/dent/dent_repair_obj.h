@@ -7,14 +7,14 @@
 namespace stages::dent {
 
 class DentRepairObj : public core::StageController {
-public:
+  public:
     // Raised by PHammerClick when the hammering is over; polled and cleared every frame.
     static inline bool next = false;
     // Raised by PHammerClick when the hammer starts striking; the dent fades while it is up.
     static inline bool hammerCheck = false;
 
-    int h = 0;      // child of "Dents" that the fade acts on
-    float val = 1;  // opacity of that dent
+    int h = 0;     // child of "Dents" that the fade acts on
+    float val = 1; // opacity of that dent
 
     void start() override;
     void update() override;
@@ -27,8 +27,8 @@ public:
     void Adding();
     void OnNextBtn();
 
-private:
+  private:
     void FadeDent();
 };
 
-}  // namespace stages::dent
+} // namespace stages::dent

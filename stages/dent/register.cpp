@@ -16,8 +16,9 @@ void registerDentComponents(eng::ComponentRegistry& r) {
         .message("PHammerClick", &DentRepairObj::PHammerClick)
         .message("Adding", &DentRepairObj::Adding)
         .message("OnNextBtn", &DentRepairObj::OnNextBtn);
-    r.add<DentRepairDrag>("DentRepairDrag").message("OnEnableFalse", &DentRepairDrag::OnEnableFalse);
+    r.add<DentRepairDrag>("DentRepairDrag")
+        .message("OnEnableFalse", &DentRepairDrag::OnEnableFalse);
     r.add<welderCol>("welderCol");
 }
 
-}  // namespace stages::dent
+} // namespace stages::dent

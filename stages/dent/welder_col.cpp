@@ -18,7 +18,7 @@ void welderCol::Weld(BoxCollider& other) {
         SetColor(crack, {1, 1, 1, val});
         find("Welder").child(0).setActive(true);
         PlayUnlessPlaying("SparkSound");
-        if (val > 0) return;  // gone in this step: welded now, as it looks
+        if (val > 0) return; // gone in this step: welded now, as it looks
     }
     crack.setActive(false);
     find("Welder").child(0).setActive(false);
@@ -35,4 +35,4 @@ void welderCol::StopSparks(BoxCollider& other) {
     StopSound("SparkSound");
 }
 
-}  // namespace stages::dent
+} // namespace stages::dent

@@ -6,8 +6,8 @@
 namespace stages::dent {
 
 class welderCol : public eng::Component {
-public:
-    float val = 1;  // the crack's remaining opacity; kept between holds
+  public:
+    float val = 1; // the crack's remaining opacity; kept between holds
 
     void start() override { val = 1; }
     void onTriggerStay(eng::BoxCollider& other) override { Weld(other); }
@@ -15,9 +15,9 @@ public:
     void onTriggerExit(eng::BoxCollider& other) override { StopSparks(other); }
     void onTriggerExit2D(eng::BoxCollider& other) override { StopSparks(other); }
 
-private:
+  private:
     void Weld(eng::BoxCollider& other);
     void StopSparks(eng::BoxCollider& other);
 };
 
-}  // namespace stages::dent
+} // namespace stages::dent

@@ -47,7 +47,7 @@ Sequence PaintObj::OnArrowClick() {
     // A colour without an overlay ends here: nothing stored, the car stays away.
     find("CarBodyColors").child(ColorVal).setActive(true);
     GameManager::Instance().Color = ColorVal;
-    CarIn();  // the pattern's car entry; the car waited, switched on, off screen
+    CarIn(); // the pattern's car entry; the car waited, switched on, off screen
     PlaySound("CarSound");
 }
 

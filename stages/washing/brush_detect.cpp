@@ -28,4 +28,4 @@ void BrushDetect::Rub(BoxCollider& other) {
     Arm("WaterBtn");
 }
 
-}  // namespace stages::washing
+} // namespace stages::washing

@@ -13,4 +13,4 @@ void brushMov::start() {
     rotateTo(gameObject(), {.z = 2080, .speed = 180, .ease = Ease::linear, .loop = LoopType::Loop});
 }
 
-}  // namespace stages::washing
+} // namespace stages::washing

@@ -9,12 +9,12 @@ namespace stages::washing {
 bool Foam(eng::GameObject& patch, int32_t& count) {
     auto& sprite = patch.component<eng::SpriteRenderer>();
     if (sprite.color.a < 1) {
-        sprite.color.a += 1.3f * float(eng::deltaTime());  // the physics step's length here
-        if (sprite.color.a < 1) return false;  // counted in the step it looks foamed
+        sprite.color.a += 1.3f * float(eng::deltaTime()); // the physics step's length here
+        if (sprite.color.a < 1) return false;             // counted in the step it looks foamed
     }
     patch.component<eng::BoxCollider>().setEnabled(false);
     ++count;
     return true;
 }
 
-}  // namespace stages::washing
+} // namespace stages::washing

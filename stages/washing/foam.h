@@ -11,4 +11,4 @@ namespace stages::washing {
 // True when counted.
 bool Foam(eng::GameObject& patch, int32_t& count);
 
-}  // namespace stages::washing
+} // namespace stages::washing

@@ -29,4 +29,4 @@ void registerWashingComponents(eng::ComponentRegistry& r) {
     r.add<brushMov>("brushMov");
 }
 
-}  // namespace stages::washing
+} // namespace stages::washing

@@ -4,4 +4,4 @@
 namespace stages::washing {
 // The washing stage's component types, with their fields and messages.
 void registerWashingComponents(eng::ComponentRegistry& r);
-}  // namespace stages::washing
+} // namespace stages::washing

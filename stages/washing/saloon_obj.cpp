@@ -27,16 +27,30 @@ void SaloonObj::CompCar() {
     startSequence(BoardClick(), "BoardClick");
 }
 
-Sequence SaloonObj::BoardClick() { return BoardIn("WaterBtn"); }
+Sequence SaloonObj::BoardClick() {
+    return BoardIn("WaterBtn");
+}
 
 // The shower comes twice: the second press issues the fourth entry of Drag.
-Sequence SaloonObj::WaterBtnClick() { return ToolIn("WaterBtn", "Shower", [this] { Adding(); }); }
-Sequence SaloonObj::SpongeBtnClick() { return ToolIn("SpongeBtn", "Sponge", [this] { Adding(); }); }
-Sequence SaloonObj::ShoeBtnClick() { return ToolIn("ShoeBtn", "Brush", [this] { Adding(); }); }
-Sequence SaloonObj::CleanerBtnClick() { return ToolIn("CleanerBtn", "Cleaner", [this] { Adding(); }); }
+Sequence SaloonObj::WaterBtnClick() {
+    return ToolIn("WaterBtn", "Shower", [this] { Adding(); });
+}
+Sequence SaloonObj::SpongeBtnClick() {
+    return ToolIn("SpongeBtn", "Sponge", [this] { Adding(); });
+}
+Sequence SaloonObj::ShoeBtnClick() {
+    return ToolIn("ShoeBtn", "Brush", [this] { Adding(); });
+}
+Sequence SaloonObj::CleanerBtnClick() {
+    return ToolIn("CleanerBtn", "Cleaner", [this] { Adding(); });
+}
 
-void SaloonObj::Adding() { StageController::Adding<SaloonDrag>(); }
+void SaloonObj::Adding() {
+    StageController::Adding<SaloonDrag>();
+}
 
-void SaloonObj::OnNextBtn() { LoadNext(core::scenes::kDentRepairing); }
+void SaloonObj::OnNextBtn() {
+    LoadNext(core::scenes::kDentRepairing);
+}
 
-}  // namespace stages::washing
+} // namespace stages::washing

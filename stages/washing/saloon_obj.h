@@ -6,7 +6,7 @@
 namespace stages::washing {
 
 class SaloonObj : public core::StageController {
-public:
+  public:
     // Raised by the cleaner when the car is dry; polled and cleared every frame.
     static inline bool next = false;
 
@@ -23,4 +23,4 @@ public:
     void OnNextBtn();
 };
 
-}  // namespace stages::washing
+} // namespace stages::washing

@@ -27,4 +27,4 @@ void spongeDetect::Rub(BoxCollider& other) {
     Arm("ShoeBtn");
 }
 
-}  // namespace stages::washing
+} // namespace stages::washing

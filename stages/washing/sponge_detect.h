@@ -6,12 +6,12 @@
 namespace stages::washing {
 
 class spongeDetect : public eng::Component {
-public:
+  public:
     void onTriggerStay(eng::BoxCollider& other) override { Rub(other); }
     void onTriggerStay2D(eng::BoxCollider& other) override { Rub(other); }
 
-private:
+  private:
     void Rub(eng::BoxCollider& other);
 };
 
-}  // namespace stages::washing
+} // namespace stages::washing

@@ -5,8 +5,8 @@
 namespace stages::washing {
 
 class spoungemo : public eng::Component {
-public:
+  public:
     void start() override;
 };
 
-}  // namespace stages::washing
+} // namespace stages::washing

@@ -330,8 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
     Runner, Failures,
     ::testing::Values(
         Failing{"scene", "wait 0.1\nexpect scene Second\n", 2, "scene \"Second\"", "scene \"Pad\""},
-        Failing{"move without press", "move to 1,1\n", 1, "a finger held down by an earlier 'press'",
-                "no finger is down"},
+        Failing{"move without press", "move to 1,1\n", 1,
+                "a finger held down by an earlier 'press'", "no finger is down"},
         Failing{"release without press", "tap Block\nrelease\n", 2,
                 "a finger held down by an earlier 'press'", "no finger is down"},
         Failing{"gesture while pressed", "press Block\ntap Block\n", 2, "no finger held down",
@@ -397,7 +397,8 @@ TEST_F(CarcareRun, FailureInAnIncludedScriptNamesItsOwnLine) {
     std::ofstream(dir / "part.txt") << "wait 0.1\nexpect position Block 5,5\n";
     Result r = script("tap Block\ninclude part.txt\n");
     EXPECT_EQ(r.code, 1) << r.err;
-    EXPECT_NE(r.err.find((dir / "part.txt").string() + ":2: expect position Block 5,5"), std::string::npos)
+    EXPECT_NE(r.err.find((dir / "part.txt").string() + ":2: expect position Block 5,5"),
+              std::string::npos)
         << r.err;
 }
 
@@ -439,7 +440,8 @@ TEST_F(CarcareRun, BadScriptIsExitTwoNamingTheLine) {
     EXPECT_NE(missing.err.find("none.txt"), std::string::npos) << missing.err;
     // Files that are no script: read without blocking, a clear exit 2.
     ASSERT_EQ(mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
-    for (const std::string& path : {std::string("/dev/zero"), (dir / "fifo.txt").string(), std::string("/tmp")}) {
+    for (const std::string& path :
+         {std::string("/dev/zero"), (dir / "fifo.txt").string(), std::string("/tmp")}) {
         Result r = run({"--headless", "--script", path});
         EXPECT_EQ(r.code, 2) << path;
         EXPECT_NE(r.err.find(path + ":0: cannot read the script file: it is not a regular file"),
@@ -564,8 +566,7 @@ TEST_F(CarcareRun, HelpListsEveryOption) {
     EXPECT_EQ(r.code, 0);
     for (const char* o : {"--headless", "--scene", "--script", "--trace", "--data-dir", "--seed",
                           "--fps", "--max-seconds", "--snapshot-dir", "--monkey", "--print-scenes",
-                          "--start-at",
-                          "--scenes", "--assets", "--help"})
+                          "--start-at", "--scenes", "--assets", "--help"})
         EXPECT_NE(r.out.find(o), std::string::npos) << o;
 }
 
@@ -699,13 +700,15 @@ TEST_F(CarcareRun, StartAtEntersTheSceneThroughTheStartScene) {
         const char* out;
         bool second;
     };
-    for (const Case& c : {Case{"Second", "scene Pad\nscene Second\n", true},
-                          Case{"Pad", "scene Pad\n", false},
-                          Case{"../second", "carcare: --start-at: no scene named '../second' in the "
-                                            "build list; starting at Pad\nscene Pad\n", false}}) {
+    for (const Case& c :
+         {Case{"Second", "scene Pad\nscene Second\n", true}, Case{"Pad", "scene Pad\n", false},
+          Case{"../second",
+               "carcare: --start-at: no scene named '../second' in the "
+               "build list; starting at Pad\nscene Pad\n",
+               false}}) {
         std::vector<std::string> args = base();
-        for (const char* a : {"--print-scenes", "--max-seconds", "0.5", "--start-at", c.name,
-                              "--trace"})
+        for (const char* a :
+             {"--print-scenes", "--max-seconds", "0.5", "--start-at", c.name, "--trace"})
             args.push_back(a);
         args.push_back((dir / "trace.txt").string());
         Result r = run(args);
@@ -729,8 +732,9 @@ TEST_F(CarcareRun, APictureThatCannotBeWrittenIsReported) {
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_NE(r.err.find("script.txt:4: snapshot pic.png"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("carcare: no scene snapshots: " + (dir / "shots" / "001-Pad.png").string()),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("carcare: no scene snapshots: " + (dir / "shots" / "001-Pad.png").string()),
+        std::string::npos)
         << r.err;
 
     fs::create_directories(dir / "file");
@@ -792,7 +796,8 @@ TEST_F(CarcareRun, TheSameMonkeySeedPlaysTheSameRun) {
         EXPECT_EQ(r.code, 0) << r.err;
         return r.out + readFile(dir / trace);
     };
-    const std::string a = monkey("4", "a.trace"), b = monkey("4", "b.trace"), c = monkey("5", "c.trace");
+    const std::string a = monkey("4", "a.trace"), b = monkey("4", "b.trace"),
+                      c = monkey("5", "c.trace");
     EXPECT_NE(a.find("holds"), std::string::npos) << a;
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);

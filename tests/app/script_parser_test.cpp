@@ -378,7 +378,8 @@ TEST_F(ScriptFile, UnreadableFileIsLineZero) {
 // that a failure names the line that failed.
 TEST_F(ScriptFile, IncludePutsTheOtherScriptsCommandsInPlace) {
     write("stage.txt", "# scene: Stage\ntap Go\n\nwait 2\n");
-    auto all = parseFile(write("all.txt", "wait 1\ninclude stage.txt\ninclude stage.txt\nexpect noerrors\n"));
+    auto all = parseFile(
+        write("all.txt", "wait 1\ninclude stage.txt\ninclude stage.txt\nexpect noerrors\n"));
     ASSERT_EQ(all.size(), 6u);
     EXPECT_EQ(all[1].source, "tap Go");
     EXPECT_EQ(all[2].line, 4);
@@ -395,12 +396,13 @@ TEST_F(ScriptFile, BadIncludesAreErrorsAtTheIncludeOrInTheIncludedFile) {
         const char* text;
         std::string where, says;
     };
-    for (const Case& c : {Case{"include ../etc.txt\n", "top.txt:1: ", "bad include"},
-                          Case{"include sub/x.txt\n", "top.txt:1: ", "bad include"},
-                          Case{"wait 1\ninclude missing.txt\n", "top.txt:2: ", "cannot read the included"},
-                          Case{"include broken.txt\n", "broken.txt:2: ", "seconds"},
-                          Case{"include loop.txt\n", "loop.txt:1: ", "nest deeper than 8"},
-                          Case{"include\n", "top.txt:1: ", "FILE"}}) {
+    for (const Case& c :
+         {Case{"include ../etc.txt\n", "top.txt:1: ", "bad include"},
+          Case{"include sub/x.txt\n", "top.txt:1: ", "bad include"},
+          Case{"wait 1\ninclude missing.txt\n", "top.txt:2: ", "cannot read the included"},
+          Case{"include broken.txt\n", "broken.txt:2: ", "seconds"},
+          Case{"include loop.txt\n", "loop.txt:1: ", "nest deeper than 8"},
+          Case{"include\n", "top.txt:1: ", "FILE"}}) {
         try {
             parseFile(write("top.txt", c.text));
             ADD_FAILURE() << "no ParseError for " << c.text;

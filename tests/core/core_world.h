@@ -13,6 +13,7 @@
 #include "engine/builtin.h"
 #include "engine/engine.h"
 #include "engine/scene_loader.h"
+#include "engine/texts.h"
 
 namespace coretest {
 
@@ -34,12 +35,16 @@ struct CoreWorld {
         if (extra) extra(registry);
         engine = std::make_unique<eng::Engine>(registry);
         engine->setScenes(scenes);
+        eng::texts().setDirectory(std::string(CARCARE_SOURCE_DIR) + "/assets/texts");
+        eng::texts().use("en");
         engine->log().addListener([this](eng::Log::Level level, const std::string& line) {
             (level == eng::Log::Level::Error ? errors : lines).push_back(line);
         });
     }
 
-    void addScene(const std::string& name, const std::string& json) { scenes->addScene(name, json); }
+    void addScene(const std::string& name, const std::string& json) {
+        scenes->addScene(name, json);
+    }
     // One of the game's own prefabs, scenes/prefabs/NAME.json.
     void addGamePrefab(const std::string& name) {
         std::ifstream in(std::string(CARCARE_SOURCE_DIR) + "/scenes/prefabs/" + name + ".json");
@@ -50,7 +55,8 @@ struct CoreWorld {
     void start(const std::string& name) { engine->startScene(name); }
     void frame() { engine->runFrame(1.0 / 60, 1.0 / 60); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
+        for (int i = 0; i < n; ++i)
+            frame();
     }
     void seconds(double s) { frames(int(s * 60 + 0.5)); }
     // Runs frames until `done` holds; false when it did not within `limit` seconds.
@@ -73,7 +79,8 @@ struct CoreWorld {
     void tap(const std::string& object) { tap(engine->get(object).position()); }
     int count(const std::string& line) const {
         int n = 0;
-        for (auto& l : lines) n += l == line;
+        for (auto& l : lines)
+            n += l == line;
         return n;
     }
     eng::GameObject& get(const std::string& name) { return engine->get(name); }
@@ -84,4 +91,4 @@ struct CoreWorld {
     std::vector<std::string> lines, errors;
 };
 
-}  // namespace coretest
+} // namespace coretest

@@ -46,7 +46,7 @@ using namespace eng;
 
 // The menu's rule for the music: play "BgSound" unless it already plays.
 class MenuMusic : public Component {
-public:
+  public:
     void start() override {
         auto& s = find("BgSound").component<SoundSource>();
         if (!s.isPlaying()) s.play();
@@ -82,8 +82,7 @@ struct FxWorld {
         return o;
     }
     // Fields are set while the object is inactive, as a scene file would, before it wakes.
-    template <class T>
-    T& addAsleep(GameObject& o, const std::function<void(T&)>& setup) {
+    template <class T> T& addAsleep(GameObject& o, const std::function<void(T&)>& setup) {
         o.setActive(false);
         T& c = o.addComponent<T>();
         setup(c);
@@ -114,10 +113,14 @@ enum class Channel { LocalScale, LocalPosition, WorldPosition, WorldEuler };
 
 Vec3 read(const GameObject& o, Channel c) {
     switch (c) {
-        case Channel::LocalScale: return o.localScale();
-        case Channel::LocalPosition: return o.localPosition();
-        case Channel::WorldPosition: return o.position();
-        case Channel::WorldEuler: return o.eulerAngles();
+    case Channel::LocalScale:
+        return o.localScale();
+    case Channel::LocalPosition:
+        return o.localPosition();
+    case Channel::WorldPosition:
+        return o.position();
+    case Channel::WorldEuler:
+        return o.eulerAngles();
     }
     return {};
 }
@@ -130,8 +133,7 @@ const Fractions kLinear{0.25f, 0.75f};
 const Fractions kInOutSine{float((1 - std::sqrt(0.5)) / 2), float((1 + std::sqrt(0.5)) / 2)};
 const Fractions kOutSine{float(std::sin(kPi / 8)), float(std::sin(3 * kPi / 8))};
 
-template <class T>
-void addTo(GameObject& o) {
+template <class T> void addTo(GameObject& o) {
     o.addComponent<T>();
 }
 
@@ -139,10 +141,10 @@ struct PulseCase {
     const char* name;
     void (*add)(GameObject&);
     Channel channel;
-    Vec3 shiftAtStart;                 // what start does at once
-    std::function<Vec3(Vec3)> target;  // from the value after start
-    double period;                     // seconds of one leg
-    Fractions eased;                   // at 1/4 and 3/4 of the leg
+    Vec3 shiftAtStart;                // what start does at once
+    std::function<Vec3(Vec3)> target; // from the value after start
+    double period;                    // seconds of one leg
+    Fractions eased;                  // at 1/4 and 3/4 of the leg
     LoopType loop;
 };
 
@@ -181,7 +183,7 @@ TEST(EffectPulses, EachTweensItsOwnObjectToItsTargetAndLoops) {
         o.setLocalScale({1, 1.5f, 2});
         const Vec3 before = read(o, c.channel);
         c.add(o);
-        w.frame();  // start
+        w.frame(); // start
         const Vec3 a = read(o, c.channel);
         const Vec3 b = c.target(a);
         const float tol = 1e-4f * std::max(1.0f, (b - a).length());
@@ -218,7 +220,7 @@ TEST(EffectMotion, StartRotateAndScrollScriptFollowTheFrameTime) {
         s.speed = {1, 2};
         s.direction = {0.5f, -1};
     });
-    w.frames(20, 0.05);  // one second, and they update from the frame they start in
+    w.frames(20, 0.05); // one second, and they update from the frame they start in
     EXPECT_NEAR(spinner.localEuler().z, -30, 1e-3);
     expectNear(cloud.position(), {1, -2, 2}, 1e-3f);
     expectNear(plane.position(), {0.5f, -2, 0}, 1e-3f);
@@ -232,8 +234,8 @@ TEST(EffectMotion, DoneBGScrollerSlidesLeftAndWrapsAfterTheTile) {
         s.tileSizeZ = 5;
     });
     struct Point {
-        int frames;  // of 0.05 s since launch
-        float x;     // 1 - (2 t mod 5)
+        int frames; // of 0.05 s since launch
+        float x;    // 1 - (2 t mod 5)
     };
     int done = 0;
     for (Point p : {Point{20, -1}, Point{40, -3}, Point{60, 0}, Point{66, -0.6f}}) {
@@ -260,7 +262,7 @@ TEST(EffectMotion, BgScrolllingScrollsItsTextureAndRestoresItWhenDisabled) {
     EXPECT_EQ(burst.sortingOrder, 50);
     EXPECT_TRUE(burst.isPlaying());
     EXPECT_TRUE(childBurst.isPlaying());
-    w.frames(99, 0.05);  // 5 s since launch: 1.25 cycles
+    w.frames(99, 0.05); // 5 s since launch: 1.25 cycles
     EXPECT_NEAR(sprite.textureOffset.x, 0.25f, 1e-6);
     EXPECT_EQ(sprite.textureOffset.y, 0);
     EXPECT_EQ(w.lines.back(), "X1 :0.25");
@@ -281,7 +283,7 @@ TEST(EffectMotion, BgScrolllingWithoutCollisionObjectStillScrolls) {
     sky.addComponent<core::bgScrollling>().speed = 0.4f;
     sky.setActive(true);
     w.frames(10, 0.05);
-    ASSERT_EQ(w.errors.size(), 1u);  // the start step ends at the missing "collision"
+    ASSERT_EQ(w.errors.size(), 1u); // the start step ends at the missing "collision"
     EXPECT_NEAR(sprite.textureOffset.x, 0.2f, 1e-4);
     sky.setActive(false);
     EXPECT_EQ(sprite.textureOffset, (Vec2{0.3f, 0.7f}));
@@ -296,11 +298,11 @@ TEST(EffectSpins, RotationStepsStopWhenDisabledAndResumeOnlyByClickOn) {
         r.xRotation = 1;
         r.zRotation = 2;
     });
-    const double dt = 0.005;  // frames shorter than a step, so the step rate shows
+    const double dt = 0.005; // frames shorter than a step, so the step rate shows
     w.frame(dt);
-    expectNear(o.localEuler(), {1, 0, 2}, 1e-5f);  // the first step at once
+    expectNear(o.localEuler(), {1, 0, 2}, 1e-5f); // the first step at once
 
-    w.frames(200, dt);  // 1 s more: a step every 0.0167 s
+    w.frames(200, dt); // 1 s more: a step every 0.0167 s
     const float stepsPerSecond = std::floor(1 / 0.0167f);
     EXPECT_NEAR(o.localEuler().z, 2 * (1 + stepsPerSecond), 2.01);
     EXPECT_FLOAT_EQ(o.localEuler().x * 2, o.localEuler().z);
@@ -314,7 +316,7 @@ TEST(EffectSpins, RotationStepsStopWhenDisabledAndResumeOnlyByClickOn) {
 
     w.engine->sendMessage(o, "clickOn", MessageArg::none(), "OnBtn");
     EXPECT_EQ(o.localEuler().z, stopped + 2);
-    w.engine->sendMessage(o, "clickOn", MessageArg::none(), "OnBtn");  // no double speed
+    w.engine->sendMessage(o, "clickOn", MessageArg::none(), "OnBtn"); // no double speed
     w.frames(200, dt);
     EXPECT_NEAR(o.localEuler().z, stopped + 4 + 2 * stepsPerSecond, 2.01);
 
@@ -338,7 +340,7 @@ TEST(EffectSpins, RandomParticleRotationAddsATurnOnEveryEnable) {
     Vec3 expected{10, 20, 30};
     for (int enable = 0; enable < 2; ++enable) {
         SCOPED_TRACE(enable);
-        expected.x += mirror.value() * 360;  // x drawn first, y skipped, then z
+        expected.x += mirror.value() * 360; // x drawn first, y skipped, then z
         expected.z += mirror.value() * 360;
         expectNear(o.localEuler(), expected, 1e-3f);
         o.setActive(false);
@@ -355,9 +357,9 @@ TEST(EffectBlinks, ReadyEffectShowsAndHidesEveryPointTwoSeconds) {
     auto& sprite = o.addComponent<SpriteRenderer>();
     sprite.color = {1, 0, 0, 0.5f};
     o.addComponent<core::ReadyEffect>();
-    w.frame();  // start
+    w.frame(); // start
     struct Phase {
-        int frames;  // since start, at 60 a second: mid-phase
+        int frames; // since start, at 60 a second: mid-phase
         Color color;
     };
     int done = 0;
@@ -377,7 +379,7 @@ TEST(EffectBlinks, BlinkEffectWaitsARandomTimeBetweenHideAndShow) {
     GameObject& o = w.object("Star");
     auto& sprite = o.addComponent<SpriteRenderer>();
     auto& blink = o.addComponent<core::BlinkEffect>();
-    w.frame();  // start: hidden, first wait drawn
+    w.frame(); // start: hidden, first wait drawn
     for (float alpha : {0.0f, 1.0f, 0.0f, 1.0f}) {
         SCOPED_TRACE(alpha);
         EXPECT_EQ(sprite.color, (Color{1, 1, 1, alpha}));
@@ -417,7 +419,7 @@ TEST(EffectMesh, ReverseNormalsFlipsNormalsAndWindingOnItsOwnCopy) {
     EXPECT_EQ(m.normals, (std::vector<Vec3>{{0, 0, -1}, {0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}));
     EXPECT_EQ(m.submeshes, (std::vector<std::vector<int>>{{1, 0, 2, 1, 2, 3}, {2, 0, 3}}));
     EXPECT_EQ(collider.sharedMesh, filter.mesh);
-    EXPECT_EQ(shared->normals, original.normals);  // others sharing the mesh keep it
+    EXPECT_EQ(shared->normals, original.normals); // others sharing the mesh keep it
     EXPECT_EQ(shared->submeshes, original.submeshes);
     EXPECT_TRUE(w.errors.empty());
 }
@@ -428,22 +430,22 @@ TEST(EffectSound, SecondBgSoundControllerRemovesItsOwnObjectAndTheFirstKeepsPlay
     FxWorld w;
     w.scenes->addScene("Menu", fixture("effects_music.json"), "effects_music.json");
     w.engine->startScene("Menu");
-    w.frame();  // the menu starts the music
+    w.frame(); // the menu starts the music
     GameObject& first = w.engine->get("BgSound");
     auto& music = first.component<SoundSource>();
     EXPECT_EQ(core::BgSoundController::Instance(), &first.component<core::BgSoundController>());
     ASSERT_TRUE(music.isPlaying());
     Handle<GameObject> oldMenu = w.engine->get("Menu").handle();
 
-    w.engine->loadScene("Menu");  // the same scene again brings a second copy
+    w.engine->loadScene("Menu"); // the same scene again brings a second copy
     w.frame();
     EXPECT_FALSE(oldMenu.alive());
-    EXPECT_EQ(w.countNamed("BgSound"), 1);  // gone within the frame of the load
+    EXPECT_EQ(w.countNamed("BgSound"), 1); // gone within the frame of the load
     EXPECT_EQ(&w.engine->get("BgSound"), &first);
     EXPECT_EQ(core::BgSoundController::Instance(), &first.component<core::BgSoundController>());
     w.frames(3);
     EXPECT_TRUE(music.isPlaying());
-    EXPECT_EQ(w.engine->sound().history.size(), 1u);  // nothing restarted or doubled
+    EXPECT_EQ(w.engine->sound().history.size(), 1u); // nothing restarted or doubled
     EXPECT_TRUE(w.errors.empty());
 }
 
@@ -472,9 +474,9 @@ TEST(EffectSound, SoundControllerPlaysOnlyWhenSilentAndStopsOnlyWhenPlaying) {
 
 struct CrackCase {
     std::string other;
-    std::vector<std::string> particles;  // that exist in the scene
-    std::string alreadyPlaying;          // one of them, playing since launch
-    std::vector<std::string> started;    // by the contact
+    std::vector<std::string> particles; // that exist in the scene
+    std::string alreadyPlaying;         // one of them, playing since launch
+    std::vector<std::string> started;   // by the contact
     std::vector<std::string> log;
     size_t errors;
 };
@@ -534,7 +536,7 @@ TEST(EffectCracks, CollisionScriptDestroysTheOtherAndPlaysItsParticles) {
             if (startedNow)
                 EXPECT_NEAR(fx.playTime(), 0, 1e-9);
             else if (p == c.alreadyPlaying)
-                EXPECT_NEAR(fx.playTime(), w.engine->time(), 1e-9);  // not restarted
+                EXPECT_NEAR(fx.playTime(), w.engine->time(), 1e-9); // not restarted
             else
                 EXPECT_FALSE(fx.isPlaying());
         }
@@ -560,4 +562,4 @@ TEST(EffectScenes, EveryAssignedFieldIsRead) {
     EXPECT_EQ(w.engine->get("Sky").component<core::bgScrollling>().speed, 0.25f);
 }
 
-}  // namespace
+} // namespace

@@ -52,7 +52,7 @@ struct Gate {
         w.start("G");
         w.frame();
     }
-    ~Gate() { w.engine.reset(); }  // an open gate still logs as it goes
+    ~Gate() { w.engine.reset(); } // an open gate still logs as it goes
     GrownUpGate& gate() { return w.get("Gate").component<GrownUpGate>(); }
     bool open() { return w.get("Gate").child(0).activeSelf(); }
     GameObject& keys() { return w.get("Gate").child(0).child(1).child(3); }
@@ -71,7 +71,8 @@ struct Gate {
     // The keys' digits in key order, as the child sees them.
     std::vector<int> layout() {
         std::vector<int> out;
-        for (auto& k : keys().children()) out.push_back(k->component<core::TouchButton>().ObjectNumber);
+        for (auto& k : keys().children())
+            out.push_back(k->component<core::TouchButton>().ObjectNumber);
         return out;
     }
 
@@ -93,7 +94,9 @@ struct AnswerCase {
     const char* log;
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GateAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -102,7 +105,7 @@ TEST_P(GateAnswers, OnlyTheRightNumbersInOrderLetTheButtonsMessagesThrough) {
     Gate g;
     g.press("Gated");
     ASSERT_TRUE(g.open());
-    EXPECT_TRUE(Receiver::got.empty());  // nothing on the press itself, not even TouchDown
+    EXPECT_TRUE(Receiver::got.empty()); // nothing on the press itself, not even TouchDown
     ASSERT_EQ(g.gate().wanted().size(), 3u);
     c.answer(g);
     EXPECT_FALSE(g.open());
@@ -123,11 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, GateAnswers,
     ::testing::Values(AnswerCase{"Right",
                                  [](Gate& g) {
-                                     for (int d : g.gate().wanted()) g.digit(d);
+                                     for (int d : g.gate().wanted())
+                                         g.digit(d);
                                  },
                                  true, "Grown-up gate passed: Up"},
-                      AnswerCase{"WrongFirst", [](Gate& g) { g.digit(notWanted(g.gate().wanted(), 0)); },
-                                 false, "Grown-up gate wrong answer: Up dropped"},
+                      AnswerCase{"WrongFirst",
+                                 [](Gate& g) { g.digit(notWanted(g.gate().wanted(), 0)); }, false,
+                                 "Grown-up gate wrong answer: Up dropped"},
                       AnswerCase{"WrongLast",
                                  [](Gate& g) {
                                      auto want = g.gate().wanted();
@@ -152,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"BackKey",
                                  [](Gate& g) {
                                      g.w.engine->input().pressBack();
-                                     g.w.seconds(0.3);  // and the gated button's bounce
+                                     g.w.seconds(0.3); // and the gated button's bounce
                                  },
                                  false, "Grown-up gate closed: Up dropped"}),
     [](const auto& i) { return std::string(i.param.name); });
@@ -161,13 +166,15 @@ TEST(GrownUpGate, AsksInWordsAndShowsTheNumbersTappedSoFar) {
     Gate g;
     g.press("Gated");
     auto want = g.gate().wanted();
-    const char* words[] = {"", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    const char* words[] = {"",     "one", "two",   "three", "four",
+                           "five", "six", "seven", "eight", "nine"};
     EXPECT_EQ(g.w.get("Question").component<TextLabel>().text,
               std::string("Tap ") + words[want[0]] + ", " + words[want[1]] + ", " + words[want[2]]);
     EXPECT_EQ(std::set<int>(want.begin(), want.end()).size(), 3u);
     auto layout = g.layout();
-    EXPECT_EQ(std::set<int>(layout.begin(), layout.end()), (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    for (auto& k : g.keys().children())  // each key says the digit it sends
+    EXPECT_EQ(std::set<int>(layout.begin(), layout.end()),
+              (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    for (auto& k : g.keys().children()) // each key says the digit it sends
         EXPECT_EQ(k->child(0).component<TextLabel>().text,
                   std::to_string(k->component<core::TouchButton>().ObjectNumber));
     TextLabel& answer = g.w.get("Answer").component<TextLabel>();
@@ -192,7 +199,7 @@ TEST(GrownUpGate, TheSameSeedGivesTheSameQuestionsAndTheGamesRandomNumbersStayAs
     auto a = run(7, 3);
     EXPECT_EQ(a, run(7, 3));
     EXPECT_NE(a, run(8, 3));
-    EXPECT_NE(a[0], a[2]);  // a new question each time (for this seed)
+    EXPECT_NE(a[0], a[2]); // a new question each time (for this seed)
     // The game's own stream is where it would be without any question asked.
     EXPECT_EQ(a.back(), run(7, 0).back());
 }
@@ -219,7 +226,8 @@ TEST(GrownUpGate, CodeAsksOnceAtATimeAndTheGateComesToWhereTheCameraLooks) {
     EXPECT_FLOAT_EQ(at.x, 5);
     EXPECT_FLOAT_EQ(at.y, 1);
     EXPECT_FLOAT_EQ(at.z, -9.5f);
-    for (int d : g.gate().wanted()) g.digit(d);
+    for (int d : g.gate().wanted())
+        g.digit(d);
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(second, 0);
     EXPECT_EQ(g.w.count("Grown-up gate is busy: another dropped"), 1);
@@ -233,7 +241,8 @@ TEST(GrownUpGate, AGateThatIsGoneLetsNothingThroughAndTheButtonStaysUsable) {
     g.w.seconds(0.3);
     g.press("Gated");
     EXPECT_TRUE(Receiver::got.empty());
-    EXPECT_EQ(g.w.errors, std::vector<std::string>(2, "Gated: its grown-up gate is gone; nothing sent"));
+    EXPECT_EQ(g.w.errors,
+              std::vector<std::string>(2, "Gated: its grown-up gate is gone; nothing sent"));
 }
 
 TEST(GrownUpGate, ASceneWhoseGateLacksItsKeysIsRejected) {
@@ -247,9 +256,10 @@ TEST(GrownUpGate, ASceneWhoseGateLacksItsKeysIsRejected) {
         g.w.engine->checkScene("Bad");
         FAIL() << "the scene was accepted";
     } catch (const SceneError& e) {
-        EXPECT_NE(std::string(e.what()).find("GrownUpGate needs 3 to 9 keys, not 1"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("GrownUpGate needs 3 to 9 keys, not 1"),
+                  std::string::npos)
             << e.what();
     }
 }
 
-}  // namespace
+} // namespace

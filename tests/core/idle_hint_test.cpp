@@ -44,4 +44,4 @@ TEST(GesturePath, FingertipAlongEachGesture) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,7 @@ using coretest::CoreWorld;
 class TestToolDrag : public core::ToolDrag {};
 
 class TestStageObj : public core::StageController {
-public:
+  public:
     static inline bool next = false;
     void start() override {
         ShowLoadingOverlay();
@@ -36,7 +36,9 @@ public:
         startSequence(BoardClick(), "BoardClick");
     }
     Sequence BoardClick() { return BoardIn("ToolBtn"); }
-    Sequence ToolBtnClick() { return ToolIn("ToolBtn", "Tool", [this] { Adding<TestToolDrag>(); }); }
+    Sequence ToolBtnClick() {
+        return ToolIn("ToolBtn", "Tool", [this] { Adding<TestToolDrag>(); });
+    }
     void OnNextBtn() { LoadNext("PatternNext"); }
 };
 
@@ -76,11 +78,13 @@ struct PatternTest : ::testing::Test {
     TestStageObj& controller() { return w.get("Controller").component<TestStageObj>(); }
     bool armed(const std::string& b) {
         GameObject& o = w.get(b);
-        return o.component<core::TouchButton>().enabled() && o.findComponent<core::ScaleBtnEffect>();
+        return o.component<core::TouchButton>().enabled() &&
+               o.findComponent<core::ScaleBtnEffect>();
     }
     size_t cheers() {
         size_t n = 0;
-        for (auto& p : w.engine->sound().history) n += p.object.rfind("TaskSounds/", 0) == 0;
+        for (auto& p : w.engine->sound().history)
+            n += p.object.rfind("TaskSounds/", 0) == 0;
         return n;
     }
 };
@@ -89,10 +93,16 @@ TEST_F(PatternTest, OverlayFillsThenAsksForOneInterstitialAndGoes) {
     w.frame();
     ASSERT_TRUE(w.get("Overlay").activeSelf());
     EXPECT_TRUE(controller().isOk);
-    ASSERT_TRUE(w.until([&] { return !w.get("Controller").findComponent<TestStageObj>()->isOk; }, 5));
+    ASSERT_TRUE(
+        w.until([&] { return !w.get("Controller").findComponent<TestStageObj>()->isOk; }, 5));
     // 0.5 units a second up to a little over 1.8: about 3.6 s.
     EXPECT_NEAR(w.engine->time(), 3.6, 0.05);
-    EXPECT_GT(w.engine->get("Controller").component<TestStageObj>().bar->component<SpriteRenderer>().drawnSize().x, 1.8f);
+    EXPECT_GT(w.engine->get("Controller")
+                  .component<TestStageObj>()
+                  .bar->component<SpriteRenderer>()
+                  .drawnSize()
+                  .x,
+              1.8f);
     EXPECT_FALSE(w.engine->find("Overlay"));
     EXPECT_EQ(ads.interstitials, 1);
     EXPECT_EQ(w.count("in else"), 1);
@@ -126,18 +136,19 @@ TEST_F(PatternTest, SelectedCarSlidesInThenBoardArrivesAndFirstButtonIsArmed) {
 
 TEST_F(PatternTest, PressIssuesToolsInOrderWithTheCheerRule) {
     ASSERT_TRUE(w.until([&] { return armed("ToolBtn"); }, 6));
-    w.seconds(1.5);  // the board has settled
+    w.seconds(1.5); // the board has settled
     size_t before = cheers();
     w.tap("ToolBtn");
     // The button scales down and sends its message; the sequence disarms a frame later.
-    EXPECT_TRUE(w.until([&] { return !w.get("ToolBtn").component<core::TouchButton>().enabled(); }, 0.3));
+    EXPECT_TRUE(
+        w.until([&] { return !w.get("ToolBtn").component<core::TouchButton>().enabled(); }, 0.3));
     double disarmed = w.engine->time();
     ASSERT_TRUE(w.until([&] { return w.get("Tool").findComponent<TestToolDrag>() != nullptr; }, 2));
     EXPECT_NEAR(w.engine->time() - disarmed, 1.0, 0.02);
     EXPECT_EQ(controller().c, 0);
     EXPECT_TRUE(w.get("Tool").findComponent<core::ScaleBtnEffect>());
-    EXPECT_EQ(cheers(), before);  // the first issue has no cheer
-    w.seconds(1);  // 4.06 units at speed 3: the tool is still springing in at Adding
+    EXPECT_EQ(cheers(), before); // the first issue has no cheer
+    w.seconds(1);                // 4.06 units at speed 3: the tool is still springing in at Adding
     Vec3 p = w.get("Tool").localPosition();
     EXPECT_NEAR(p.x, 3.94101f, 1e-3);
     EXPECT_NEAR(p.y, -2.1142f, 1e-3);
@@ -145,7 +156,8 @@ TEST_F(PatternTest, PressIssuesToolsInOrderWithTheCheerRule) {
     core::Arm("ToolBtn");
     w.seconds(0.5);
     w.tap("ToolBtn");
-    ASSERT_TRUE(w.until([&] { return w.get("Tool2").findComponent<TestToolDrag>() != nullptr; }, 2));
+    ASSERT_TRUE(
+        w.until([&] { return w.get("Tool2").findComponent<TestToolDrag>() != nullptr; }, 2));
     EXPECT_EQ(controller().c, 1);
     EXPECT_EQ(cheers(), before + 1);
 
@@ -171,4 +183,4 @@ TEST_F(PatternTest, NextSlidesTheNextButtonInAndItLoadsTheNextScene) {
     EXPECT_TRUE(w.engine->find("Arrived"));
 }
 
-}  // namespace
+} // namespace

@@ -42,11 +42,12 @@ struct TouchButtonTest : ::testing::Test {
     void load(const std::string& fields, const std::string& extra = "") {
         w.addScene("B", scene(fields, extra));
         w.start("B");
-        w.frame();  // start: collider added
+        w.frame(); // start: collider added
     }
     size_t sounds(const std::string& clip) {
         size_t n = 0;
-        for (auto& p : w.engine->sound().history) n += p.clip == clip;
+        for (auto& p : w.engine->sound().history)
+            n += p.clip == clip;
         return n;
     }
     void hold(Vec3 at, int frames) {
@@ -77,7 +78,7 @@ TEST_F(TouchButtonTest, DraggedOutItAnswersAsATapAtOnce) {
     load(R"(, "TouchDown": "Down", "TouchUp": "Up", "dragOut": true)");
     hold({0, 0, 0}, 10);
     hold({4, 0, 0}, 1);
-    w.frames(5);  // the shrink back: 0.05 s
+    w.frames(5); // the shrink back: 0.05 s
     EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down", "up"}));
     EXPECT_EQ(sounds("celebrate"), 1u);
     hold({0, 0, 0}, 30);
@@ -131,11 +132,16 @@ TEST_F(TouchButtonTest, ObjectNumberIsTheArgumentAndZeroMeansNone) {
         std::string expected;
     };
     for (const Case& c : {Case{0, "n0"}, Case{3, "n3"}}) {
-        CoreWorld w2{[](ComponentRegistry& r) { r.add<Receiver>("Receiver").message("Number", &Receiver::Number); }};
+        CoreWorld w2{[](ComponentRegistry& r) {
+            r.add<Receiver>("Receiver").message("Number", &Receiver::Number);
+        }};
         Receiver::got.clear();
         std::vector<MessageArg::Kind> kinds;
-        w2.engine->onMessage = [&](auto&, auto&, auto&, const MessageArg& a) { kinds.push_back(a.kind); };
-        w2.addScene("B", scene(R"(, "TouchUp": "Number", "ObjectNumber": )" + std::to_string(c.number)));
+        w2.engine->onMessage = [&](auto&, auto&, auto&, const MessageArg& a) {
+            kinds.push_back(a.kind);
+        };
+        w2.addScene("B",
+                    scene(R"(, "TouchUp": "Number", "ObjectNumber": )" + std::to_string(c.number)));
         w2.start("B");
         w2.frame();
         w2.tap(Vec3{0, 0, 0});
@@ -165,8 +171,9 @@ TEST_F(TouchButtonTest, ScalesUpWhileHeldAndBackAfter) {
 }
 
 TEST_F(TouchButtonTest, AButtonBehindAPanelCannotBePressed) {
-    load(R"(, "TouchDown": "Down")",
-         R"(, {"name": "Panel", "position": [0, 0, -1], "components": [{"type": "BoxCollider", "size": [5, 5, 0.2]}]})");
+    load(
+        R"(, "TouchDown": "Down")",
+        R"(, {"name": "Panel", "position": [0, 0, -1], "components": [{"type": "BoxCollider", "size": [5, 5, 0.2]}]})");
     w.tap(Vec3{0, 0, 0});
     w.frames(20);
     EXPECT_TRUE(Receiver::got.empty());
@@ -213,15 +220,15 @@ TEST_F(TouchButtonTest, ADisabledButtonStartsNoPressButWobbles) {
 TEST_F(TouchButtonTest, SlidingOffAndBackKeepsTheButtonBusyUntilItsPressHasEnded) {
     load(R"(, "TouchDown": "Down", "TouchUp": "Up")");
     hold({0, 0, 0}, 10);
-    hold({4, 0, 0}, 10);  // left: scaled back, still the same press
+    hold({4, 0, 0}, 10); // left: scaled back, still the same press
     EXPECT_TRUE(w.get("Btn").component<core::TouchButton>().busy());
-    hold({0, 0, 0}, 10);  // back on it
+    hold({0, 0, 0}, 10); // back on it
     release({0, 0, 0}, 4);
-    w.tap(Vec3{0, 0, 0});  // within the pressed wait: no new press
+    w.tap(Vec3{0, 0, 0}); // within the pressed wait: no new press
     w.frames(30);
     EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down", "up"}));
     EXPECT_FALSE(w.get("Btn").component<core::TouchButton>().busy());
-    w.tap(Vec3{0, 0, 0});  // once it has ended, a new press works
+    w.tap(Vec3{0, 0, 0}); // once it has ended, a new press works
     w.frames(30);
     EXPECT_EQ(Receiver::got, (std::vector<std::string>{"down", "up", "down", "up"}));
 }
@@ -248,7 +255,7 @@ TEST_F(TouchButtonTest, SendsItsArgumentObjectAndOnceSwitchesOffAfterTheFirstPre
               {"type": "TouchButton", "targetObject": "Rx", "TouchUp": "Task", "argument": "Other"}]})");
     GameObject& btn = w.get("Btn");
     btn.addComponent<core::ScaleBtnEffect>();
-    moveTo(btn, {.y = 0.2f, .time = 1, .ease = Ease::linear});  // still arriving when tapped
+    moveTo(btn, {.y = 0.2f, .time = 1, .ease = Ease::linear}); // still arriving when tapped
     w.frames(2);
     std::vector<MessageArg> args;
     w.engine->onMessage = [&](auto&, auto&, auto&, const MessageArg& a) { args.push_back(a); };
@@ -264,8 +271,8 @@ TEST_F(TouchButtonTest, SendsItsArgumentObjectAndOnceSwitchesOffAfterTheFirstPre
     EXPECT_EQ(btn.findComponent<core::ScaleBtnEffect>(), nullptr);
     Vec3 scale = btn.localScale();
     w.frames(30);
-    EXPECT_EQ(btn.localScale(), scale);                  // the pulse has stopped
-    EXPECT_NEAR(btn.position().y, 0.2f, 1e-4);           // the move went on
+    EXPECT_EQ(btn.localScale(), scale);        // the pulse has stopped
+    EXPECT_NEAR(btn.position().y, 0.2f, 1e-4); // the move went on
     // Without `once` a button sends its object on every press.
     w.tap(Vec3{5, 0, 0});
     w.frames(30);
@@ -286,10 +293,14 @@ TEST_F(TouchButtonTest, MultiTouchTriesOnlyTheFirstTouchThatBegan) {
     };
     const Case cases[] = {
         {"a later touch on the button",
-         {{1, off, TouchPhase::Began}, {2, on, TouchPhase::Began}}, false, false},
+         {{1, off, TouchPhase::Began}, {2, on, TouchPhase::Began}},
+         false,
+         false},
         {"the mouse beside a touch that missed", {{1, off, TouchPhase::Began}}, true, false},
         {"an older touch before the one that began",
-         {{1, off, TouchPhase::Moved}, {2, on, TouchPhase::Began}}, false, true},
+         {{1, off, TouchPhase::Moved}, {2, on, TouchPhase::Began}},
+         false,
+         true},
     };
     Input& in = w.engine->input();
     for (const Case& c : cases) {
@@ -299,7 +310,8 @@ TEST_F(TouchButtonTest, MultiTouchTriesOnlyTheFirstTouchThatBegan) {
         in.setTouches(c.touches);
         w.frame();
         std::vector<Touch> ended;
-        for (Touch t : c.touches) ended.push_back({t.fingerId, t.position, TouchPhase::Ended});
+        for (Touch t : c.touches)
+            ended.push_back({t.fingerId, t.position, TouchPhase::Ended});
         in.setPointer(false, on);
         in.setTouches(ended);
         w.frame();
@@ -343,37 +355,45 @@ TEST(TouchButtonScene, MessagesNeedATargetThatHasThem) {
     struct Case {
         std::string fields, error;
     };
-    for (const Case& c : {Case{R"("TouchDown": "Up")", "has no targetObject"},
-                          Case{R"("TouchDown": "Up", "TouchUp": "Up")", "has no targetObject"},
-                          Case{R"("TouchUp": "Nope", "targetObject": "Rx")", "message Nope reaches no component"},
-                          Case{R"("TouchUp": "Up", "targetObject": "Rx", "argument": "Rx")", "takes no object argument"},
-                          Case{R"("TouchDown": "Task", "targetObject": "Rx")", "needs an argument object"},
-                          Case{R"("TouchUp": "Task", "targetObject": "Rx", "argument": "Gone")", "no object at path \"Gone\""},
-                          Case{R"("TouchUp": "Task", "targetObject": "Rx", "argument": "Rx", "ObjectNumber": 2)",
-                               "both an argument and an ObjectNumber"}}) {
+    for (const Case& c :
+         {Case{R"("TouchDown": "Up")", "has no targetObject"},
+          Case{R"("TouchDown": "Up", "TouchUp": "Up")", "has no targetObject"},
+          Case{R"("TouchUp": "Nope", "targetObject": "Rx")", "message Nope reaches no component"},
+          Case{R"("TouchUp": "Up", "targetObject": "Rx", "argument": "Rx")",
+               "takes no object argument"},
+          Case{R"("TouchDown": "Task", "targetObject": "Rx")", "needs an argument object"},
+          Case{R"("TouchUp": "Task", "targetObject": "Rx", "argument": "Gone")",
+               "no object at path \"Gone\""},
+          Case{R"("TouchUp": "Task", "targetObject": "Rx", "argument": "Rx", "ObjectNumber": 2)",
+               "both an argument and an ObjectNumber"}}) {
         CoreWorld w{[](ComponentRegistry& r) {
-            r.add<Receiver>("Receiver").message("Up", &Receiver::Up).message("Task", &Receiver::Task);
+            r.add<Receiver>("Receiver")
+                .message("Up", &Receiver::Up)
+                .message("Task", &Receiver::Task);
         }};
         w.addScene("B", R"({"objects": [{"name": "Rx", "components": [{"type": "Receiver"}]},
-            {"name": "Btn", "components": [{"type": "TouchButton", )" + c.fields + "}]}]}");
+            {"name": "Btn", "components": [{"type": "TouchButton", )" +
+                            c.fields + "}]}]}");
         try {
             w.start("B");
             ADD_FAILURE() << "loaded: " << c.fields;
         } catch (const SceneError& e) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("Btn: TouchButton"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Btn: TouchButton"), std::string::npos)
+                << e.what();
         }
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 // On a screen wider than the camera's picture, a button parked just off the picture sits
 // under the black bar: a finger there must not press it.
 TEST(TouchButtonScreen, NothingUnderTheLetterboxBarsCanBePressed) {
-    CoreWorld w{[](ComponentRegistry& r) { r.add<Receiver>("Receiver").message("Up", &Receiver::Up); }};
+    CoreWorld w{
+        [](ComponentRegistry& r) { r.add<Receiver>("Receiver").message("Up", &Receiver::Up); }};
     Receiver::got.clear();
     w.addScene("B", R"({"objects": [
       {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10],
@@ -382,10 +402,10 @@ TEST(TouchButtonScreen, NothingUnderTheLetterboxBarsCanBePressed) {
       {"name": "Btn", "position": [8.5, 0, 0], "components": [{"type": "SpriteRenderer", "size": [1.6, 1.6]},
         {"type": "TouchButton", "targetObject": "Rx", "TouchUp": "Up", "targetScale": 1}]}]})");
     w.start("B");
-    w.engine->setScreenSize({2520, 1080});  // 21:9, the picture is 1920 wide in the middle
+    w.engine->setScreenSize({2520, 1080}); // 21:9, the picture is 1920 wide in the middle
     w.frame();
     Vec2 bar{2500, 540};
-    ASSERT_NEAR(w.engine->screenToWorld(bar).x, 8.27f, 0.02f);  // over the button, off the picture
+    ASSERT_NEAR(w.engine->screenToWorld(bar).x, 8.27f, 0.02f); // over the button, off the picture
     w.engine->input().setPointer(true, bar);
     w.frame();
     w.engine->input().setPointer(false, bar);
@@ -393,4 +413,4 @@ TEST(TouchButtonScreen, NothingUnderTheLetterboxBarsCanBePressed) {
     EXPECT_TRUE(Receiver::got.empty());
 }
 
-}  // namespace
+} // namespace

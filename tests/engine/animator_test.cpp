@@ -23,9 +23,9 @@ TEST(SpriteAnimator, ShowsFramesAtItsRateAndReportsTheEndOnce) {
     anim.completed = [&] { ++calls; };
     anim.play();
     EXPECT_EQ(sprite.image, "a");
-    w.frames(7);  // 0.117 s: the second frame
+    w.frames(7); // 0.117 s: the second frame
     EXPECT_EQ(sprite.image, "b");
-    w.frames(12);  // 0.317 s: past the last frame's time
+    w.frames(12); // 0.317 s: past the last frame's time
     EXPECT_EQ(sprite.image, "c");
     EXPECT_FALSE(anim.isPlaying());
     w.frames(30);
@@ -34,7 +34,7 @@ TEST(SpriteAnimator, ShowsFramesAtItsRateAndReportsTheEndOnce) {
 
     anim.loop = true;
     anim.play();
-    w.frames(20);  // 0.333 s wraps to the first frame again
+    w.frames(20); // 0.333 s wraps to the first frame again
     EXPECT_EQ(sprite.image, "a");
     EXPECT_TRUE(anim.isPlaying());
     EXPECT_EQ(calls, 1);
@@ -48,4 +48,4 @@ TEST(HeadlessPlatform, OpeningAnAddressIsRecordedAndLogged) {
     EXPECT_EQ(w.infos[0], "open address https://example.org/privacy-policy.html");
 }
 
-}  // namespace
+} // namespace

@@ -31,7 +31,9 @@ std::string soundsPath() {
 #endif
 }
 
-ClipLibrary library(const char* text) { return ClipLibrary::fromJson(json::parse(text)); }
+ClipLibrary library(const char* text) {
+    return ClipLibrary::fromJson(json::parse(text));
+}
 
 // Seconds to sample index, clamped to the clip.
 std::size_t at(const Clip& c, double seconds) {
@@ -41,13 +43,15 @@ std::size_t at(const Clip& c, double seconds) {
 double rms(const Clip& c, double from = 0, double to = 1e9) {
     std::size_t a = at(c, from), b = at(c, to);
     double sum = 0;
-    for (std::size_t i = a; i < b; ++i) sum += double(c.samples[i]) * c.samples[i];
+    for (std::size_t i = a; i < b; ++i)
+        sum += double(c.samples[i]) * c.samples[i];
     return b > a ? std::sqrt(sum / double(b - a)) : 0.0;
 }
 
 float peak(const Clip& c) {
     float p = 0;
-    for (float v : c.samples) p = std::max(p, std::abs(v));
+    for (float v : c.samples)
+        p = std::max(p, std::abs(v));
     return p;
 }
 
@@ -70,29 +74,32 @@ float largestStep(const Clip& c) {
 // ---------------------------------------------------------------- the game's sound set
 
 class SoundAssets : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         lib_ = std::make_unique<ClipLibrary>(ClipLibrary::fromFile(soundsPath()));
     }
     static void TearDownTestSuite() { lib_.reset(); }
     static const ClipLibrary& lib() { return *lib_; }
 
-private:
+  private:
     static inline std::unique_ptr<ClipLibrary> lib_;
 };
 
 const std::vector<std::string> kSceneClips = {
-    "touch", "click", "pop", "whoosh", "celebrate", "cheer1", "cheer2", "cheer3", "cheer4",
-    "car", "car_start", "horn", "spray", "rub", "drip", "bubbles", "sparks", "hammer",
-    "wrench", "pour", "steam", "drill", "zip", "spraypaint", "sticker", "music", "ad_open",
-    "ad_close", "error", "hammering", "stitch", "ratchet", "glug", "screw"};
-const std::set<std::string> kLoops = {"car",      "spray",  "rub",     "sparks", "pour",
-                                      "spraypaint", "music", "hammering", "stitch", "ratchet",
-                                      "glug",     "screw",  "finale_crowd", "finale_show_beat",
-                                      "finale_ride_beat"};
+    "touch",  "click",     "pop",        "whoosh",    "celebrate", "cheer1",  "cheer2",
+    "cheer3", "cheer4",    "car",        "car_start", "horn",      "spray",   "rub",
+    "drip",   "bubbles",   "sparks",     "hammer",    "wrench",    "pour",    "steam",
+    "drill",  "zip",       "spraypaint", "sticker",   "music",     "ad_open", "ad_close",
+    "error",  "hammering", "stitch",     "ratchet",   "glug",      "screw"};
+const std::set<std::string> kLoops = {
+    "car",        "spray", "rub",          "sparks",           "pour",
+    "spraypaint", "music", "hammering",    "stitch",           "ratchet",
+    "glug",       "screw", "finale_crowd", "finale_show_beat", "finale_ride_beat",
+    "lullaby"};
 
 TEST_F(SoundAssets, ProvidesEveryClipTheScenesUse) {
-    for (const auto& name : kSceneClips) EXPECT_TRUE(lib().has(name)) << name;
+    for (const auto& name : kSceneClips)
+        EXPECT_TRUE(lib().has(name)) << name;
 }
 
 TEST_F(SoundAssets, EveryClipIsAudibleBalancedAndAsLongAsItsRecipe) {
@@ -166,7 +173,7 @@ TEST(SynthRecipe, TonesHaveTheRequestedPitch) {
         {R"({"source": "sine", "notes": [["G4", 0, 1]]})", 392.00},
         {R"({"source": "sine", "root": 220, "notes": [[12, 0, 1]]})", 440},
         {R"({"source": "sine", "root": "A4", "notes": [[-12, 0, 1]]})", 220},
-        {R"({"source": "sine", "notes": [[0, 0, 1]]})", 261.63},  // root defaults to C4
+        {R"({"source": "sine", "notes": [[0, 0, 1]]})", 261.63}, // root defaults to C4
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layer);
@@ -201,16 +208,20 @@ TEST(SynthRecipe, DurationComesFromTheRecipe) {
     const Case cases[] = {
         {R"({"layers": [{"source": "sine", "freq": 300, "start": 0.2, "length": 0.3}]})", 0.5},
         {R"({"layers": [{"source": "sine", "freq": 300, "length": 0.4},
-                        {"source": "white", "start": 0.5, "length": 0.25}]})", 0.75},
+                        {"source": "white", "start": 0.5, "length": 0.25}]})",
+         0.75},
         {R"({"layers": [{"source": "white", "length": 0.1,
-                         "repeat": {"count": 3, "every": 0.25}}]})", 0.6},
+                         "repeat": {"count": 3, "every": 0.25}}]})",
+         0.6},
         {R"({"layers": [{"source": "sine", "start": 0.1,
                          "notes": [["C5", 0, 0.2], ["E5", 0.5, 0.3]],
-                         "repeat": {"count": 2, "every": 1}}]})", 1.9},
+                         "repeat": {"count": 2, "every": 1}}]})",
+         1.9},
         {R"({"duration": 1.5, "layers": [{"source": "sine", "freq": 300, "length": 0.2}]})", 1.5},
         {R"({"duration": 0.1, "layers": [{"source": "sine", "freq": 300, "length": 0.5}]})", 0.1},
         {R"({"loop": true, "duration": 2, "layers": [{"source": "pink"},
-            {"source": "sine", "freq": 300, "start": 1.8, "length": 0.5}]})", 2.0},
+            {"source": "sine", "freq": 300, "start": 1.8, "length": 0.5}]})",
+         2.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recipe);
@@ -226,12 +237,12 @@ TEST(SynthRecipe, EnvelopeShapesEachHit) {
         "env": {"attack": 0.2, "decay": 0.2, "sustain": 0.25, "release": 0.2}}]}})");
     const Clip& c = lib.get("t");
     double top = rms(c, 0.18, 0.22), held = top * 0.25;
-    EXPECT_LT(rms(c, 0.0, 0.05), top * 0.3);  // rising
+    EXPECT_LT(rms(c, 0.0, 0.05), top * 0.3); // rising
     double decaying = rms(c, 0.29, 0.31);
     EXPECT_LT(decaying, top * 0.7);
     EXPECT_GT(decaying, held * 1.2);
     EXPECT_NEAR(rms(c, 0.45, 0.75), held, held * 0.1);
-    EXPECT_LT(rms(c, 0.8, 0.82), held * 1.05);  // the release starts where the sustain was
+    EXPECT_LT(rms(c, 0.8, 0.82), held * 1.05); // the release starts where the sustain was
     EXPECT_LT(rms(c, 0.95, 1.0), held * 0.2);
 }
 
@@ -255,7 +266,7 @@ TEST(SynthRecipe, FiltersShapeTheBrightness) {
         "pink": {"seed": 7, "layers": [{"source": "pink", "length": 1}]}
     })");
     double plain = crossingRate(lib.get("plain"), 0.1, 0.9);
-    EXPECT_GT(plain, 9000);  // a quarter of the sample rate
+    EXPECT_GT(plain, 9000); // a quarter of the sample rate
     EXPECT_LT(crossingRate(lib.get("low"), 0.1, 0.9), 900);
     double pink = crossingRate(lib.get("pink"), 0.1, 0.9);
     EXPECT_LT(pink, plain * 0.5);
@@ -289,9 +300,8 @@ TEST(SynthRecipe, NoiseIsSeededByNameUnlessGivenASeed) {
 
 TEST(SynthRecipe, LoopsWrapSoundThatRunsPastTheEnd) {
     const char* layer = R"({"source": "sine", "freq": 440, "start": 0.9, "length": 0.3})";
-    json recipes = {
-        {"loop", {{"loop", true}, {"duration", 1.0}, {"layers", {json::parse(layer)}}}},
-        {"once", {{"duration", 1.0}, {"layers", {json::parse(layer)}}}}};
+    json recipes = {{"loop", {{"loop", true}, {"duration", 1.0}, {"layers", {json::parse(layer)}}}},
+                    {"once", {{"duration", 1.0}, {"layers", {json::parse(layer)}}}}};
     ClipLibrary lib = ClipLibrary::fromJson(recipes);
     EXPECT_GT(rms(lib.get("loop"), 0.0, 0.15), 0.3);
     EXPECT_EQ(rms(lib.get("once"), 0.0, 0.85), 0.0);
@@ -330,9 +340,11 @@ TEST(SynthRecipe, BadRecipesAreRejectedNamingClipAndField) {
         {R"({"layers": [{"source": "sine", "freq": 300, "length": 1, "gain": "loud"}]})", "gain"},
         {R"({"layers": [{"source": "sine", "freq": [300], "length": 1}]})", "freq"},
         {R"({"layers": [{"source": "sine", "freq": 300, "length": 1,
-                        "env": {"sustain": 2}}]})", "sustain"},
+                        "env": {"sustain": 2}}]})",
+         "sustain"},
         {R"({"layers": [{"source": "sine", "freq": 300, "length": 1,
-                        "repeat": {"count": 0, "every": 1}}]})", "count"},
+                        "repeat": {"count": 0, "every": 1}}]})",
+         "count"},
         {R"({"layers": [{"source": "sine", "notes": [["H4", 0, 1]]}]})", "notes[0]"},
         {R"({"layers": [{"source": "sine", "notes": [["C4", 0, 1], ["D4", 1, -1]]}]})", "notes[1]"},
         {R"({"layers": [{"source": "sine", "notes": [["C4", 0]]}]})", "notes[0]"},
@@ -406,7 +418,8 @@ TEST(Mixer, VoiceEndsAfterItsClip) {
     int id = m.play(&clip, 1.0f, false);
     ASSERT_GT(id, 0);
     auto first = render(m, 600);
-    for (float v : first) ASSERT_FLOAT_EQ(v, 0.5f);  // both channels, untouched below the knee
+    for (float v : first)
+        ASSERT_FLOAT_EQ(v, 0.5f); // both channels, untouched below the knee
     EXPECT_TRUE(m.isPlaying(id));
     auto second = render(m, 600);
     EXPECT_FLOAT_EQ(second[2 * 399], 0.5f);
@@ -417,11 +430,13 @@ TEST(Mixer, VoiceEndsAfterItsClip) {
 
 TEST(Mixer, LoopingVoiceWrapsWithoutAGap) {
     Clip ramp;
-    for (int i = 0; i < 100; ++i) ramp.samples.push_back(i / 200.0f);
+    for (int i = 0; i < 100; ++i)
+        ramp.samples.push_back(i / 200.0f);
     Mixer m;
     int id = m.play(&ramp, 1.0f, true);
     auto out = render(m, 1050);
-    for (int f = 0; f < 1050; ++f) ASSERT_FLOAT_EQ(out[2 * f], ramp.samples[f % 100]) << f;
+    for (int f = 0; f < 1050; ++f)
+        ASSERT_FLOAT_EQ(out[2 * f], ramp.samples[f % 100]) << f;
     EXPECT_TRUE(m.isPlaying(id));
 }
 
@@ -442,7 +457,7 @@ TEST(Mixer, VolumesScaleTheOutput) {
     EXPECT_FLOAT_EQ(render(m, 10)[0], 0.4f);
     m.setMasterVolume(0.5f);
     EXPECT_FLOAT_EQ(m.masterVolume(), 0.5f);
-    auto out = render(m, 1000);  // the change is smoothed, then settles
+    auto out = render(m, 1000); // the change is smoothed, then settles
     EXPECT_LT(out[0], 0.4f);
     EXPECT_GT(out[0], 0.2f);
     EXPECT_FLOAT_EQ(out.back(), 0.2f);
@@ -460,9 +475,9 @@ TEST(Mixer, StopFadesOutOnlyThatVoice) {
     EXPECT_FALSE(m.isPlaying(ida));
     EXPECT_TRUE(m.isPlaying(idb));
     auto out = render(m, 1000);
-    EXPECT_GT(out[0], 0.4f);                // fading, not cut: no click
-    EXPECT_FLOAT_EQ(out[2 * 999], 0.2f);  // gone within a few milliseconds
-    m.stop(ida);                            // stale ids are harmless
+    EXPECT_GT(out[0], 0.4f);             // fading, not cut: no click
+    EXPECT_FLOAT_EQ(out[2 * 999], 0.2f); // gone within a few milliseconds
+    m.stop(ida);                         // stale ids are harmless
     m.stopAll();
     EXPECT_FALSE(m.isPlaying(idb));
     EXPECT_FLOAT_EQ(render(m, 1000).back(), 0.0f);
@@ -471,21 +486,22 @@ TEST(Mixer, StopFadesOutOnlyThatVoice) {
 // Behind a full-screen advert the game's sounds wait where they are and come back from there.
 TEST(Mixer, HeldVoicesFadeOutWaitAndComeBackWhereTheyWere) {
     Clip ramp;
-    for (int i = 0; i < 4000; ++i) ramp.samples.push_back(0.1f + i / 10000.0f);
+    for (int i = 0; i < 4000; ++i)
+        ramp.samples.push_back(0.1f + i / 10000.0f);
     Clip click = constantClip(0.3f, 100);
     Mixer m;
     int music = m.play(&ramp, 1.0f, false);
     render(m, 1000);
     m.hold(true);
     auto out = render(m, 1000);
-    EXPECT_GT(out[0], 0.1f);              // fading, not cut
-    EXPECT_FLOAT_EQ(out[2 * 999], 0.0f);  // then silent
-    EXPECT_TRUE(m.isPlaying(music));      // still playing as far as the game knows
-    int tap = m.play(&click, 1.0f, false);  // a sound started meanwhile plays
+    EXPECT_GT(out[0], 0.1f);               // fading, not cut
+    EXPECT_FLOAT_EQ(out[2 * 999], 0.0f);   // then silent
+    EXPECT_TRUE(m.isPlaying(music));       // still playing as far as the game knows
+    int tap = m.play(&click, 1.0f, false); // a sound started meanwhile plays
     EXPECT_FLOAT_EQ(render(m, 10)[0], 0.3f);
     EXPECT_FLOAT_EQ(render(m, 200).back(), 0.0f);
     EXPECT_FALSE(m.isPlaying(tap));
-    render(m, 20000);  // however long it holds, the held voice goes nowhere
+    render(m, 20000); // however long it holds, the held voice goes nowhere
     EXPECT_TRUE(m.isPlaying(music));
     m.hold(false);
     out = render(m, 2000);
@@ -493,17 +509,18 @@ TEST(Mixer, HeldVoicesFadeOutWaitAndComeBackWhereTheyWere) {
     EXPECT_LT(out[0], 0.05f);
     EXPECT_NEAR(out[2 * 1999], ramp.samples[1000 + 2000 + 220], 0.01f);
     render(m, 1000);
-    EXPECT_FALSE(m.isPlaying(music));  // then it ends as it would have
+    EXPECT_FALSE(m.isPlaying(music)); // then it ends as it would have
 }
 
 TEST(Mixer, ManyLoudVoicesStayInsideRange) {
     Clip up = constantClip(0.9f, kRate), down = constantClip(-0.9f, kRate);
     for (const Clip* clip : {&up, &down}) {
         Mixer m;
-        for (int i = 0; i < Mixer::kMaxVoices; ++i) m.play(clip, 1.0f, false);
+        for (int i = 0; i < Mixer::kMaxVoices; ++i)
+            m.play(clip, 1.0f, false);
         for (float v : render(m, 256)) {
             ASSERT_LT(std::abs(v), 1.0f);
-            ASSERT_GT(std::abs(v), 0.9f);  // limited, not silenced
+            ASSERT_GT(std::abs(v), 0.9f); // limited, not silenced
         }
     }
     // A loud sum is turned down, not clipped: a sine keeps its shape instead of squaring off,
@@ -512,10 +529,12 @@ TEST(Mixer, ManyLoudVoicesStayInsideRange) {
     for (int i = 0; i < kRate; ++i)
         sine.samples.push_back(0.6f * float(std::sin(2 * std::numbers::pi * 100 * i / kRate)));
     Mixer m;
-    for (int i = 0; i < 4; ++i) m.play(&sine, 1.0f, false);
+    for (int i = 0; i < 4; ++i)
+        m.play(&sine, 1.0f, false);
     auto out = render(m, 4410);
     float top = 0;
-    for (float v : out) top = std::max(top, std::abs(v));
+    for (float v : out)
+        top = std::max(top, std::abs(v));
     auto nearTop =
         std::count_if(out.begin(), out.end(), [&](float v) { return std::abs(v) > 0.95f * top; });
     EXPECT_GT(top, 0.8f);
@@ -527,7 +546,8 @@ TEST(Mixer, FullMixerDropsTheOldestOneShot) {
     Mixer m;
     int music = m.play(&c, 1.0f, true);
     std::vector<int> ids;
-    for (int i = 1; i < Mixer::kMaxVoices; ++i) ids.push_back(m.play(&c, 1.0f, false));
+    for (int i = 1; i < Mixer::kMaxVoices; ++i)
+        ids.push_back(m.play(&c, 1.0f, false));
     int extra = m.play(&c, 1.0f, false);
     EXPECT_GT(extra, 0);
     EXPECT_TRUE(m.isPlaying(extra));
@@ -546,4 +566,4 @@ TEST(Mixer, NothingToPlay) {
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.0f; }));
 }
 
-}  // namespace
+} // namespace

@@ -147,7 +147,8 @@ TEST(Lookups, FindAgreesWithTheSceneOrderWhileManyObjectsOfOneNameGo) {
     World w;
     GameObject& holder = w.add("Holder");
     std::vector<GameObject*> dots;
-    for (int i = 0; i < 60; ++i) dots.push_back(&w.add("Dot", i % 3 == 0 ? &holder : nullptr));
+    for (int i = 0; i < 60; ++i)
+        dots.push_back(&w.add("Dot", i % 3 == 0 ? &holder : nullptr));
     auto firstInOrder = [&w](const std::string& name) {
         GameObject* first = nullptr;
         w.e().forEachObject([&](GameObject& o) {
@@ -157,7 +158,8 @@ TEST(Lookups, FindAgreesWithTheSceneOrderWhileManyObjectsOfOneNameGo) {
     };
     // From the front, from the back, from the middle, renamed away and back, switched off.
     std::vector<std::vector<int>> rounds = {{0, 1, 2}, {59, 58, 57, 56}, {30, 31, 10, 40, 20}};
-    for (int i = 3; i < 50; i += 2) rounds.push_back({i});
+    for (int i = 3; i < 50; i += 2)
+        rounds.push_back({i});
     size_t step = 0;
     for (auto& round : rounds) {
         for (int i : round)

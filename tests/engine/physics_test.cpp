@@ -166,7 +166,7 @@ TEST(Contacts, KeptObjectsStayInContactAcrossASceneLoad) {
     for (Body* x : {&a, &b}) {
         EXPECT_EQ(x->rec.enters, 1) << x->object.name();
         EXPECT_EQ(x->rec.exits, 0) << x->object.name();
-        EXPECT_EQ(x->rec.stays, 4) << x->object.name();  // 5 steps in 6 frames
+        EXPECT_EQ(x->rec.stays, 4) << x->object.name(); // 5 steps in 6 frames
     }
 }
 

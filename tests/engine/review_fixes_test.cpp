@@ -53,7 +53,8 @@ TEST(Touch, AtEqualDepthTheSpriteDrawnOnTopIsTouched) {
         w.e().input().setPointer(true, w.e().worldToScreen({0, 0, 0}));
         w.frames(1);
         EXPECT_EQ(recs[0]->downs + recs[1]->downs, 1);
-        EXPECT_EQ((recs[0]->downs ? names[0] : names[1]), std::string(c.touched)) << c.firstOrder << "/" << c.secondOrder;
+        EXPECT_EQ((recs[0]->downs ? names[0] : names[1]), std::string(c.touched))
+            << c.firstOrder << "/" << c.secondOrder;
     }
 }
 
@@ -61,14 +62,18 @@ TEST(SceneValues, ColoursMustBeWholeHexPairs) {
     for (const char* bad : {"#1g2g3g", "#0x0x0x", "#12345z"}) {
         World w;
         auto lib = std::make_shared<SceneLibrary>();
-        lib->addScene("S", std::string(R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "color": ")") +
-                               bad + "\"}]}]}");
+        lib->addScene(
+            "S",
+            std::string(
+                R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "color": ")") +
+                bad + "\"}]}]}");
         w.e().setScenes(lib);
         try {
             w.e().startScene("S");
             ADD_FAILURE() << bad << " was taken as a colour";
         } catch (const SceneError& e) {
-            EXPECT_NE(std::string(e.what()).find("SpriteRenderer.color"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("SpriteRenderer.color"), std::string::npos)
+                << e.what();
         }
     }
 }
@@ -76,7 +81,8 @@ TEST(SceneValues, ColoursMustBeWholeHexPairs) {
 // Adds components while its object is being destroyed.
 struct Spawner : Component {
     void onDestroy() override {
-        for (int i = 0; i < 8; ++i) gameObject().addComponent<Recorder>();
+        for (int i = 0; i < 8; ++i)
+            gameObject().addComponent<Recorder>();
     }
 };
 
@@ -119,10 +125,10 @@ TEST(Teardown, DestroyingOneEngineLeavesTheOtherRunning) {
     World a;
     {
         World b;
-        a.frames(1);  // a is the running engine again
+        a.frames(1); // a is the running engine again
     }
     EXPECT_NO_THROW(a.frames(1));
     EXPECT_EQ(&current(), &a.e());
 }
 
-}  // namespace
+} // namespace

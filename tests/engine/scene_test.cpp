@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sys/stat.h>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "tests/engine/test_world.h"
 
@@ -78,7 +78,7 @@ TEST_F(Scenes, APrefabInstanceMergesComponentsByTypeAndChildrenByName) {
     EXPECT_EQ(childNames(car), (std::vector<std::string>{"Wheel", "Roof", "Sticker"}));
     EXPECT_FLOAT_EQ(at("Car/Wheel").localPosition().x, 1.5f);
     EXPECT_FLOAT_EQ(at("Car/Wheel").localPosition().y, -0.5f);
-    auto& wheel = at("Car/Wheel").component<Recorder>();  // merged one level down as well
+    auto& wheel = at("Car/Wheel").component<Recorder>(); // merged one level down as well
     EXPECT_EQ(wheel.label, "wheel");
     EXPECT_EQ(wheel.number, 9);
     EXPECT_EQ(at("Car/Wheel").components().size(), 1u);
@@ -190,7 +190,9 @@ TEST(SceneFiles, ABadSceneIsRefusedWithFileObjectPathAndFieldAndNothingOfItRuns)
         {"an integer past 32 bits",
          R"({"name": "Kid", "components": [{"type": "Recorder", "number": 4294967396}]})",
          {"Root/Kid", "Recorder.number", "32-bit"}},
-        {"a number past a million", R"({"name": "Kid", "position": [1e308, 0]})", {"Root/Kid", "position", "1e6"}},
+        {"a number past a million",
+         R"({"name": "Kid", "position": [1e308, 0]})",
+         {"Root/Kid", "position", "1e6"}},
         {"an animator faster than any screen",
          R"({"name": "Kid", "components": [{"type": "SpriteRenderer"}, {"type": "SpriteAnimator", "frames": ["a"], "fps": 1e5}]})",
          {"Root/Kid", "SpriteAnimator", "fps"}},
@@ -198,12 +200,14 @@ TEST(SceneFiles, ABadSceneIsRefusedWithFileObjectPathAndFieldAndNothingOfItRuns)
          R"({"name": "Kid", "components": [{"type": "ParticleEffect", "count": 2000000000}]})",
          {"Root/Kid", "ParticleEffect", "count"}},
         {"a text of ten thousand bytes",
-         R"({"name": "Kid", "components": [{"type": "Recorder", "label": ")" + std::string(10000, 'x') + R"("}]})",
+         R"({"name": "Kid", "components": [{"type": "Recorder", "label": ")" +
+             std::string(10000, 'x') + R"("}]})",
          {"Root/Kid", "Recorder.label", "4096"}},
         {"objects nested seventy deep",
          [] {
              std::string deep = R"({"name": "Kid"})";
-             for (int i = 0; i < 70; ++i) deep = R"({"name": "Kid", "children": [)" + deep + "]}";
+             for (int i = 0; i < 70; ++i)
+                 deep = R"({"name": "Kid", "children": [)" + deep + "]}";
              return deep;
          }(),
          {"Root/Kid/Kid", "deeper than 64"}},
@@ -215,8 +219,10 @@ TEST(SceneFiles, ABadSceneIsRefusedWithFileObjectPathAndFieldAndNothingOfItRuns)
                       R"({"objects": [{"name": "Alive", "components": [{"type": "Recorder"}]}]})",
                       "start.json");
         lib->addPrefab("wheel", R"({"name": "Wheel", "components": [{"type": "Recorder"}]})");
-        lib->addPrefab("hub", R"({"name": "Hub", "children": [{"name": "Spoke", "prefab": "ghost"}]})");
-        lib->addPrefab("loop", R"({"name": "Loop", "children": [{"name": "Again", "prefab": "loop"}]})");
+        lib->addPrefab("hub",
+                       R"({"name": "Hub", "children": [{"name": "Spoke", "prefab": "ghost"}]})");
+        lib->addPrefab("loop",
+                       R"({"name": "Loop", "children": [{"name": "Again", "prefab": "loop"}]})");
         lib->addScene("Bad", withKid(c.kid), "bad.json");
         w.e().setScenes(lib);
         w.e().startScene("Start");
@@ -261,8 +267,9 @@ TEST(SceneFiles, NestingIsBoundedAtTwoHundredLevelsOutsideTexts) {
     EXPECT_EQ(refusal(nested(201)), "s.json: nests lists and objects deeper than 200 levels");
     const std::string brackets = std::string(300, '[') + R"(\" {{{ \\)";
     EXPECT_EQ(refusal(R"({"objects": [], "text": ")" + brackets + R"("})"), "");
-    EXPECT_NE(refusal(R"({"objects": [], "text": ")" + brackets + R"(})").find("s.json: not valid JSON"),
-              std::string::npos);
+    EXPECT_NE(
+        refusal(R"({"objects": [], "text": ")" + brackets + R"(})").find("s.json: not valid JSON"),
+        std::string::npos);
 }
 
 // An override's components merge into the prefab's own ones only: two of a type the prefab
@@ -283,7 +290,7 @@ TEST(SceneFiles, AnOverrideAddsComponentsThePrefabLacksOneByOne) {
         scripted += c->typeName() == "Scripted";
     }
     EXPECT_EQ(recorders, (std::vector<std::pair<int, std::string>>{{1, ""}, {0, "b"}}));
-    EXPECT_EQ(scripted, 2);  // one merged into the prefab's, one added
+    EXPECT_EQ(scripted, 2); // one merged into the prefab's, one added
 }
 
 // The start-up check builds nothing that stays and says what a load would say, word for word:
@@ -353,12 +360,15 @@ TEST(SceneFiles, TheStartCheckAndALoadRefuseABadSceneInTheSameWords) {
         auto lib = std::make_shared<eng::SceneLibrary>();
         lib->addScene("Start", R"({"objects": [{"name": "Alive"}]})", "start.json");
         lib->addPrefab("wheel", R"({"name": "Wheel", "components": [{"type": "Recorder"}]})");
-        lib->addPrefab("hub", R"({"name": "Hub", "children": [{"name": "Spoke", "prefab": "ghost"}]})");
-        lib->addPrefab("loop", R"({"name": "Loop", "children": [{"name": "Again", "prefab": "loop"}]})");
-        lib->addScene("Bad",
-                      R"({"objects": [{"name": "Root", "components": [{"type": "Recorder"}], "children": [)" +
-                          kid + "]}]}",
-                      "bad.json");
+        lib->addPrefab("hub",
+                       R"({"name": "Hub", "children": [{"name": "Spoke", "prefab": "ghost"}]})");
+        lib->addPrefab("loop",
+                       R"({"name": "Loop", "children": [{"name": "Again", "prefab": "loop"}]})");
+        lib->addScene(
+            "Bad",
+            R"({"objects": [{"name": "Root", "components": [{"type": "Recorder"}], "children": [)" +
+                kid + "]}]}",
+            "bad.json");
         w.e().setScenes(lib);
         w.e().startScene("Start");
         std::string said;
@@ -382,10 +392,12 @@ TEST(SceneFiles, TheStartCheckAndALoadRefuseABadSceneInTheSameWords) {
 TEST(SceneFiles, PrefabChainsLoopsAndFanOutsAreToldApart) {
     auto chain = [](eng::SceneLibrary& lib, int levels, bool loop) {
         for (int i = 0; i < levels; ++i) {
-            std::string next = i + 1 < levels ? R"(, "children": [{"prefab": "p)" + std::to_string(i + 1) + R"("}])"
-                               : loop     ? R"(, "children": [{"prefab": "p0"}])"
-                                          : "";
-            lib.addPrefab("p" + std::to_string(i), R"({"name": "L)" + std::to_string(i) + '"' + next + "}");
+            std::string next = i + 1 < levels ? R"(, "children": [{"prefab": "p)" +
+                                                    std::to_string(i + 1) + R"("}])"
+                               : loop ? R"(, "children": [{"prefab": "p0"}])"
+                                      : "";
+            lib.addPrefab("p" + std::to_string(i),
+                          R"({"name": "L)" + std::to_string(i) + '"' + next + "}");
         }
         lib.addScene("S", R"({"objects": [{"prefab": "p0"}]})", "s.json");
     };
@@ -406,10 +418,12 @@ TEST(SceneFiles, PrefabChainsLoopsAndFanOutsAreToldApart) {
     chain(*looped, 3, true);
     EXPECT_NE(load(looped).find("loop (p0 -> p1 -> p2 -> p0)"), std::string::npos) << load(looped);
 
-    auto fan = std::make_shared<eng::SceneLibrary>();  // 10 children a level, 7 levels: 10^7 objects
+    auto fan = std::make_shared<eng::SceneLibrary>(); // 10 children a level, 7 levels: 10^7 objects
     for (int i = 0; i < 7; ++i) {
         std::string kids;
-        for (int k = 0; k < 10; ++k) kids += std::string(k ? ", " : "") + R"({"prefab": "f)" + std::to_string(i + 1) + R"("})";
+        for (int k = 0; k < 10; ++k)
+            kids +=
+                std::string(k ? ", " : "") + R"({"prefab": "f)" + std::to_string(i + 1) + R"("})";
         fan->addPrefab("f" + std::to_string(i), R"({"name": "F", "children": [)" + kids + "]}");
     }
     fan->addPrefab("f7", R"({"name": "Leaf"})");

@@ -245,7 +245,7 @@ TEST_F(Tweens, ManyRestartsKeepOneTweenPerKindAndTheOrderOfTheLastStarts) {
         for (int i : {3, 1, 4, 0, 2})
             eng::moveTo(*movers[size_t(i)], {.x = float(round), .time = 0.5, .onComplete = "Ping"});
     eng::rotateTo(*movers[0], {.z = 90, .time = 2});
-    eng::moveTo(*movers[4], {.x = 7, .time = 0.5, .onComplete = "Ping"});  // now the last
+    eng::moveTo(*movers[4], {.x = 7, .time = 0.5, .onComplete = "Ping"}); // now the last
     EXPECT_EQ(w.e().tweens().count(), 6u);
     enginetest::journal.clear();
     w.frames(31);
@@ -253,7 +253,7 @@ TEST_F(Tweens, ManyRestartsKeepOneTweenPerKindAndTheOrderOfTheLastStarts) {
     EXPECT_EQ(enginetest::journal, want);
     EXPECT_NEAR(movers[4]->position().x, 7, 1e-4);
     EXPECT_NEAR(movers[3]->position().x, 49, 1e-4);
-    EXPECT_TRUE(w.e().tweens().running(*movers[0]));  // its turn goes on
+    EXPECT_TRUE(w.e().tweens().running(*movers[0])); // its turn goes on
     EXPECT_FALSE(w.e().tweens().running(*movers[1]));
     EXPECT_EQ(w.e().tweens().count(), 1u);
 }

@@ -25,15 +25,19 @@ struct Sdk : ::testing::Test {
         w.engine->onTrace = [this](const std::string& kind, const std::string& text) {
             if (kind == "ad") calls.push_back(text);
         };
-        w.addScene("Wide", R"({"objects": [{"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10],
+        w.addScene("Wide",
+                   R"({"objects": [{"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10],
                                   "components": [{"type": "Camera", "orthographicSize": 3.6}]}]})");
-        w.addScene("Narrow", R"({"objects": [{"name": "Cam", "tag": "MainCamera", "position": [2, 1, -10],
+        w.addScene("Narrow",
+                   R"({"objects": [{"name": "Cam", "tag": "MainCamera", "position": [2, 1, -10],
                                   "components": [{"type": "Camera", "orthographicSize": 3.6, "aspect": 1.5}]}]})");
         w.start("Wide");
     }
     void listen(InterstitialAd& ad, const std::string& name) {
         ad.events.loaded = [this, name] { heard.push_back(name + " loaded"); };
-        ad.events.failedToLoad = [this, name](const std::string& m) { heard.push_back(name + " failed: " + m); };
+        ad.events.failedToLoad = [this, name](const std::string& m) {
+            heard.push_back(name + " failed: " + m);
+        };
         ad.events.closed = [this, name] { heard.push_back(name + " closed"); };
     }
 };
@@ -94,7 +98,8 @@ TEST_F(Sdk, TheLayerFollowsTheCameraAndOutlivesTheScene) {
     EXPECT_GE(width, 2 * 3.6f * 1.5f);
     EXPECT_LE(width, 2 * 3.6f * 1.5f + 0.2f);
     EXPECT_NEAR(strip.position().x, 2, 1e-4);
-    EXPECT_NEAR(strip.position().y + strip.component<SpriteRenderer>().drawnSize().y / 2, 1 + 3.6f, 1e-4);
+    EXPECT_NEAR(strip.position().y + strip.component<SpriteRenderer>().drawnSize().y / 2, 1 + 3.6f,
+                1e-4);
     banner.hide();
     EXPECT_FALSE(Network::bannerShown());
 }
@@ -105,7 +110,7 @@ TEST_F(Sdk, AFullScreenAdSwallowsTouchesAndClosesFromItsButton) {
     ad.load({});
     w.seconds(0.6);
     ad.show();
-    EXPECT_FALSE(ad.isLoaded());  // used up
+    EXPECT_FALSE(ad.isLoaded()); // used up
     w.frame();
     // The camera's ray meets the advert before anything of the scene.
     auto hit = w.engine->physics().raycast({0, 0, -10});
@@ -163,7 +168,7 @@ TEST_F(Sdk, ATapOnAnAdOpensItsPageOnlyOnceTheClickCheckLetsIt) {
     w.tap("AdFull");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].first, "https://ads.example.com/landing/full");
-    EXPECT_EQ(opened.size(), 1u);  // nothing until the check says so
+    EXPECT_EQ(opened.size(), 1u); // nothing until the check says so
     asked[0].second();
     EXPECT_EQ(opened.back(), "https://ads.example.com/landing/full");
     EXPECT_EQ(heard.back(), "full left");
@@ -188,10 +193,12 @@ TEST_F(Sdk, TheNetworkKeepsEveryRequestItReceived) {
     rewarded.load(Request{}.addExtra(kMaxRatingExtra, kRatingForChildren));
     const auto& got = Network::requests();
     ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[0].kind + " " + got[0].unit + " " + got[0].request.describe(), "banner b keywords=game");
+    EXPECT_EQ(got[0].kind + " " + got[0].unit + " " + got[0].request.describe(),
+              "banner b keywords=game");
     EXPECT_EQ(got[1].kind + " " + got[1].unit + " " + got[1].request.describe(),
               "interstitial i extras=tag_child_directed:1");
-    EXPECT_EQ(got[2].kind + " " + got[2].unit + " " + got[2].request.describe(), "rewarded r extras=rating_max:G");
+    EXPECT_EQ(got[2].kind + " " + got[2].unit + " " + got[2].request.describe(),
+              "rewarded r extras=rating_max:G");
     Network::reset();
     EXPECT_TRUE(Network::requests().empty());
 }
@@ -199,8 +206,13 @@ TEST_F(Sdk, TheNetworkKeepsEveryRequestItReceived) {
 TEST(AdsRequest, DescribesKeywordsAndExtras) {
     EXPECT_EQ(Request{}.describe(), "");
     EXPECT_EQ(Request{}.addExtra("npa", "1").describe(), "extras=npa:1");
-    EXPECT_EQ(Request{}.addKeyword("game").addKeyword("cars").addExtra("b", "2").addExtra("a", "1").describe(),
+    EXPECT_EQ(Request{}
+                  .addKeyword("game")
+                  .addKeyword("cars")
+                  .addExtra("b", "2")
+                  .addExtra("a", "1")
+                  .describe(),
               "keywords=game,cars extras=a:1,b:2");
 }
 
-}  // namespace
+} // namespace

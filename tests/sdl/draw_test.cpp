@@ -369,7 +369,8 @@ TEST_F(DrawTest, AnOpaqueSpriteShowsThePixelsItWouldBlended) {
         for (int y = 0; y < 360; ++y)
             for (int x = 0; x < 640 * 4; ++x) {
                 auto at = [&](const Target& t) {
-                    return int(static_cast<const Uint8*>(t.surface->pixels)[y * t.surface->pitch + x]);
+                    return int(
+                        static_cast<const Uint8*>(t.surface->pixels)[y * t.surface->pitch + x]);
                 };
                 worst = std::max(worst, std::abs(at(opaque) - at(twin)));
             }
@@ -873,10 +874,10 @@ TEST_F(DrawTest, AFirstPictureRasterisesOnlyWhatIsInTheView) {
         s.image = image, s.size = size;
     };
     sprite("Inside", "quarters", {0, 0, 0}, {2, 2}, 0);
-    sprite("Edge", "round", {6.6f, 0, 0}, {1, 1}, 0);           // half in, past the right edge
-    sprite("Poking", "disc", {7.6f, -2, 0}, {3, 0.4f}, 30);     // only its turned end is in
-    sprite("Above", "white", {0, 4.2f, 0}, {6, 0.8f}, 0);       // just over the top edge
-    sprite("Upright", "white", {8, 0, 0}, {4, 0.4f}, 90);       // out, though not unturned
+    sprite("Edge", "round", {6.6f, 0, 0}, {1, 1}, 0);       // half in, past the right edge
+    sprite("Poking", "disc", {7.6f, -2, 0}, {3, 0.4f}, 30); // only its turned end is in
+    sprite("Above", "white", {0, 4.2f, 0}, {6, 0.8f}, 0);   // just over the top edge
+    sprite("Upright", "white", {8, 0, 0}, {4, 0.4f}, 90);   // out, though not unturned
     frame(1.0 / 60);
     Target first, usual;
     eng::sdl::SceneRenderer soon(first.renderer, kFixtures), window(usual.renderer, kFixtures);

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -77,6 +78,28 @@ bool samePixels(const std::vector<char>& png, SDL_Surface* s) {
     return same;
 }
 
+// Every chunk's length and check sum right, IEND last: stricter readers than SDL_image's refuse
+// a file with one wrong check sum, even the empty IEND's.
+std::string chunksWrong(const std::vector<char>& png) {
+    const auto* d = reinterpret_cast<const uint8_t*>(png.data());
+    auto be32 = [&](size_t at) {
+        return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 |
+               d[at + 3];
+    };
+    size_t at = 8;
+    std::string last;
+    while (at + 12 <= png.size()) {
+        const uint32_t n = be32(at);
+        if (at + 12 + n > png.size()) return "a chunk runs past the end";
+        last.assign(png.data() + at + 4, 4);
+        if (uint32_t(libdeflate_crc32(0, d + at + 4, n + 4)) != be32(at + 8 + n))
+            return "the check sum of " + last + " is wrong";
+        at += 12 + n;
+    }
+    if (at != png.size() || last != "IEND") return "the file does not end with IEND";
+    return "";
+}
+
 TEST(PngEncoder, SdlImageReadsBackThePixels) {
     struct Case {
         int w, h;
@@ -100,6 +123,7 @@ TEST(PngEncoder, SdlImageReadsBackThePixels) {
                                         s->pitch, false, out, error))
             << error;
         EXPECT_TRUE(samePixels(out, s));
+        EXPECT_EQ(chunksWrong(out), "");
         // No bigger than SDL_image's file, give or take a little.
         EXPECT_LE(out.size(), librarySize(s) * 21 / 20 + 64);
         // Blue, green, red, alpha (a software renderer's), with rows wider than the picture.

@@ -47,7 +47,8 @@ class X11Test : public ::testing::Test {
         for (int i = 0; i < 200 && (XGetWindowAttributes(x, w, &a), a.map_state != IsViewable); ++i)
             SDL_Delay(5);
         EXPECT_EQ(a.map_state, IsViewable);
-        XImage* image = XGetImage(x, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(x, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
         std::vector<unsigned> out;
         if (!image) return out;
         for (int y = 0; y < height; ++y)
@@ -63,8 +64,8 @@ class X11Test : public ::testing::Test {
         unsigned long items = 0, left;
         unsigned char* data = nullptr;
         long value = 0;
-        if (XGetWindowProperty(x, w, XInternAtom(x, name, False), 0, 1, False, type, &got,
-                               &format, &items, &left, &data) == Success &&
+        if (XGetWindowProperty(x, w, XInternAtom(x, name, False), 0, 1, False, type, &got, &format,
+                               &items, &left, &data) == Success &&
             items == 1)
             value = *reinterpret_cast<long*>(data);
         if (data) XFree(data);
@@ -170,8 +171,10 @@ TEST_P(X11WindowTest, OneWindowMappedOnceThatOpenGLDrawsInAndThePlayerReaches) {
         XSendEvent(x, shown, False, mask, &e);
         XSync(x, False);
         for (int i = 0; i < 20; ++i)
-            if (!window.pumpEvents(engine)) return false;
-            else SDL_Delay(2);
+            if (!window.pumpEvents(engine))
+                return false;
+            else
+                SDL_Delay(2);
         return true;
     };
     // A click that comes just after the window gained focus is the focusing click, not the

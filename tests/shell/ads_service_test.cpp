@@ -28,12 +28,13 @@ struct Ads : ::testing::Test {
     MobAdsNetwork& service() { return *MobAdsNetwork::instance.get(); }
     void started() {
         service().InitializeAds();
-        w.seconds(1);  // start-up, then every first load
+        w.seconds(1); // start-up, then every first load
     }
     // The unit of every interstitial request, in order.
     std::vector<std::string> interstitialUnits() {
         std::vector<std::string> units;
-        for (auto& l : w.adLines("interstitial load ")) units.push_back(l.substr(18, l.find(' ', 18) - 18));
+        for (auto& l : w.adLines("interstitial load "))
+            units.push_back(l.substr(18, l.find(' ', 18) - 18));
         return units;
     }
 };
@@ -45,7 +46,7 @@ TEST_F(Ads, NothingHappensBeforeTheSdkStartsAndItStartsOnce) {
     service().HideBanner();
     EXPECT_TRUE(w.ads.empty());
     service().InitializeAds();
-    service().InitializeAds();  // before the completion: the SDK is asked again
+    service().InitializeAds(); // before the completion: the SDK is asked again
     w.seconds(1);
     EXPECT_TRUE(service().initialized);
     EXPECT_EQ(service().interstitialCounter, 0);
@@ -61,13 +62,14 @@ TEST_F(Ads, InterstitialUnitsGoRoundAcrossClosesAndFailures) {
     service().ShowInterstitial();
     w.frame();
     ASSERT_TRUE(Network::closeShownAd());
-    w.seconds(1.5);  // b fails, c loads at once after it
+    w.seconds(1.5); // b fails, c loads at once after it
     EXPECT_TRUE(w.logged("HandleInterstitialFailedToLoad event received with message: No fill"));
     service().ShowInterstitial();
     w.frame();
     ASSERT_TRUE(Network::closeShownAd());
     w.seconds(1);
-    EXPECT_EQ(interstitialUnits(), (std::vector<std::string>{"unit/a", "unit/b", "unit/c", "unit/a"}));
+    EXPECT_EQ(interstitialUnits(),
+              (std::vector<std::string>{"unit/a", "unit/b", "unit/c", "unit/a"}));
     EXPECT_EQ(service().interstitialCounter, 0);
     EXPECT_EQ(w.count("HandleInterstitialClosed event received"), 2);
 }
@@ -78,7 +80,7 @@ TEST_F(Ads, AShownInterstitialCoversTheGameUntilItsCloseButton) {
     w.seconds(0.1);
     EXPECT_TRUE(w.logged("HandleInterstitialOpened event received"));
     ASSERT_NE(w.engine->find("AdFull"), nullptr);
-    w.press("Banner");  // under the advert: the panel's button does not hear it
+    w.press("Banner"); // under the advert: the panel's button does not hear it
     EXPECT_TRUE(w.adLines("banner show").empty());
     w.press("AdClose");
     EXPECT_EQ(w.engine->find("AdFull"), nullptr);
@@ -92,9 +94,10 @@ TEST_F(Ads, EmptyInterstitialListIsReportedOnceAndLoadsNothing) {
     service().InterstitialIds.clear();
     started();
     w.seconds(5);
-    EXPECT_EQ(w.errors, std::vector<std::string>{"InterstitialIds is empty: no interstitials are loaded"});
+    EXPECT_EQ(w.errors,
+              std::vector<std::string>{"InterstitialIds is empty: no interstitials are loaded"});
     EXPECT_TRUE(w.adLines("interstitial").empty());
-    EXPECT_TRUE(w.logged("HandleAdLoaded event received"));  // the other kinds carry on
+    EXPECT_TRUE(w.logged("HandleAdLoaded event received")); // the other kinds carry on
     EXPECT_TRUE(w.logged("RewardedAdLoaded event received"));
     service().ShowInterstitial();
     EXPECT_TRUE(w.adLines("interstitial").empty());
@@ -102,7 +105,7 @@ TEST_F(Ads, EmptyInterstitialListIsReportedOnceAndLoadsNothing) {
 
 TEST_F(Ads, BannerShowsOnceLoadedAndAFailedOneIsNotAskedAgain) {
     service().InitializeAds();
-    w.seconds(0.35);  // started, banner still loading
+    w.seconds(0.35); // started, banner still loading
     service().showBanner();
     EXPECT_FALSE(Network::bannerShown());
     w.seconds(0.6);
@@ -134,7 +137,9 @@ struct ConsentCase {
     bool personalised;
 };
 
-void PrintTo(const ConsentCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConsentCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AdRequests : public ::testing::TestWithParam<ConsentCase> {};
 
@@ -153,7 +158,8 @@ TEST_P(AdRequests, EveryRequestSaysGameAndAsksNonPersonalisedWithoutConsent) {
     w.seconds(1);
     std::vector<std::string> loads;
     for (const char* kind : {"banner load", "interstitial load", "rewarded load"})
-        for (auto& l : w.adLines(kind)) loads.push_back(l);
+        for (auto& l : w.adLines(kind))
+            loads.push_back(l);
     ASSERT_EQ(loads.size(), 4u);
     for (auto& l : loads) {
         EXPECT_NE(l.find("keywords=game"), std::string::npos) << l;
@@ -168,7 +174,7 @@ TEST_P(AdRequests, EveryRequestOfEveryKindSaysThePlayersAreChildren) {
     std::vector<std::pair<std::string, int>> stored;
     if (c.consentSet) stored.push_back({"ConsentSet", *c.consentSet});
     ShellWorld w(stored);
-    Network::setFill("unit/b", false);  // a failed unit's follow-up requests count too
+    Network::setFill("unit/b", false); // a failed unit's follow-up requests count too
     w.fixture("Ads", "ads_panel.json");
     w.start("Ads");
     MobAdsNetwork::instance->InitializeAds();
@@ -181,15 +187,20 @@ TEST_P(AdRequests, EveryRequestOfEveryKindSaysThePlayersAreChildren) {
     for (auto& r : Network::requests()) {
         kinds.insert(r.kind);
         const auto& extras = r.request.extras;
-        EXPECT_EQ(extras.count(sdk::ads::kChildDirectedExtra) ? extras.at(sdk::ads::kChildDirectedExtra) : "", "1")
+        EXPECT_EQ(extras.count(sdk::ads::kChildDirectedExtra)
+                      ? extras.at(sdk::ads::kChildDirectedExtra)
+                      : "",
+                  "1")
             << r.kind << " " << r.unit;
-        EXPECT_EQ(extras.count(sdk::ads::kMaxRatingExtra) ? extras.at(sdk::ads::kMaxRatingExtra) : "", "G")
+        EXPECT_EQ(extras.count(sdk::ads::kMaxRatingExtra) ? extras.at(sdk::ads::kMaxRatingExtra)
+                                                          : "",
+                  "G")
             << r.kind << " " << r.unit;
         EXPECT_EQ(extras.count("npa"), c.personalised ? 0u : 1u) << r.kind << " " << r.unit;
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"banner", "interstitial", "rewarded"}));
-    EXPECT_EQ(Network::requests().size(), 5u);  // banner, rewarded, interstitials a, b, c
-    for (auto& l : w.adLines("banner load"))  // and the trace says so
+    EXPECT_EQ(Network::requests().size(), 5u); // banner, rewarded, interstitials a, b, c
+    for (auto& l : w.adLines("banner load"))   // and the trace says so
         EXPECT_NE(l.find("rating_max:G,tag_child_directed:1"), std::string::npos) << l;
 }
 
@@ -203,13 +214,15 @@ INSTANTIATE_TEST_SUITE_P(ConsentSet, AdRequests,
 // What a rewarded request reports, as the test panel counts it.
 struct RewardCase {
     const char* name;
-    std::function<void(ShellWorld&)> before;  // with the service in the fixture scene
-    std::function<void(ShellWorld&)> after;   // once the ad was asked for
+    std::function<void(ShellWorld&)> before; // with the service in the fixture scene
+    std::function<void(ShellWorld&)> after;  // once the ad was asked for
     int success, fails;
-    const char* log;  // a line it leaves, or ""
+    const char* log; // a line it leaves, or ""
 };
 
-void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RewardCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Rewarded : public ::testing::TestWithParam<RewardCase> {};
 
@@ -237,22 +250,45 @@ void start(ShellWorld& w) {
     w.seconds(1);
 }
 void nothing(ShellWorld&) {}
-void close(ShellWorld&) { Network::closeShownAd(); }
+void close(ShellWorld&) {
+    Network::closeShownAd();
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Rewarded,
     ::testing::Values(
-        RewardCase{"Watched", start, [](ShellWorld&) { Network::grantReward(); Network::closeShownAd(); },
+        RewardCase{"Watched", start,
+                   [](ShellWorld&) {
+                       Network::grantReward();
+                       Network::closeShownAd();
+                   },
                    1, 0, "RewardedAdClosed event received"},
-        RewardCase{"WatchedToTheEnd", start, [](ShellWorld& w) { w.seconds(5.1); Network::closeShownAd(); },
+        RewardCase{"WatchedToTheEnd", start,
+                   [](ShellWorld& w) {
+                       w.seconds(5.1);
+                       Network::closeShownAd();
+                   },
                    1, 0, ""},
         RewardCase{"ClosedEarly", start, close, 0, 0, "RewardedAdClosed event received"},
-        RewardCase{"FailsToShow", [](ShellWorld& w) { Network::setShowFails("test/rewarded", true); start(w); },
-                   nothing, 0, 1, "RewardedAdFailedToShow event received with message: The ad could not be shown"},
+        RewardCase{"FailsToShow",
+                   [](ShellWorld& w) {
+                       Network::setShowFails("test/rewarded", true);
+                       start(w);
+                   },
+                   nothing, 0, 1,
+                   "RewardedAdFailedToShow event received with message: The ad could not be shown"},
         RewardCase{"NoAdYet", nothing, nothing, 0, 1, ""},
-        RewardCase{"StillLoading", [](ShellWorld& w) { MobAdsNetwork::instance->InitializeAds(); w.seconds(0.35); },
+        RewardCase{"StillLoading",
+                   [](ShellWorld& w) {
+                       MobAdsNetwork::instance->InitializeAds();
+                       w.seconds(0.35);
+                   },
                    nothing, 0, 1, "Rewarded ad is not ready yet"},
-        RewardCase{"NoFill", [](ShellWorld& w) { Network::setFill("test/rewarded", false); start(w); },
+        RewardCase{"NoFill",
+                   [](ShellWorld& w) {
+                       Network::setFill("test/rewarded", false);
+                       start(w);
+                   },
                    nothing, 0, 1, "RewardedAdFailedToLoad event received with message: No fill"}),
     [](const auto& i) { return std::string(i.param.name); });
 
@@ -265,8 +301,8 @@ TEST_F(Ads, TestPanelCountsRewardedResults) {
     ASSERT_TRUE(Network::grantReward());
     ASSERT_TRUE(Network::closeShownAd());
     Network::setLoadDelay(5);
-    w.seconds(0.5);  // the button's own pause after a press
-    w.press("Rewarded");  // the next ad is still loading
+    w.seconds(0.5);      // the button's own pause after a press
+    w.press("Rewarded"); // the next ad is still loading
     EXPECT_EQ(w.get("Success").component<TextLabel>().text, "1");
     EXPECT_EQ(w.get("Fails").component<TextLabel>().text, "1");
 }
@@ -277,7 +313,9 @@ struct PackageCase {
     const char* address;
 };
 
-void PrintTo(const PackageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PackageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StoreLink : public ::testing::TestWithParam<PackageCase> {};
 
@@ -294,7 +332,8 @@ TEST_P(StoreLink, RateUsOpensTheStorePageAndAnEmptyNameIsReportedAtStart) {
         EXPECT_TRUE(w.logged(std::string("Package Name IS :") + c.package));
         EXPECT_TRUE(w.errors.empty());
     } else {
-        EXPECT_EQ(w.errors, std::vector<std::string>{"Enter a valid package name in inspector view!"});
+        EXPECT_EQ(w.errors,
+                  std::vector<std::string>{"Enter a valid package name in inspector view!"});
     }
 }
 
@@ -310,11 +349,12 @@ TEST_F(Ads, ASecondServiceDestroysItselfAndTheFirstLivesOn) {
     w.engine->loadScene("Ads");
     w.frames(2);
     int services = 0;
-    w.engine->forEachObject([&](GameObject& o) { services += o.findComponent<MobAdsNetwork>() != nullptr; });
+    w.engine->forEachObject(
+        [&](GameObject& o) { services += o.findComponent<MobAdsNetwork>() != nullptr; });
     EXPECT_EQ(services, 1);
     EXPECT_EQ(MobAdsNetwork::instance.get(), first);
     EXPECT_EQ(core::adsInstance(), first);
     EXPECT_EQ(w.count("Package Name IS :org.example.carcare"), 1);
 }
 
-}  // namespace
+} // namespace

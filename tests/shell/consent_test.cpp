@@ -14,10 +14,12 @@ struct StartCase {
     const char* name;
     std::optional<int> consent;
     bool panelShown;
-    const char* partnerLine;  // the consent passed to the ads SDK once it starts
+    const char* partnerLine; // the consent passed to the ads SDK once it starts
 };
 
-void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConsentAtStart : public ::testing::TestWithParam<StartCase> {};
 
@@ -36,11 +38,12 @@ TEST_P(ConsentAtStart, AnAnswerGivenBeforeHidesThePanelAndStartsAds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, ConsentAtStart,
-                         ::testing::Values(StartCase{"NotAsked", std::nullopt, true, ""},
-                                           StartCase{"Declined", 0, false, "consent partner-network 0"},
-                                           StartCase{"Accepted", 1, false, "consent partner-network 1"}),
-                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Stored, ConsentAtStart,
+    ::testing::Values(StartCase{"NotAsked", std::nullopt, true, ""},
+                      StartCase{"Declined", 0, false, "consent partner-network 0"},
+                      StartCase{"Accepted", 1, false, "consent partner-network 1"}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 struct AnswerCase {
     const char* name;
@@ -48,7 +51,9 @@ struct AnswerCase {
     int stored;
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConsentAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -69,7 +74,8 @@ TEST_P(ConsentAnswer, EitherAnswerIsStoredAndStartsAds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ConsentAnswer,
-                         ::testing::Values(AnswerCase{"Accept", "Yes", 1}, AnswerCase{"Decline", "No", 0}),
+                         ::testing::Values(AnswerCase{"Accept", "Yes", 1},
+                                           AnswerCase{"Decline", "No", 0}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Consent, PrivacyPanelOpensAndCloses) {
@@ -81,7 +87,7 @@ TEST(Consent, PrivacyPanelOpensAndCloses) {
     ASSERT_NE(w.engine->find("PrivacyPanel"), nullptr);
     w.press("OK");
     EXPECT_EQ(w.engine->find("PrivacyPanel"), nullptr);
-    EXPECT_NE(w.engine->find("ConsentPanel"), nullptr);  // still to be answered
+    EXPECT_NE(w.engine->find("ConsentPanel"), nullptr); // still to be answered
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,7 @@ namespace {
 using namespace eng;
 using shelltest::ShellWorld;
 
-constexpr double kSplash = 4.5;  // the menu is in place and tappable
+constexpr double kSplash = 4.5; // the menu is in place and tappable
 const std::vector<std::pair<std::string, int>> kAccepted = {{"PolicyOff", 100}, {"ConsentSet", 1}};
 
 void tapObject(ShellWorld& w, GameObject& o) {
@@ -36,14 +36,16 @@ GameObject& popupRate(ShellWorld& w) {
 struct ActionCase {
     const char* name;
     std::vector<std::pair<std::string, int>> stored;
-    std::function<void(ShellWorld&)> setUp;  // once the splash is over
-    std::function<void(ShellWorld&)> ask;    // what a child taps to get out
+    std::function<void(ShellWorld&)> setUp; // once the splash is over
+    std::function<void(ShellWorld&)> ask;   // what a child taps to get out
     const char* gate;
     const char* address;
-    const char* afterwards;  // a log line that only a passed gate leaves, or ""
+    const char* afterwards; // a log line that only a passed gate leaves, or ""
 };
 
-void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ActionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GatedActions : public ::testing::TestWithParam<ActionCase> {};
 
@@ -91,14 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  "GrownUpGate",
                                  "https://example.org/privacy-policy.html",
                                  ""},
-                      ActionCase{"MenuPrivacyPanel", kAccepted, [](ShellWorld& w) { w.press("privacybtn"); },
+                      ActionCase{"MenuPrivacyPanel", kAccepted,
+                                 [](ShellWorld& w) { w.press("privacybtn"); },
                                  [](ShellWorld& w) { w.press("ReadPolicy"); }, "GrownUpGate",
                                  "https://example.org/privacy-policy.html", ""},
                       ActionCase{"RatePopupsRate", kAccepted, [](ShellWorld&) {},
                                  [](ShellWorld& w) {
                                      w.engine->input().pressBack();
                                      w.seconds(0.4);
-                                     w.press("Rate");  // the exit dialog's: the popup comes
+                                     w.press("Rate"); // the exit dialog's: the popup comes
                                      tapObject(w, popupRate(w));
                                  },
                                  "GrownUpGate", "market://details?id=org.example.carcare", ""},
@@ -138,7 +141,8 @@ TEST(RatePopupGate, OnlyAPassedGateCountsAsRated) {
         EXPECT_EQ(sdk::rate::RatePopup::record().done, right);
         std::ifstream file(w.dir / "rate_popup.json");
         std::string saved((std::istreambuf_iterator<char>(file)), {});
-        EXPECT_NE(saved.find(right ? "\"done\":true" : "\"done\":false"), std::string::npos) << saved;
+        EXPECT_NE(saved.find(right ? "\"done\":true" : "\"done\":false"), std::string::npos)
+            << saved;
         w.seconds(0.3);
     }
 }
@@ -149,33 +153,39 @@ struct MonkeyCase {
     bool ratePopupDue;
 };
 
-void PrintTo(const MonkeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MonkeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartSceneMonkey : public ::testing::TestWithParam<MonkeyCase> {};
 
 TEST_P(StartSceneMonkey, RandomTouchesOpenNoAddress) {
     const MonkeyCase& c = GetParam();
     ShellWorld w(c.stored);
-    if (c.ratePopupDue)  // four earlier launches, the first one long ago
+    if (c.ratePopupDue) // four earlier launches, the first one long ago
         std::ofstream(w.dir / "rate_popup.json")
             << R"({"launches": 4, "firstDay": 0, "events": 0, "done": false})";
     // The start scene alone: play and the loading screen lead nowhere, so the monkey stays.
-    w.scenes->addScene("1Start", shelltest::readFile(shelltest::kScenes / "start.json"), "start.json");
+    w.scenes->addScene("1Start", shelltest::readFile(shelltest::kScenes / "start.json"),
+                       "start.json");
     w.start("1Start");
     app::Monkey monkey(*w.engine, 600, 11);
     monkey.attach();
     // Its holds and rubs last seconds each: 600 actions take a good while of game time.
     ASSERT_TRUE(w.until([&] { return monkey.finished(); }, 6000));
     int asked = 0;
-    for (auto& l : w.lines) asked += l.rfind("Grown-up gate asks before ", 0) == 0;
-    EXPECT_GT(asked, 0);  // the monkey did meet the gate
+    for (auto& l : w.lines)
+        asked += l.rfind("Grown-up gate asks before ", 0) == 0;
+    EXPECT_GT(asked, 0); // the monkey did meet the gate
     EXPECT_EQ(w.engine->sceneName(), "1Start");
-    EXPECT_TRUE(w.engine->platform().openedUrls().empty()) << w.engine->platform().openedUrls().front();
+    EXPECT_TRUE(w.engine->platform().openedUrls().empty())
+        << w.engine->platform().openedUrls().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, StartSceneMonkey,
                          ::testing::Values(MonkeyCase{"FirstRun", {}, false},
-                                           MonkeyCase{"ReturningWithTheRatePopupDue", kAccepted, true}),
+                                           MonkeyCase{"ReturningWithTheRatePopupDue", kAccepted,
+                                                      true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-}  // namespace
+} // namespace

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "core/actions.h"
-#include "core/touch_button.h"
 #include "core/ads_service.h"
+#include "core/touch_button.h"
 #include "sdk/ads/network.h"
 #include "sdk/rate/rate_popup.h"
 #include "shell/mob_ads_network.h"
@@ -24,7 +24,7 @@ bool enabled(ShellWorld& w, const std::string& button) {
     return w.get(button).component<core::TouchButton>().enabled();
 }
 
-constexpr double kSplash = 4.5;  // the menu is in place and tappable
+constexpr double kSplash = 4.5; // the menu is in place and tappable
 
 struct PolicyCase {
     const char* name;
@@ -32,7 +32,9 @@ struct PolicyCase {
     bool accepted;
 };
 
-void PrintTo(const PolicyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PolicyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MenuPolicy : public ::testing::TestWithParam<PolicyCase> {};
 
@@ -97,7 +99,7 @@ TEST(Menu, PolicyLinkOpensThePrivacyPageOfTheSiteSetInTheScene) {
     w.start("1Start");
     w.seconds(kSplash);
     w.press("Policy");
-    w.answerGate("GrownUpGate");  // the shipped scene asks a grown-up first
+    w.answerGate("GrownUpGate"); // the shipped scene asks a grown-up first
     EXPECT_EQ(w.engine->platform().openedUrls(),
               std::vector<std::string>{"https://example.org/privacy-policy.html"});
     auto& consent = w.get("PolicyPanel").component<shell::AdsConsent>();
@@ -171,16 +173,18 @@ struct AcceptedMenu : ::testing::Test {
     }
 };
 
-bool shaded(ShellWorld& w) { return w.engine->find("ExitShade") != nullptr; }
+bool shaded(ShellWorld& w) {
+    return w.engine->find("ExitShade") != nullptr;
+}
 
 TEST_F(AcceptedMenu, BackOpensTheDialogAndNoClosesIt) {
     EXPECT_FALSE(shaded(w));
     back();
     EXPECT_FLOAT_EQ(dialogX(), 0);
-    EXPECT_TRUE(shaded(w));  // the menu behind it is dimmed
+    EXPECT_TRUE(shaded(w)); // the menu behind it is dimmed
     EXPECT_FALSE(enabled(w, "Play"));
     EXPECT_FALSE(enabled(w, "privacybtn"));
-    back();  // again while open: no change
+    back(); // again while open: no change
     EXPECT_FLOAT_EQ(dialogX(), 0);
     w.press("No");
     w.seconds(0.3);
@@ -198,7 +202,7 @@ TEST_F(AcceptedMenu, RateClosesTheDialogAndPlayAnswersOnceTheRatePopupIsPutAway)
     w.seconds(0.3);
     EXPECT_FLOAT_EQ(dialogX(), 10);
     EXPECT_FALSE(shaded(w));
-    ASSERT_NE(w.engine->find("RatePopup"), nullptr);  // the forced rate popup
+    ASSERT_NE(w.engine->find("RatePopup"), nullptr); // the forced rate popup
     EXPECT_FALSE(enabled(w, "Play"));
     EXPECT_FALSE(enabled(w, "privacybtn"));
     w.press("Later");
@@ -212,7 +216,7 @@ TEST_F(AcceptedMenu, RateClosesTheDialogAndPlayAnswersOnceTheRatePopupIsPutAway)
 
 // On a phone the back key closes what covers the game first; the dialog waits for a new press.
 TEST_F(AcceptedMenu, BackClosesAShownAdvertAndLeavesTheDialogShut) {
-    w.seconds(1);  // the interstitial has loaded
+    w.seconds(1); // the interstitial has loaded
     core::withAds([](core::AdsService& a) { a.ShowInterstitial(); });
     w.frame();
     ASSERT_TRUE(sdk::ads::Network::adShown());
@@ -233,10 +237,10 @@ TEST_F(AcceptedMenu, BackPutsTheRatePopupAwayAsLaterDoes) {
     back();
     EXPECT_EQ(w.engine->find("RatePopup"), nullptr);
     EXPECT_TRUE(w.logged("Popup Closed -> Resume Game"));
-    EXPECT_FALSE(sdk::rate::RatePopup::record().done);  // not rated: asked again later
+    EXPECT_FALSE(sdk::rate::RatePopup::record().done); // not rated: asked again later
     EXPECT_EQ(sdk::rate::RatePopup::record().launches, 0);
     EXPECT_FLOAT_EQ(dialogX(), 10);
-    EXPECT_TRUE(enabled(w, "Play"));  // as after Later
+    EXPECT_TRUE(enabled(w, "Play")); // as after Later
     back();
     EXPECT_FLOAT_EQ(dialogX(), 0);
     EXPECT_FALSE(enabled(w, "Play"));
@@ -252,7 +256,7 @@ TEST_F(AcceptedMenu, PrivacyPanelHoldsTheBackKeyUntilItsOk) {
     w.press("OK");
     EXPECT_EQ(w.engine->find("PrivacyPanel"), nullptr);
     EXPECT_TRUE(enabled(w, "Play"));
-    w.seconds(0.5);  // the earlier press does not count now
+    w.seconds(0.5); // the earlier press does not count now
     EXPECT_FLOAT_EQ(dialogX(), 10);
     back();
     EXPECT_FLOAT_EQ(dialogX(), 0);
@@ -282,7 +286,7 @@ TEST(Menu, ComingHomeKeepsTheServiceAndTheMusicAndShowsTheBannerOnceTheSplashHan
     ASSERT_NE(service, nullptr);
     w.seconds(kSplash);
     w.press("Play");
-    w.press("Car1");  // banner hidden, washing stage
+    w.press("Car1"); // banner hidden, washing stage
     ASSERT_EQ(w.engine->sceneName(), "3Washing");
     EXPECT_FALSE(sdk::ads::Network::bannerShown());
     ASSERT_TRUE(core::IsPlaying("BgSound"));
@@ -303,34 +307,36 @@ TEST(Menu, ComingHomeKeepsTheServiceAndTheMusicAndShowsTheBannerOnceTheSplashHan
         services += o.findComponent<shell::MobAdsNetwork>() != nullptr;
         music += o.name() == "BgSound";
     });
-    for (auto& p : w.engine->sound().history) musicPlays += p.clip == "music";
+    for (auto& p : w.engine->sound().history)
+        musicPlays += p.clip == "music";
     EXPECT_EQ(services, 1);
     EXPECT_EQ(music, 1);
-    EXPECT_EQ(musicPlays, 1);  // not restarted
+    EXPECT_EQ(musicPlays, 1); // not restarted
     EXPECT_TRUE(w.errors.empty()) << w.errors.front();
 }
 
 TEST(Menu, RatePopupComesByItselfWhenThePackageFindsItDue) {
     ShellWorld w{{{"PolicyOff", 100}}};
     // The package's own file: four earlier launches, the first one long ago.
-    std::ofstream(w.dir / "rate_popup.json") << R"({"launches": 4, "firstDay": 0, "events": 0, "done": false})";
+    std::ofstream(w.dir / "rate_popup.json")
+        << R"({"launches": 4, "firstDay": 0, "events": 0, "done": false})";
     w.gameScenes();
     w.start("1Start");
     w.seconds(5.5);
     ASSERT_NE(w.engine->find("RatePopup"), nullptr);
-    EXPECT_EQ(w.engine->find("Later"), nullptr);  // it waits for the splash
+    EXPECT_EQ(w.engine->find("Later"), nullptr); // it waits for the splash
     w.seconds(0.7);
-    GameObject* rate = nullptr;  // the popup's, not the exit dialog's
+    GameObject* rate = nullptr; // the popup's, not the exit dialog's
     for (auto& child : w.get("RatePopup").child(1).children())
         if (child->name() == "Rate") rate = child.get();
     ASSERT_NE(rate, nullptr);
     w.tap(rate->position());
     w.frame();
     EXPECT_TRUE(w.logged("Popup Closed -> Resume Game"));
-    w.answerGate("GrownUpGate");  // the shipped scene asks a grown-up first
+    w.answerGate("GrownUpGate"); // the shipped scene asks a grown-up first
     EXPECT_EQ(w.engine->platform().openedUrls(),
               std::vector<std::string>{"market://details?id=org.example.carcare"});
-    EXPECT_FALSE(w.engine->store().hasKey("launches"));  // nothing of it in the game's store
+    EXPECT_FALSE(w.engine->store().hasKey("launches")); // nothing of it in the game's store
 }
 
-}  // namespace
+} // namespace

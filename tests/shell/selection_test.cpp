@@ -15,11 +15,11 @@ TEST_P(CarButtons, CarNumberNStoresNMinusOneAndLeadsToWashing) {
     const int n = GetParam();
     ShellWorld w;
     w.gameScenes();
-    core::GameManager::Instance().carNmbr = 7;  // left by an earlier run through the chain
+    core::GameManager::Instance().carNmbr = 7; // left by an earlier run through the chain
     w.start("2Selection");
     w.frame();
     EXPECT_EQ(core::GameManager::Instance().carNmbr, 0);
-    w.press("Car" + std::to_string(n));  // no ads service here: the choice still goes through
+    w.press("Car" + std::to_string(n)); // no ads service here: the choice still goes through
     EXPECT_EQ(core::GameManager::Instance().carNmbr, n - 1);
     EXPECT_EQ(w.engine->sceneName(), "3Washing");
     EXPECT_TRUE(w.errors.empty()) << w.errors.front();
@@ -51,7 +51,7 @@ TEST(Selection, ShowsTheBannerOnEntryAndHidesItForTheChosenCar) {
     ShellWorld w{{{"PolicyOff", 100}, {"ConsentSet", 1}}};
     w.gameScenes();
     w.start("1Start");
-    w.seconds(1);  // ads started and loaded; the menu's own banner call is still to come
+    w.seconds(1); // ads started and loaded; the menu's own banner call is still to come
     w.engine->loadScene("2Selection");
     w.seconds(0.1);
     EXPECT_TRUE(sdk::ads::Network::bannerShown());
@@ -61,4 +61,4 @@ TEST(Selection, ShowsTheBannerOnEntryAndHidesItForTheChosenCar) {
     EXPECT_EQ(core::GameManager::Instance().carNmbr, 2);
 }
 
-}  // namespace
+} // namespace

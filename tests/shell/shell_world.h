@@ -12,6 +12,7 @@
 
 #include "core/game_manager.h"
 #include "core/grown_up_gate.h"
+#include "core/settings.h"
 #include "core/touch_button.h"
 #include "engine/store.h"
 #include "sdk/ads/network.h"
@@ -45,27 +46,39 @@ struct ShellWorld : coretest::CoreWorld {
         char tmpl[] = "/tmp/shelltest-XXXXXX";
         dir = mkdtemp(tmpl);
         engine->setStore(std::make_unique<eng::Store>(dir / "store.json"));
-        for (auto& [k, v] : stored) engine->store().setInt(k, v);
+        for (auto& [k, v] : stored)
+            engine->store().setInt(k, v);
+        systemLanguage("C.UTF-8");
         engine->sprites().scanDirectory((fs::path(CARCARE_SOURCE_DIR) / "assets").string());
         engine->onTrace = [this](const std::string& kind, const std::string& text) {
             if (kind == "ad") ads.push_back(text);
         };
         for (auto& e : fs::directory_iterator(kScenes / "prefabs"))
             if (e.path().filename().string().rfind("shell_", 0) == 0 ||
-                e.path().stem() == "grown_up_gate" || e.path().stem() == "home_button")
+                e.path().stem() == "grown_up_gate" || e.path().stem() == "home_button" ||
+                e.path().stem() == "break_time")
                 scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
     }
     ~ShellWorld() {
-        engine.reset();  // its last calls still reach this world
+        engine.reset(); // its last calls still reach this world
         std::error_code ec;
         fs::remove_all(dir, ec);
+    }
+
+    // The system's language as the game reads it at launch, and the settings put to work.
+    void systemLanguage(const char* lang) {
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        setenv("LANG", lang, 1);
+        core::ApplySettings();
     }
 
     // The game's own start and selection scenes, and a stand-in for the washing stage.
     void gameScenes() {
         scenes->addScene("1Start", readFile(kScenes / "start.json"), "start.json");
         scenes->addScene("2Selection", readFile(kScenes / "selection.json"), "selection.json");
-        scenes->addScene("3Washing", R"({"objects": [{"name": "Main Camera", "position": [0, 0, -10],
+        scenes->addScene("3Washing",
+                         R"({"objects": [{"name": "Main Camera", "position": [0, 0, -10],
                                          "components": [{"type": "Camera"}]}]})");
     }
     void fixture(const std::string& name, const std::string& file) {
@@ -110,4 +123,4 @@ struct ShellWorld : coretest::CoreWorld {
     std::vector<std::string> ads;
 };
 
-}  // namespace shelltest
+} // namespace shelltest

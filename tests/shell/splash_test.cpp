@@ -10,7 +10,9 @@ namespace {
 using namespace eng;
 using shelltest::ShellWorld;
 
-float scaleOf(ShellWorld& w, const char* name) { return w.get(name).localScale().x; }
+float scaleOf(ShellWorld& w, const char* name) {
+    return w.get(name).localScale().x;
+}
 
 TEST(Splash, WordsPopInTurnThenTheHatThenTheMenuSlidesIn) {
     ShellWorld w;
@@ -19,14 +21,15 @@ TEST(Splash, WordsPopInTurnThenTheHatThenTheMenuSlidesIn) {
     // A callback the scene's animator had before is replaced by the splash's own.
     int earlier = 0;
     w.get("HatAnim").component<SpriteAnimator>().completed = [&] { ++earlier; };
-    w.seconds(0.75);  // the chain starts at 0.3 s
+    w.seconds(0.75); // the chain starts at 0.3 s
     EXPECT_GT(scaleOf(w, "Tiplo"), 0);
     EXPECT_EQ(scaleOf(w, "Zaw"), 0);
     w.seconds(0.5);
     EXPECT_GT(scaleOf(w, "Zaw"), 0);
     EXPECT_EQ(scaleOf(w, "Parvex"), 0);
     w.seconds(0.6);
-    for (const char* word : {"Tiplo", "Zaw", "Parvex"}) EXPECT_FLOAT_EQ(scaleOf(w, word), 1) << word;
+    for (const char* word : {"Tiplo", "Zaw", "Parvex"})
+        EXPECT_FLOAT_EQ(scaleOf(w, word), 1) << word;
     EXPECT_TRUE(w.get("HatAnim").component<SpriteAnimator>().isPlaying());
     EXPECT_GT(w.at("MainMenu").y, 7);
     w.seconds(2.5);
@@ -43,7 +46,7 @@ struct Loading : ::testing::Test {
     ShellWorld w;
     shell::loadingSceen* screen = nullptr;
     std::vector<std::string> loads;
-    float widthAtLoad = -1, fAtLoad = -1;  // as the last loading frame left them
+    float widthAtLoad = -1, fAtLoad = -1; // as the last loading frame left them
     void SetUp() override {
         w.gameScenes();
         w.engine->onLoadRequested = [this](const std::string& n) {
@@ -83,7 +86,7 @@ TEST_F(Loading, HidesTheMenuAndFillsTheBarThenLoadsTheSelection) {
 }
 
 TEST_F(Loading, ALongFrameCanFillPastTheEnd) {
-    w.seconds(2.2);  // f is about 0.9
+    w.seconds(2.2); // f is about 0.9
     w.engine->runFrame(0.5, 0.5);
     EXPECT_GT(barWidth(), 1);
     EXPECT_FLOAT_EQ(barWidth(), screen->f);
@@ -93,4 +96,4 @@ TEST_F(Loading, ALongFrameCanFillPastTheEnd) {
     EXPECT_GT(widthAtLoad, 1);
 }
 
-}  // namespace
+} // namespace

@@ -25,35 +25,44 @@ using namespace stages::accessories;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-json sprite(int order = 2) { return {{"type", "SpriteRenderer"}, {"image", "white"}, {"sortingOrder", order}}; }
+json sprite(int order = 2) {
+    return {{"type", "SpriteRenderer"}, {"image", "white"}, {"sortingOrder", order}};
+}
 json group(const std::string& name, int n, bool active = false) {
     json g = {{"name", name}, {"children", json::array()}};
     for (int i = 0; i < n; ++i)
-        g["children"].push_back({{"name", name + std::to_string(i)}, {"active", active}, {"components", {sprite()}}});
+        g["children"].push_back(
+            {{"name", name + std::to_string(i)}, {"active", active}, {"components", {sprite()}}});
     return g;
 }
 json bar(const std::string& name, const std::string& message, int n) {
     json b = {{"name", name}, {"position", {0, -6, 0}}, {"children", json::array()}};
     for (int i = 1; i <= n; ++i)
-        b["children"].push_back(
-            {{"name", name + std::to_string(i)},
-             {"position", {i - 2.0, 0, 0}},
-             {"components",
-              {sprite(21),
-               {{"type", "BoxCollider"}, {"size", {0.8, 0.8, 1}}},
-               {{"type", "TouchButton"}, {"enabled", false}, {"targetObject", "Controller"},
-                {"TouchUp", message}, {"ObjectNumber", i}}}}});
+        b["children"].push_back({{"name", name + std::to_string(i)},
+                                 {"position", {i - 2.0, 0, 0}},
+                                 {"components",
+                                  {sprite(21),
+                                   {{"type", "BoxCollider"}, {"size", {0.8, 0.8, 1}}},
+                                   {{"type", "TouchButton"},
+                                    {"enabled", false},
+                                    {"targetObject", "Controller"},
+                                    {"TouchUp", message},
+                                    {"ObjectNumber", i}}}}});
     return b;
 }
 
 // Every member's objects: three cars with three colours, three of each accessory (four tyres,
 // the last being the tyres the car arrives with), every bar with three buttons.
-std::string fixture(const std::string& type, const std::string& message, const std::string& second) {
+std::string fixture(const std::string& type, const std::string& message,
+                    const std::string& second) {
     json cars = {{"name", "Cars"}, {"position", {-12, -0.65, 0}}, {"children", json::array()}};
     for (int c = 1; c <= 3; ++c) {
-        json car = {{"name", "car" + std::to_string(c)}, {"active", false}, {"components", {sprite()}},
+        json car = {{"name", "car" + std::to_string(c)},
+                    {"active", false},
+                    {"components", {sprite()}},
                     {"children", {group("CarBodyColors", 3)}}};
-        for (auto& colour : car["children"][0]["children"]) colour["components"][0]["color"] = {1, 1, 1, 0};
+        for (auto& colour : car["children"][0]["children"])
+            colour["components"][0]["color"] = {1, 1, 1, 0};
         cars["children"].push_back(car);
     }
     for (const char* g : {"Stickers", "TopLights", "FrontsLight", "BackLights", "Bumpers"})
@@ -66,7 +75,10 @@ std::string fixture(const std::string& type, const std::string& message, const s
     objects.push_back({{"prefab", "camera"}});
     objects.push_back({{"name", "Controller"},
                        {"components",
-                        {{{"type", type}, {"Obj", "LoadingOverlay"}, {"bar", "LoadingOverlay/Bar"}, {"Board", "Board"}}}}});
+                        {{{"type", type},
+                          {"Obj", "LoadingOverlay"},
+                          {"bar", "LoadingOverlay/Bar"},
+                          {"Board", "Board"}}}}});
     objects.push_back(cars);
     for (const char* b : {"StickersBar", "TyresBar", "TopBar", "BumperBar", "FrontBar"})
         objects.push_back(bar(b, message, 3));
@@ -76,44 +88,102 @@ std::string fixture(const std::string& type, const std::string& message, const s
                        {"components",
                         {sprite(20),
                          {{"type", "BoxCollider"}, {"size", {1, 1, 1}}},
-                         {{"type", "TouchButton"}, {"enabled", false}, {"targetObject", "Controller"},
+                         {{"type", "TouchButton"},
+                          {"enabled", false},
+                          {"targetObject", "Controller"},
                           {"TouchUp", "BoardClick"}}}}});
-    objects.push_back({{"name", "Indicators"}, {"children", {{{"name", "Hint"}, {"components", {sprite()}}}}}});
-    objects.push_back({{"prefab", "next_button"}, {"components", {{{"type", "TouchButton"}, {"targetObject", "Controller"}}}}});
+    objects.push_back(
+        {{"name", "Indicators"}, {"children", {{{"name", "Hint"}, {"components", {sprite()}}}}}});
+    objects.push_back(
+        {{"prefab", "next_button"},
+         {"components", {{{"type", "TouchButton"}, {"targetObject", "Controller"}}}}});
     objects.push_back({{"prefab", "final_particles"}});
     objects.push_back({{"prefab", "task_sounds"}});
-    objects.push_back({{"name", "ParSound"}, {"components", {{{"type", "SoundSource"}, {"clip", "celebrate"}}}}});
-    objects.push_back({{"name", "CarSound"}, {"components", {{{"type", "SoundSource"}, {"clip", "car"}, {"loop", true}}}}});
+    objects.push_back(
+        {{"name", "ParSound"}, {"components", {{{"type", "SoundSource"}, {"clip", "celebrate"}}}}});
+    objects.push_back(
+        {{"name", "CarSound"},
+         {"components", {{{"type", "SoundSource"}, {"clip", "car"}, {"loop", true}}}}});
     objects.push_back({{"prefab", "loading_overlay"}, {"active", false}});
     return json{{"objects", objects}}.dump();
 }
 
 struct Member {
     const char* type;
-    const char* message;  // the (first) choice message
-    const char* scene;    // OnNextBtn loads
+    const char* message; // the (first) choice message
+    const char* scene;   // OnNextBtn loads
     bool overlay, rendererOff, board, hintOffOnBar;
     const char* bar;
     float barY;
     bool lastOff;
-    const char* parent;  // child i - 1 shown
+    const char* parent; // child i - 1 shown
     int32_t core::GameManager::*field;
-    float outY;  // the bar after the choice; 0: it stays
-    std::vector<std::pair<const char*, int>> shown;  // earlier choices: parent, child
+    float outY;                                     // the bar after the choice; 0: it stays
+    std::vector<std::pair<const char*, int>> shown; // earlier choices: parent, child
 };
-void PrintTo(const Member& m, std::ostream* os) { *os << m.type; }
+void PrintTo(const Member& m, std::ostream* os) {
+    *os << m.type;
+}
 
 using GM = core::GameManager;
 // Earlier choices in every test: car 2, colour 2, sticker 1, top light 2, front 1, back 0.
 const Member kMembers[] = {
-    {"StickersObj", "StickersClick", "12Tyres", true, true, false, true, "StickersBar", -2.49f, false,
-     "Stickers", &GM::Sticker, 0, {}},
-    {"TyresObj", "StickersClick", "14Final", false, true, false, false, "TyresBar", -0.49f, true, "Tyres",
-     &GM::Tyre, 0, {{"Stickers", 1}}},
-    {"TopLightObj", "TopLightClick", "11Stickers", false, false, true, true, "TopBar", -2.49f, false,
-     "TopLights", &GM::TopL, -4.43f, {{"BackLights", 0}, {"FrontsLight", 1}}},
-    {"BumperObj", "StickersClick", "14Final", false, false, true, true, "BumperBar", -2.41f, false, "Bumpers",
-     nullptr, -4.43f, {{"BackLights", 0}, {"FrontsLight", 1}, {"TopLights", 2}, {"Stickers", 1}}},
+    {"StickersObj",
+     "StickersClick",
+     "12Tyres",
+     true,
+     true,
+     false,
+     true,
+     "StickersBar",
+     -2.49f,
+     false,
+     "Stickers",
+     &GM::Sticker,
+     0,
+     {}},
+    {"TyresObj",
+     "StickersClick",
+     "14Final",
+     false,
+     true,
+     false,
+     false,
+     "TyresBar",
+     -0.49f,
+     true,
+     "Tyres",
+     &GM::Tyre,
+     0,
+     {{"Stickers", 1}}},
+    {"TopLightObj",
+     "TopLightClick",
+     "11Stickers",
+     false,
+     false,
+     true,
+     true,
+     "TopBar",
+     -2.49f,
+     false,
+     "TopLights",
+     &GM::TopL,
+     -4.43f,
+     {{"BackLights", 0}, {"FrontsLight", 1}}},
+    {"BumperObj",
+     "StickersClick",
+     "14Final",
+     false,
+     false,
+     true,
+     true,
+     "BumperBar",
+     -2.41f,
+     false,
+     "Bumpers",
+     nullptr,
+     -4.43f,
+     {{"BackLights", 0}, {"FrontsLight", 1}, {"TopLights", 2}, {"Stickers", 1}}},
 };
 
 struct AccessoryTest : ::testing::Test {
@@ -126,7 +196,8 @@ struct AccessoryTest : ::testing::Test {
         core::GameManager& gm = core::GameManager::Instance();
         gm.carNmbr = 1, gm.Color = 2, gm.Sticker = 1, gm.TopL = 2, gm.FrontL = 1, gm.BackL = 0;
         core::adsInstance() = nullptr;
-        StickersObj::next = TyresObj::next = TopLightObj::next = BumperObj::next = FrontsLightObj::next = false;
+        StickersObj::next = TyresObj::next = TopLightObj::next = BumperObj::next =
+            FrontsLightObj::next = false;
         w = std::make_unique<stagetest::StageWorld>();
         w->addScene("Accessory", fixture(type, message, second));
         for (const char* s : {"12Tyres", "14Final", "11Stickers", "10TopLight"})
@@ -136,7 +207,9 @@ struct AccessoryTest : ::testing::Test {
     }
 
     GameObject& car() { return w->get("Cars").child(1); }
-    bool enabled(const std::string& o) { return w->get(o).component<core::TouchButton>().enabled(); }
+    bool enabled(const std::string& o) {
+        return w->get(o).component<core::TouchButton>().enabled();
+    }
     bool buttonOn(const std::string& bar, int i) {
         return w->get(bar).child(i).component<core::TouchButton>().enabled();
     }
@@ -156,7 +229,9 @@ struct AccessoryTest : ::testing::Test {
     }
     bool arrived() { return !w->engine->tweens().running(w->get("Cars")); }
     // The next button has sprung in and come to rest at (x, y).
-    bool settledAt(float x, float y) { return !w->engine->tweens().running(w->get("NextBtn")) && nextAt(x, y); }
+    bool settledAt(float x, float y) {
+        return !w->engine->tweens().running(w->get("NextBtn")) && nextAt(x, y);
+    }
 };
 
 class Members : public AccessoryTest, public ::testing::WithParamInterface<Member> {};
@@ -172,7 +247,8 @@ TEST_P(Members, RunTheirOwnValues) {
     EXPECT_EQ(shownOf("CarBodyColors"), std::vector<int>{2});
     EXPECT_EQ(car().component<SpriteRenderer>().enabled(), !m.rendererOff);
     EXPECT_EQ(w->engine->find("LoadingOverlay") != nullptr, m.overlay);
-    for (auto [parent, i] : m.shown) EXPECT_EQ(shownOf(parent), std::vector<int>{i}) << parent;
+    for (auto [parent, i] : m.shown)
+        EXPECT_EQ(shownOf(parent), std::vector<int>{i}) << parent;
     if (m.shown.empty()) {
         EXPECT_TRUE(shownOf("Stickers").empty());
     }
@@ -192,7 +268,7 @@ TEST_P(Members, RunTheirOwnValues) {
     }
     w->frames(3);
     EXPECT_EQ(shown("Indicators", 0), !m.hintOffOnBar);
-    w->frames(8);  // 0.2 s into the bar's slide: its buttons are not pressable yet
+    w->frames(8); // 0.2 s into the bar's slide: its buttons are not pressable yet
     EXPECT_FALSE(buttonOn(m.bar, 0));
     w->seconds(1.5);
     EXPECT_NEAR(w->get(m.bar).localPosition().y, m.barY, 1e-3f);
@@ -202,10 +278,10 @@ TEST_P(Members, RunTheirOwnValues) {
     EXPECT_EQ(bar.child(2).component<core::TouchButton>().enabled(), !m.lastOff);
     EXPECT_TRUE(nextAt(8.5f, core::kNextY));
 
-    w->tap(bar.child(1).position());  // button 2
+    w->tap(bar.child(1).position()); // button 2
     ASSERT_TRUE(w->until([&] { return shown(m.parent, 1); }, 1));
     std::vector<int> expected{1};
-    if (std::string(m.parent) == "Tyres") expected.push_back(3);  // the car's own tyres stay
+    if (std::string(m.parent) == "Tyres") expected.push_back(3); // the car's own tyres stay
     EXPECT_EQ(shownOf(m.parent), expected);
     if (m.field) {
         EXPECT_EQ(core::GameManager::Instance().*m.field, 1);
@@ -262,7 +338,7 @@ TEST_F(AccessoryTest, LightsChooseFrontThenBack) {
     Load("FrontsLightObj", "FrontLightClick", "BackLightClick");
     EXPECT_EQ(shownOf("CarBodyColors"), std::vector<int>{2});
     EXPECT_TRUE(car().component<SpriteRenderer>().enabled());
-    EXPECT_TRUE(shownOf("FrontsLight").empty());  // earlier lights are not shown here
+    EXPECT_TRUE(shownOf("FrontsLight").empty()); // earlier lights are not shown here
     ASSERT_TRUE(w->until([&] { return arrived(); }, 5));
     w->frames(2);
     w->tap("Board");
@@ -277,7 +353,7 @@ TEST_F(AccessoryTest, LightsChooseFrontThenBack) {
     EXPECT_NEAR(w->get("FrontBar").localPosition().y, -4.43f, 1e-3f);
     EXPECT_NEAR(w->get("BackBar").localPosition().y, -2.49f, 1e-3f);
     EXPECT_TRUE(buttonOn("BackBar", 2));
-    EXPECT_TRUE(buttonOn("FrontBar", 0));  // still enabled, out of sight
+    EXPECT_TRUE(buttonOn("FrontBar", 0)); // still enabled, out of sight
     EXPECT_TRUE(nextAt(8.5f, core::kNextY));
 
     w->tap(w->get("BackBar").child(0).position());
@@ -288,7 +364,6 @@ TEST_F(AccessoryTest, LightsChooseFrontThenBack) {
     EXPECT_TRUE(w->errors.empty()) << w->errors.front();
 }
 
-
 // The real scenes: a choice bar come to rest (its y from the member table) lies on screen with
 // all its buttons on it, and one that runs under the car leaves the car's wheels in sight.
 struct RealBar {
@@ -297,7 +372,9 @@ struct RealBar {
     float y;
     bool underTheCar;
 };
-void PrintTo(const RealBar& b, std::ostream* os) { *os << b.file << " " << b.bar; }
+void PrintTo(const RealBar& b, std::ostream* os) {
+    *os << b.file << " " << b.bar;
+}
 class ChoiceBars : public ::testing::TestWithParam<RealBar> {};
 
 TEST_P(ChoiceBars, LieOnScreenWithTheirButtonsAndClearOfTheWheels) {
@@ -336,4 +413,4 @@ INSTANTIATE_TEST_SUITE_P(RealScenes, ChoiceBars,
                                            RealBar{"lights.json", "FrontBar", -2.49f, true},
                                            RealBar{"lights.json", "BackBar", -2.49f, true}));
 
-}  // namespace
+} // namespace

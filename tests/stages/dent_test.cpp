@@ -61,7 +61,8 @@ struct DentTest : ::testing::Test {
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) w->engine->runFrame(dt, dt);
+        for (int i = 0; i < n; ++i)
+            w->engine->runFrame(dt, dt);
     }
     void seconds(double s) { frames(int(s / dt + 0.5)); }
     bool until(const std::function<bool()>& done, double limit) {
@@ -73,8 +74,8 @@ struct DentTest : ::testing::Test {
     }
 
     DentRepairObj& controller() { return w->get("DentRepairObj").component<DentRepairObj>(); }
-    welderCol& weld() { return welder->child(1).component<welderCol>(); }  // on the nozzle
-    GameObject& crack() { return w->get("Crack").child(0); }  // the weld target, found inactive too
+    welderCol& weld() { return welder->child(1).component<welderCol>(); } // on the nozzle
+    GameObject& crack() { return w->get("Crack").child(0); } // the weld target, found inactive too
     GameObject& dent(int i) { return w->get("Dents").child(i); }
     bool has(const std::string& tool) {
         GameObject* o = w->engine->find(tool);
@@ -82,13 +83,17 @@ struct DentTest : ::testing::Test {
     }
     bool armed(const std::string& b) {
         GameObject& o = w->get(b);
-        return o.component<core::TouchButton>().enabled() && o.findComponent<core::ScaleBtnEffect>();
+        return o.component<core::TouchButton>().enabled() &&
+               o.findComponent<core::ScaleBtnEffect>();
     }
-    bool playing(const std::string& sound) { return w->get(sound).component<SoundSource>().isPlaying(); }
+    bool playing(const std::string& sound) {
+        return w->get(sound).component<SoundSource>().isPlaying();
+    }
     int cheersSince(size_t from) {
         int n = 0;
         auto& h = w->engine->sound().history;
-        for (size_t i = from; i < h.size(); ++i) n += h[i].object.find("Cheer") != std::string::npos;
+        for (size_t i = from; i < h.size(); ++i)
+            n += h[i].object.find("Cheer") != std::string::npos;
         return n;
     }
     size_t played() { return w->engine->sound().history.size(); }
@@ -108,7 +113,9 @@ struct DentTest : ::testing::Test {
         w->pointer(false, finger);
         frames(1);
     }
-    void waitForBoard() { ASSERT_TRUE(until([&] { return armed("WelderBtn"); }, 6)); }
+    void waitForBoard() {
+        ASSERT_TRUE(until([&] { return armed("WelderBtn"); }, 6));
+    }
     // Through the board: tap the armed button, then the tool is issued a second later.
     void issue(const std::string& button, const std::string& tool) {
         ASSERT_TRUE(armed(button)) << button;
@@ -170,7 +177,7 @@ TEST_F(DentTest, WelderFirstThenHammerThenTheTapThenTheNextButton) {
     EXPECT_FLOAT_EQ(core::Alpha(w->get("PHammer")), 1);
     EXPECT_TRUE(armed("PHammer"));
     release();
-    EXPECT_FLOAT_EQ(core::Alpha(w->get("PHammer")), 1);  // a placed hammer has no release step
+    EXPECT_FLOAT_EQ(core::Alpha(w->get("PHammer")), 1); // a placed hammer has no release step
 
     w->tap("PHammer");
     seconds(3);
@@ -213,7 +220,7 @@ TEST_F(DentTest, WeldingAddsUpOverHoldsAtAnyFrameRate) {
         EXPECT_NEAR(first, 0.7f, 0.015f);
         EXPECT_FLOAT_EQ(core::Alpha(crack()), first);
         EXPECT_FALSE(crack().activeSelf());
-        EXPECT_FLOAT_EQ(core::Alpha(w->get("Crack")), first);  // the crack shows what is left
+        EXPECT_FLOAT_EQ(core::Alpha(w->get("Crack")), first); // the crack shows what is left
         seconds(1);
         EXPECT_FLOAT_EQ(weld().val, first);
         weldFor(2);
@@ -275,14 +282,17 @@ TEST_F(DentTest, WeldedWelderVanishesInTheHandAndArmsTheHammer) {
 // middle of its picture over the ghost's picture (1.4 x 0.8), whatever the ghost's depth.
 TEST_F(DentTest, HammerIsPlacedTheMomentItIsSeenOnItsGhost) {
     struct Case {
-        Vec3 ghost;  // from the held hammer
+        Vec3 ghost; // from the held hammer
         bool placed;
     };
-    const Case cases[] = {{{0, 0, 0.5f}, true},     {{0.69f, 0, 0}, true}, {{0.71f, 0, 0}, false},
-                          {{0.3f, 0.38f, 0}, true}, {{0.3f, 0.42f, 0}, false}};
+    const Case cases[] = {{{0, 0, 0.5f}, true},
+                          {{0.69f, 0, 0}, true},
+                          {{0.71f, 0, 0}, false},
+                          {{0.3f, 0.38f, 0}, true},
+                          {{0.3f, 0.42f, 0}, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "ghost at " << c.ghost.x << ", " << c.ghost.y << ", "
-                                        << c.ghost.z);
+        SCOPED_TRACE(testing::Message()
+                     << "ghost at " << c.ghost.x << ", " << c.ghost.y << ", " << c.ghost.z);
         SetUp();
         ASSERT_NO_FATAL_FAILURE(issueHammerDirectly());
         grab("Hammer");
@@ -290,10 +300,11 @@ TEST_F(DentTest, HammerIsPlacedTheMomentItIsSeenOnItsGhost) {
         moveTo(Vec3{1, 1, 0}, 2);
         Vec3 held = w->get("Hammer").position();
         w->get("PHammer").setPosition(held + c.ghost);
-        frames(1);  // one more drag call, the finger still
+        frames(1); // one more drag call, the finger still
         EXPECT_EQ(has("Hammer"), !c.placed);
         if (has("Hammer")) {
-            EXPECT_FLOAT_EQ(w->get("Hammer").component<DentRepairDrag>().distance, c.ghost.length());
+            EXPECT_FLOAT_EQ(w->get("Hammer").component<DentRepairDrag>().distance,
+                            c.ghost.length());
         }
         EXPECT_EQ(armed("PHammer"), c.placed);
         release();
@@ -328,7 +339,7 @@ TEST_F(DentTest, PlacedHammerTappedTwiceFadesOnlyTheFirstDentOnce) {
     w->tap(onGhost);
     seconds(0.3);
     EXPECT_FALSE(ghost->component<core::TouchButton>().enabled());
-    EXPECT_FLOAT_EQ(core::Alpha(dent(0)), 1);  // striking starts half a second after the tap
+    EXPECT_FLOAT_EQ(core::Alpha(dent(0)), 1); // striking starts half a second after the tap
     w->tap(onGhost);
     seconds(0.5);
     EXPECT_TRUE(DentRepairObj::hammerCheck);
@@ -385,4 +396,4 @@ TEST_F(DentTest, FingerAlreadyOnTheToolHoldsItOnceItIsIssued) {
     EXPECT_EQ(welder->component<SpriteRenderer>().sortingOrder, 10);
 }
 
-}  // namespace
+} // namespace

@@ -422,7 +422,7 @@ TEST_F(EngineStage, TheNextButtonComesToRestClearOfTheBattery) {
         load(scene);
         const bool route = scene == std::string("5EngineButtons");
         GameObject& battery = any(route ? "Battery" : "BatteryDecor");
-        if (route) battery.setLocalPosition({0, 0, 0});  // where its tween brings it, on its slot
+        if (route) battery.setLocalPosition({0, 0, 0}); // where its tween brings it, on its slot
         const stagetest::Box b = stagetest::SpriteBox(battery);
         const float r = w->get("NextBtn").component<SpriteRenderer>().drawnSize().x / 2;
         const float cx = 3.83f, cy = -1.05f;

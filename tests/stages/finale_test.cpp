@@ -319,7 +319,7 @@ TEST_F(FinaleTest, TheShowsPropsAreDrawnInFrontOfTheCarOrClearOfIt) {
     GameObject& body = car(1);
     const Box carBox = SpriteBox(body);
     const int carOrder = body.component<SpriteRenderer>().sortingOrder;
-    EXPECT_LT(carBox.bottom, -2.0f);  // 1.35 below the centre: the tyres
+    EXPECT_LT(carBox.bottom, -2.0f); // 1.35 below the centre: the tyres
     const Box shadow = SpriteBox(w->get("Shadow"));
     EXPECT_LT(shadow.bottom, carBox.bottom);
     EXPECT_GT(shadow.top, carBox.bottom);

@@ -69,4 +69,4 @@ inline Box SpriteBox(eng::GameObject& o) {
             at.y + size.y * (1 - s.pivot.y)};
 }
 
-}  // namespace stagetest
+} // namespace stagetest

@@ -56,10 +56,13 @@ struct WashingTest : ::testing::Test {
     core::GameManager& game() { return core::GameManager::Instance(); }
     GameObject& child(const std::string& group, int i) { return w->get(group).child(i); }
     float alpha(const std::string& group, int i) { return core::Alpha(child(group, i)); }
-    bool has(const std::string& tool) { return w->get(tool).findComponent<SaloonDrag>() != nullptr; }
+    bool has(const std::string& tool) {
+        return w->get(tool).findComponent<SaloonDrag>() != nullptr;
+    }
     bool armed(const std::string& b) {
         GameObject& o = w->get(b);
-        return o.component<core::TouchButton>().enabled() && o.findComponent<core::ScaleBtnEffect>();
+        return o.component<core::TouchButton>().enabled() &&
+               o.findComponent<core::ScaleBtnEffect>();
     }
     std::vector<std::string> armedButtons() {
         std::vector<std::string> out;
@@ -67,7 +70,9 @@ struct WashingTest : ::testing::Test {
             if (armed(b)) out.push_back(b);
         return out;
     }
-    bool playing(const std::string& sound) { return w->get(sound).component<SoundSource>().isPlaying(); }
+    bool playing(const std::string& sound) {
+        return w->get(sound).component<SoundSource>().isPlaying();
+    }
     bool parked(const std::string& tool) {
         return (w->get(tool).localPosition() - core::kParkingSpot).sqrLength() < 1e-8f;
     }
@@ -78,9 +83,9 @@ struct WashingTest : ::testing::Test {
     // A tool issued without its button: the handler put on directly, the tool at its spot.
     void issueDirectly(const std::string& tool) {
         GameObject& cars = w->get("Cars");
-        ASSERT_TRUE(w->until([&] { return !w->engine->tweens().running(cars); }, 5));  // arrived
+        ASSERT_TRUE(w->until([&] { return !w->engine->tweens().running(cars); }, 5)); // arrived
         GameObject& t = w->get(tool);
-        stopTweens(t);  // no rocking: the sponge then touches only the patch it is put on
+        stopTweens(t); // no rocking: the sponge then touches only the patch it is put on
         t.setLocalEuler({0, 0, 0});
         t.setLocalPosition(kRest);
         t.addComponent<SaloonDrag>();
@@ -190,9 +195,9 @@ TEST_F(WashingTest, ShowerWorksOnlyInsideTheWorkAreaAndKeepsItsProgress) {
         bool inside;
     };
     const Case cases[] = {
-        {{0, 0, 0}, true},        {{2.55f, -2.71f, 0}, true}, {{-2.69f, 1.43f, 0}, true},
-        {{2.57f, 0, 0}, false},   {{-2.71f, 0, 0}, false},    {{0, 1.45f, 0}, false},
-        {{0, -2.73f, 0}, false},  {{-5, 2.5f, 0}, false},
+        {{0, 0, 0}, true},       {{2.55f, -2.71f, 0}, true}, {{-2.69f, 1.43f, 0}, true},
+        {{2.57f, 0, 0}, false},  {{-2.71f, 0, 0}, false},    {{0, 1.45f, 0}, false},
+        {{0, -2.73f, 0}, false}, {{-5, 2.5f, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "at " << c.at.x << ", " << c.at.y);
@@ -268,7 +273,7 @@ TEST_F(WashingTest, CleanerWipesOnlyWhileItMoves) {
     grab("Cleaner");
     w->moveTo(kOverCar, 2);
     float still = drag.cleanerVal;
-    w->seconds(1);  // held still
+    w->seconds(1); // held still
     EXPECT_FLOAT_EQ(drag.cleanerVal, still);
     EXPECT_FALSE(playing("RubSound"));
 
@@ -280,7 +285,8 @@ TEST_F(WashingTest, CleanerWipesOnlyWhileItMoves) {
 
     // Away from the car it wipes nothing however it moves.
     float before = drag.cleanerVal;
-    for (int i = 0; i < 30; ++i) w->moveTo(Vec3{-4.5f, (i % 2) ? 2.0f : 2.3f, 0});
+    for (int i = 0; i < 30; ++i)
+        w->moveTo(Vec3{-4.5f, (i % 2) ? 2.0f : 2.3f, 0});
     EXPECT_FLOAT_EQ(drag.cleanerVal, before);
     EXPECT_FALSE(playing("RubSound"));
 
@@ -296,7 +302,7 @@ TEST_F(WashingTest, CleanerWipesOnlyWhileItMoves) {
         EXPECT_FLOAT_EQ(alpha("Drops", int(i)), 0) << i;
     w->frame();
     EXPECT_TRUE(parked("Cleaner"));
-    EXPECT_FALSE(SaloonObj::next);  // seen and cleared by the controller
+    EXPECT_FALSE(SaloonObj::next); // seen and cleared by the controller
 }
 
 TEST_F(WashingTest, APatchIsCountedOnceAndFoamsAtThePhysicsRate) {
@@ -304,7 +310,7 @@ TEST_F(WashingTest, APatchIsCountedOnceAndFoamsAtThePhysicsRate) {
     ASSERT_NO_FATAL_FAILURE(issueDirectly("Sponge"));
     grab("Sponge");
     w->moveTo(patch.position());
-    w->seconds(0.5);  // 25 physics steps of 0.02 s at 1.3 a second
+    w->seconds(0.5); // 25 physics steps of 0.02 s at 1.3 a second
     EXPECT_NEAR(core::Alpha(patch), 0.65f, 0.05f);
     EXPECT_EQ(game().SoapVal, 0);
 
@@ -319,7 +325,7 @@ TEST_F(WashingTest, APatchIsCountedOnceAndFoamsAtThePhysicsRate) {
     EXPECT_GE(game().SoapVal, 1);
     EXPECT_EQ(game().SoapVal, counted());
     int soFar = game().SoapVal;
-    w->seconds(2);  // still rubbing the same spot
+    w->seconds(2); // still rubbing the same spot
     EXPECT_EQ(game().SoapVal, soFar);
     EXPECT_EQ(game().SoapVal, counted());
 }
@@ -383,7 +389,7 @@ TEST_F(WashingTest, SelectedCarIsTheOneThatSlidesIn) {
 TEST_F(WashingTest, SpongeAndBrushRockTheirToolAndSpin) {
     struct Case {
         const char* tool;
-        float rock;  // degrees in 0.5 s, either way
+        float rock; // degrees in 0.5 s, either way
     };
     const Case cases[] = {{"Sponge", 30}, {"Brush", -30}};
     std::vector<float> tool0, spark0;
@@ -418,4 +424,4 @@ TEST_F(WashingTest, EachToolIsHomeAtItsWorkingSpotWhenIssued) {
     EXPECT_NEAR(p.y, kRest.y, 0.02f);
 }
 
-}  // namespace
+} // namespace
