@@ -71,7 +71,8 @@ void HomeButton::place() {
     if (!cam) return;
     Vec3 c = cam->gameObject().position();
     gameObject().setPosition({c.x - cam->halfWidth(engine().screenSize()) + corner.x,
-                              c.y + cam->halfHeight(engine().screenSize()) - corner.y, c.z + depth});
+                              c.y + cam->halfHeight(engine().screenSize()) - corner.y,
+                              c.z + depth});
 }
 
 void HomeButton::light(double fraction) {
