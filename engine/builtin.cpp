@@ -26,7 +26,9 @@ void registerEngineComponents(ComponentRegistry& r) {
         .field("pivot", &SpriteRenderer::pivot)
         .field("clip", &SpriteRenderer::clip)
         .field("textureOffset", &SpriteRenderer::textureOffset)
-        .field("flipX", &SpriteRenderer::flipX);
+        .field("flipX", &SpriteRenderer::flipX)
+        .field("backdrop", &SpriteRenderer::backdrop)
+        .field("screenEdge", &SpriteRenderer::screenEdge);
     r.add<TextLabel>("TextLabel")
         .field("text", &TextLabel::text)
         .field("color", &TextLabel::color)
@@ -34,7 +36,8 @@ void registerEngineComponents(ComponentRegistry& r) {
         .field("outline", &TextLabel::outline)
         .field("outlineColor", &TextLabel::outlineColor)
         .field("align", &TextLabel::align)
-        .field("sortingOrder", &TextLabel::sortingOrder);
+        .field("sortingOrder", &TextLabel::sortingOrder)
+        .field("screenEdge", &TextLabel::screenEdge);
     r.add<BoxCollider>("BoxCollider")
         .field("center", &BoxCollider::center)
         .field("size", &BoxCollider::size)

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -22,6 +23,21 @@ float Camera::effectiveAspect(Vec2 screen) const {
 float Camera::halfHeight(Vec2 screen) const {
     float a = effectiveAspect(screen);
     return aspect > a ? orthographicSize * aspect / a : orthographicSize;
+}
+
+Vec2 Camera::safeHalfSize(Vec2 screen) const {
+    float hw = halfWidth(screen), hh = halfHeight(screen);
+    if (minAspect <= 0 || maxAspect < minAspect || aspect <= 0) return {hw, hh};
+    return {std::min(hw, orthographicSize * aspect), std::min(hh, orthographicSize)};
+}
+
+bool Camera::inSafeArea(Vec2 p, Vec2 screen) const {
+    if (!inViewport(p, screen)) return false;
+    Vec3 w = screenToWorld(p, screen), c = gameObject().position();
+    Vec2 half = safeHalfSize(screen);
+    // A hair of slack: the safe area's edge may fall between pixels.
+    constexpr float kSlack = 1e-3f;
+    return std::fabs(w.x - c.x) <= half.x + kSlack && std::fabs(w.y - c.y) <= half.y + kSlack;
 }
 
 Rect Camera::viewport(Vec2 screen) const {

@@ -27,6 +27,11 @@ class Camera : public Component {
     // Half the picture's height: more than orthographicSize on a screen taller than the safe area.
     float halfHeight(Vec2 screen) const;
     float halfWidth(Vec2 screen) const { return halfHeight(screen) * effectiveAspect(screen); }
+    // Half the safe area's size in world units, about the camera: the whole picture unless the
+    // picture stretches around it.
+    Vec2 safeHalfSize(Vec2 screen) const;
+    // A screen point inside the picture and its safe area.
+    bool inSafeArea(Vec2 screenPoint, Vec2 screen) const;
 };
 
 } // namespace eng
