@@ -96,6 +96,15 @@ Options parseOptions(const std::vector<std::string>& args) {
              o.seed = *s;
          }},
         {"--fps", [&](auto& n, auto& v) { o.fps = wholeIn(n, v, 1, 1000); }},
+        {"--screen",
+         [&](auto& n, auto& v) {
+             auto x = v.find('x');
+             auto w = whole<std::uint64_t>(v.substr(0, x)),
+                  h = whole<std::uint64_t>(x == std::string::npos ? "" : v.substr(x + 1));
+             if (!w || !h || *w < 16 || *h < 16 || *w > 8192 || *h > 8192)
+                 bad(n, v, "WIDTHxHEIGHT in pixels, each 16 to 8192");
+             o.screenWidth = int(*w), o.screenHeight = int(*h);
+         }},
         {"--monkey", [&](auto& n, auto& v) { o.monkey = wholeIn(n, v, 1, 1000000); }},
         {"--max-seconds",
          [&](auto& n, auto& v) {
@@ -151,6 +160,7 @@ Opens the game in a window and starts at the first scene of the build list.
   --data-dir DIR      where the persistent store lives (default: the user's data directory)
   --seed N            random seed (default 1 headless, from the clock in a window)
   --fps N             headless frames per game second (default 60)
+  --screen WxH        headless screen size in pixels (default 1280x720)
   --max-seconds S     stop after S seconds of frame time (it runs on while an advert stops
                       the game's clock)
                       (headless default: 600 with a script or monkey, 30 without)

@@ -18,6 +18,7 @@ struct Options {
     std::string dataDir; // empty: the user's data directory
     std::optional<std::uint64_t> seed;
     int fps = 60;
+    int screenWidth = 1280, screenHeight = 720; // headless picture size
     std::optional<double> maxSeconds;
     std::string snapshotDir = "out";
     bool snapshotDirGiven = false; // only then does every scene start leave a picture

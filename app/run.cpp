@@ -161,6 +161,7 @@ int runGame(const std::vector<std::string>& args, const eng::ComponentRegistry& 
 
     eng::EngineConfig config;
     config.seed = o.seed.value_or(1);
+    config.screen = {float(o.screenWidth), float(o.screenHeight)};
     eng::Engine engine(registry, config);
     if (traceFile.is_open()) trace.attach(engine);
     errors.attach(engine);

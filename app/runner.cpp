@@ -692,7 +692,7 @@ bool ScriptRunner::inView(Vec3 world, std::string& why) const {
         return false;
     }
     Vec3 c = cam->gameObject().position();
-    float hw = cam->halfWidth(engine_.screenSize()), hh = cam->orthographicSize;
+    float hw = cam->halfWidth(engine_.screenSize()), hh = cam->halfHeight(engine_.screenSize());
     if (std::fabs(world.x - c.x) <= hw + 1e-4f && std::fabs(world.y - c.y) <= hh + 1e-4f)
         return true;
     why = "at " + point(world) + ", outside the camera's view (x " + num(c.x - hw) + " to " +

@@ -70,8 +70,9 @@ void HomeButton::place() {
     Camera* cam = engine().mainCamera();
     if (!cam) return;
     Vec3 c = cam->gameObject().position();
-    gameObject().setPosition({c.x - cam->halfWidth(engine().screenSize()) + corner.x,
-                              c.y + cam->orthographicSize - corner.y, c.z + depth});
+    // The safe area's corner: past it nothing but backdrop and adverts is drawn.
+    Vec2 half = cam->safeHalfSize(engine().screenSize());
+    gameObject().setPosition({c.x - half.x + corner.x, c.y + half.y - corner.y, c.z + depth});
 }
 
 void HomeButton::light(double fraction) {

@@ -15,6 +15,8 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<Camera>("Camera")
         .field("orthographicSize", &Camera::orthographicSize)
         .field("aspect", &Camera::aspect)
+        .field("minAspect", &Camera::minAspect)
+        .field("maxAspect", &Camera::maxAspect)
         .field("background", &Camera::background);
     r.add<SpriteRenderer>("SpriteRenderer")
         .field("image", &SpriteRenderer::image)
@@ -24,7 +26,9 @@ void registerEngineComponents(ComponentRegistry& r) {
         .field("pivot", &SpriteRenderer::pivot)
         .field("clip", &SpriteRenderer::clip)
         .field("textureOffset", &SpriteRenderer::textureOffset)
-        .field("flipX", &SpriteRenderer::flipX);
+        .field("flipX", &SpriteRenderer::flipX)
+        .field("backdrop", &SpriteRenderer::backdrop)
+        .field("screenEdge", &SpriteRenderer::screenEdge);
     r.add<TextLabel>("TextLabel")
         .field("text", &TextLabel::text)
         .field("color", &TextLabel::color)
@@ -32,7 +36,8 @@ void registerEngineComponents(ComponentRegistry& r) {
         .field("outline", &TextLabel::outline)
         .field("outlineColor", &TextLabel::outlineColor)
         .field("align", &TextLabel::align)
-        .field("sortingOrder", &TextLabel::sortingOrder);
+        .field("sortingOrder", &TextLabel::sortingOrder)
+        .field("screenEdge", &TextLabel::screenEdge);
     r.add<BoxCollider>("BoxCollider")
         .field("center", &BoxCollider::center)
         .field("size", &BoxCollider::size)

@@ -2,6 +2,9 @@
 
 #include "engine/engine.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace eng {
 
 void Camera::created() {
@@ -12,8 +15,29 @@ void Camera::onDestroy() {
 }
 
 float Camera::effectiveAspect(Vec2 screen) const {
-    if (aspect > 0) return aspect;
-    return screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f;
+    float own = screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f;
+    if (minAspect > 0 && maxAspect >= minAspect) return std::clamp(own, minAspect, maxAspect);
+    return aspect > 0 ? aspect : own;
+}
+
+float Camera::halfHeight(Vec2 screen) const {
+    float a = effectiveAspect(screen);
+    return aspect > a ? orthographicSize * aspect / a : orthographicSize;
+}
+
+Vec2 Camera::safeHalfSize(Vec2 screen) const {
+    float hw = halfWidth(screen), hh = halfHeight(screen);
+    if (minAspect <= 0 || maxAspect < minAspect || aspect <= 0) return {hw, hh};
+    return {std::min(hw, orthographicSize * aspect), std::min(hh, orthographicSize)};
+}
+
+bool Camera::inSafeArea(Vec2 p, Vec2 screen) const {
+    if (!inViewport(p, screen)) return false;
+    Vec3 w = screenToWorld(p, screen), c = gameObject().position();
+    Vec2 half = safeHalfSize(screen);
+    // A hair of slack: the safe area's edge may fall between pixels.
+    constexpr float kSlack = 1e-3f;
+    return std::fabs(w.x - c.x) <= half.x + kSlack && std::fabs(w.y - c.y) <= half.y + kSlack;
 }
 
 Rect Camera::viewport(Vec2 screen) const {
@@ -32,14 +56,14 @@ Vec3 Camera::screenToWorld(Vec2 p, Vec2 screen) const {
     Rect v = viewport(screen);
     float u = v.w > 0 ? (p.x - v.x) / v.w : 0.5f, t = v.h > 0 ? (p.y - v.y) / v.h : 0.5f;
     Vec3 c = gameObject().position();
-    float hh = orthographicSize, hw = orthographicSize * effectiveAspect(screen);
+    float hh = halfHeight(screen), hw = halfWidth(screen);
     return {c.x + (u * 2 - 1) * hw, c.y + (t * 2 - 1) * hh, 0};
 }
 
 Vec2 Camera::worldToScreen(Vec3 w, Vec2 screen) const {
     Rect v = viewport(screen);
     Vec3 c = gameObject().position();
-    float hh = orthographicSize, hw = orthographicSize * effectiveAspect(screen);
+    float hh = halfHeight(screen), hw = halfWidth(screen);
     float u = ((w.x - c.x) / hw + 1) / 2, t = ((w.y - c.y) / hh + 1) / 2;
     return {v.x + u * v.w, v.y + t * v.h};
 }

@@ -117,7 +117,12 @@ void Engine::pointerEvents() {
         if (cam && cam->inViewport(input_.pointerPosition(), screen_)) {
             Vec3 w = cam->screenToWorld(input_.pointerPosition(), screen_);
             w.z = cam->gameObject().position().z;
-            if (auto hit = physics_.raycast(w)) {
+            auto hit = physics_.raycast(w);
+            // Past the safe area only what follows the screen's edges takes a touch.
+            if (hit && !cam->inSafeArea(input_.pointerPosition(), screen_) &&
+                !followsScreenEdge(hit->collider->gameObject()))
+                hit.reset();
+            if (hit) {
                 pressed_ = hit->collider->gameObject().handle();
                 deliverPointer(*pressed_, &Component::onPointerDown, "onPointerDown");
             }

@@ -129,6 +129,12 @@ void SpriteCatalog::scanDirectory(const std::string& dir) {
     }
 }
 
+bool followsScreenEdge(const GameObject& object) {
+    for (const auto& c : object.components())
+        if (auto* r = dynamic_cast<const Renderer2D*>(c.get()); r && r->screenEdge) return true;
+    return false;
+}
+
 Vec2 SpriteRenderer::drawnSize() const {
     if (size) return *size;
     return engine().sprites().naturalSize(image);

@@ -35,7 +35,15 @@ class SpriteCatalog {
 class Renderer2D : public Component { // what the drawing needs of any drawable
   public:
     int sortingOrder = 0;
+    // Past the 16:9 safe area (a screen of another shape) only these are drawn: backdrop art,
+    // which takes no touch there, and what follows the screen's edges (adverts, shades), which
+    // does. Everything else is cut at the safe area, so what waits just outside it stays unseen.
+    bool backdrop = false, screenEdge = false;
 };
+
+// Whether a touch outside the safe area may reach the object: one of its drawables follows the
+// screen's edges.
+bool followsScreenEdge(const GameObject& object);
 
 class SpriteRenderer : public Renderer2D {
   public:

@@ -528,6 +528,19 @@ try {
   const goesOn = await wait({ s: 0.5 }).then(() => true, () => false);
   check(!(await cover()) && goesOn, 'turned, the cover goes and the game goes on');
   await shot('18-turned');
+
+  // A 4:3 tablet, a 16:10 one, a 19.5:9 phone: the picture fills each screen, no bars anywhere.
+  for (const [w, h] of [[1024, 768], [1280, 800], [2340, 1080]]) {
+    await page.setViewport({ width: w, height: h, hasTouch: true, isLandscape: true });
+    await open(`${url}?scene=3Washing`);
+    await after('scene 3Washing');
+    await wait({ s: 0.5 });
+    const img = await shot(`19-screen-${w}x${h}`);
+    const spots = [[4, 4], [w / 2, 4], [w - 5, 4], [4, h / 2], [w - 5, h / 2], [4, h - 5], [w / 2, h - 5], [w - 5, h - 5]];
+    const bare = spots.filter(([x, y]) => distance(region(img, { x, y }, 3).mean, [12, 12, 20]) < 8);
+    check(img.width === w && bare.length === 0,
+          `at ${w}x${h} the picture reaches every edge${bare.length ? ': bars at ' + bare.map((p) => p.join(',')).join(' ') : ''}`);
+  }
   await page.setViewport({ width: W, height: H, hasTouch: true, isLandscape: true });
   // Only the browser's own look for a newer sw.js goes out (and finds no network).
   const missed = server.requests.slice(asked0).filter((r) => !r.startsWith('/sw.js'));

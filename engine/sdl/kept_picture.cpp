@@ -26,15 +26,18 @@ int roundUp(int n, int step) {
 void SceneRenderer::noteShown(size_t from, const SDL_Rect& clip) {
     shown_.clear();
     shownBoxes_.clear();
-    measureClip_ = {clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
     measuring_ = &shownBoxes_;
     for (size_t i = from; i < items_.size(); ++i) {
         const Item& item = items_[i];
         size_t first = shownBoxes_.size();
+        // Its boxes as far as it draws: what is cut at the safe area changes nothing past it.
+        SDL_Rect own = itemClip(item, clip);
+        measureClip_ = {own.x, own.y, own.x + own.w, own.y + own.h};
         drawItem(item);
         shown_.push_back({item.component->serial, item.look, first, shownBoxes_.size() - first});
     }
     measuring_ = nullptr;
+    measureClip_ = {clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
 }
 
 // How many of the items shown (from `base`) the still layers stand in for this picture: the

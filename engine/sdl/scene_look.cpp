@@ -45,12 +45,14 @@ void SceneLook::take(Engine& engine, Vec2 screen) {
     if (!hasCamera) return drawables.clear();
 
     Rect v = cam->viewport(screen);
-    float hh = cam->orthographicSize, hw = cam->halfWidth(screen);
+    float hh = cam->halfHeight(screen), hw = cam->halfWidth(screen);
     Vec3 c = cam->gameObject().position();
     k = hh > 0 ? v.h / (2 * hh) : 1;
     ox = v.x + (hw - c.x) * k;
     oy = screen.y - v.y - (hh - c.y) * k;
     viewport = {v.x, screen.y - v.y - v.h, v.w, v.h};
+    Vec2 half = cam->safeHalfSize(screen);
+    safe = {ox + k * (c.x - half.x), oy - k * (c.y + half.y), 2 * k * half.x, 2 * k * half.y};
     background = cam->background;
 
     int sequence = 0;
@@ -66,12 +68,15 @@ void SceneLook::take(Engine& engine, Vec2 screen) {
                 d.image = s->image, d.color = s->color, d.size = s->drawnSize();
                 d.pivot = s->pivot, d.clip = s->clip, d.textureOffset = s->textureOffset;
                 d.flipX = s->flipX;
+                d.free = s->backdrop || s->screenEdge;
             } else if (auto* t = dynamic_cast<const TextLabel*>(cp)) {
                 d.kind = Kind::Text, d.order = t->sortingOrder;
                 d.text = t->text, d.align = t->align, d.color = t->color;
                 d.fontSize = t->fontSize, d.outline = t->outline, d.outlineColor = t->outlineColor;
+                d.free = t->backdrop || t->screenEdge;
             } else if (auto* p = dynamic_cast<const ParticleEffect*>(cp)) {
                 d.kind = Kind::Particles, d.order = p->sortingOrder;
+                d.free = false;
                 d.count = d.kinds = 0;
                 if (p->isPlaying() && !p->shapes.empty()) {
                     d.seed = p->seed(), d.time = p->playTime();
@@ -88,6 +93,7 @@ void SceneLook::take(Engine& engine, Vec2 screen) {
                 }
             } else if (auto* j = dynamic_cast<const VirtualJoystick*>(cp)) {
                 d.kind = Kind::Joystick, d.order = j->sortingOrder;
+                d.free = false;
                 d.knob = j->knob(), d.radius = j->radius, d.knobRadius = j->knobRadius;
                 d.color = j->color, d.knobColor = j->knobColor;
             } else {
@@ -150,6 +156,7 @@ uint64_t SceneRenderer::resolve(Log* log) {
 
     digest.add(look_.background);
     digest.add(look_.viewport);
+    digest.add(look_.safe);
     digest.add(look_.ox);
     digest.add(look_.oy);
     digest.add(look_.k);
@@ -223,6 +230,18 @@ SDL_Rect SceneRenderer::clipRect() const {
             int(std::lround(look_.viewport.w)), int(std::lround(look_.viewport.h))};
 }
 
+// Where the item may draw inside `clip`: all of it for a backdrop or what follows the screen's
+// edges, else only its safe area (empty when they do not meet).
+SDL_Rect SceneRenderer::itemClip(const Item& item, const SDL_Rect& clip) const {
+    if (item.component->free) return clip;
+    int x0 = int(std::lround(look_.safe.x)), y0 = int(std::lround(look_.safe.y));
+    int x1 = int(std::lround(look_.safe.x + look_.safe.w));
+    int y1 = int(std::lround(look_.safe.y + look_.safe.h));
+    x0 = std::max(x0, clip.x), y0 = std::max(y0, clip.y);
+    x1 = std::min(x1, clip.x + clip.w), y1 = std::min(y1, clip.y + clip.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 void SceneRenderer::resolveSprite(Item& item) {
     const Drawable* s = item.component;
     item.component = nullptr; // until it proves drawable
@@ -247,7 +266,7 @@ void SceneRenderer::resolveSprite(Item& item) {
     d.add(item.matrix);
     d.add(id), d.add(w), d.add(h);
     d.add(size), d.add(s->pivot), d.add(s->clip), d.add(s->textureOffset), d.add(s->flipX);
-    d.add(s->color);
+    d.add(s->color), d.add(s->free);
     item.look = d.h;
 }
 
@@ -273,7 +292,7 @@ void SceneRenderer::resolveText(Item& item) {
     d.add(int(Kind::Text));
     d.add(item.matrix);
     d.add(t->text), d.add(t->align), d.add(point), d.add(item.outline);
-    d.add(t->fontSize), d.add(t->color), d.add(t->outlineColor);
+    d.add(t->fontSize), d.add(t->color), d.add(t->outlineColor), d.add(t->free);
     item.look = d.h;
 }
 

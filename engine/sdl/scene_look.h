@@ -24,6 +24,7 @@ struct SceneLook {
         Vec2 size, pivot, textureOffset, knob; // size: a sprite's drawn size
         Rect clip;
         bool flipX = false;
+        bool free = false; // backdrop or screen edge: drawn past the safe area too
         float fontSize = 0, outline = 0, radius = 0, knobRadius = 0;
         size_t first = 0, count = 0;  // particles: their range in `particles`
         size_t shapes = 0, kinds = 0; // particles: the range of their shapes in `shapes`
@@ -39,6 +40,7 @@ struct SceneLook {
     bool hasCamera = false;
     Color background;
     Rect viewport;               // in SDL pixels (origin top left)
+    Rect safe;                   // the safe area, the same way: all else is cut to it
     float k = 1, ox = 0, oy = 0; // SDL pixel = (ox + k x, oy - k y)
     std::vector<Drawable> drawables;
     std::vector<Particle> particles;

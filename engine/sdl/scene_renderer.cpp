@@ -151,7 +151,10 @@ void SceneRenderer::drawRegion(const SDL_Rect& clip, size_t from, bool cull, siz
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     stats_.pixels += long(clip.w) * clip.h;
+    SDL_Rect now = clip;
     for (size_t i = start; i < to; ++i) {
+        SDL_Rect own = itemClip(items_[i], clip);
+        if (own.w <= 0 || own.h <= 0) continue;
         if (cull) {
             const Shown& s = shown_[i - from];
             bool meets = false;
@@ -162,6 +165,7 @@ void SceneRenderer::drawRegion(const SDL_Rect& clip, size_t from, bool cull, siz
             }
             if (!meets) continue;
         }
+        if (!SDL_RectEquals(&own, &now)) SDL_RenderSetClipRect(renderer_, &own), now = own;
         drawItem(items_[i]);
         ++stats_.drawn;
     }
@@ -253,6 +257,10 @@ bool SceneRenderer::covers(const Item& item, const SDL_Rect& clip, bool known) {
     if (known) {
         auto it = sprites_.find(packKey(item.image, item.w, item.h));
         if (it == sprites_.end() || !it->second.texture || !it->second.opaque) return false;
+    }
+    if (!s->free) { // cut at the safe area: it hides nothing past it
+        SDL_Rect own = itemClip(item, clip);
+        if (!SDL_RectEquals(&own, &clip)) return false;
     }
     Placement p;
     if (!placement(item.matrix, p) || p.angle != 0 || p.sy < 0) return false;

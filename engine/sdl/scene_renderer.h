@@ -182,6 +182,7 @@ class SceneRenderer {
     bool covers(const Item& item, const SDL_Rect& clip, bool known = true);
     void skipHidden();
     SDL_Rect clipRect() const;
+    SDL_Rect itemClip(const Item& item, const SDL_Rect& clip) const;
     void drawItem(const Item& item);
     void drawSprite(const Item& item);
     void drawText(const Item& item);

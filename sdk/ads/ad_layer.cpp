@@ -49,6 +49,7 @@ void AdLayer::created() {
     auto& strip = banner.addComponent<SpriteRenderer>();
     strip.image = "ad_banner";
     strip.sortingOrder = kBannerOrder;
+    strip.screenEdge = true; // the screen's own edge, past the safe area
     banner.addComponent<BoxCollider>();
     banner.addComponent<AdTap>().banner = true;
 
@@ -56,6 +57,7 @@ void AdLayer::created() {
     auto& panel = full.addComponent<SpriteRenderer>();
     panel.image = "ad_full";
     panel.sortingOrder = kFullOrder;
+    panel.screenEdge = true;
     full.addComponent<BoxCollider>(); // swallows every touch meant for the game below
     full.addComponent<AdTap>();
 
@@ -65,6 +67,7 @@ void AdLayer::created() {
     x.image = "close_button";
     x.size = Vec2{kCloseSize, kCloseSize};
     x.sortingOrder = kFullOrder + 2;
+    x.screenEdge = true;
     auto& box = close.addComponent<BoxCollider>();
     box.size = {kCloseSize, kCloseSize, 0.05f};
     close.addComponent<CloseButton>();
@@ -73,6 +76,7 @@ void AdLayer::created() {
     note.setLocalPosition({0, 0, -0.1f});
     auto& label = note.addComponent<TextLabel>();
     label.sortingOrder = kFullOrder + 1;
+    label.screenEdge = true;
     label.fontSize = kNoteSize;
     label.color = {1, 1, 1, 1};
     label.outline = 0.04f;
@@ -115,7 +119,7 @@ void AdLayer::place() {
     if (!cam) return;
     Vec3 c = cam->gameObject().position();
     gameObject().setPosition({c.x, c.y, c.z + 1});
-    float hw = cam->halfWidth(engine().screenSize()), hh = cam->orthographicSize;
+    float hw = cam->halfWidth(engine().screenSize()), hh = cam->halfHeight(engine().screenSize());
     if (GameObject* b = banner_.get()) {
         b->setLocalPosition(
             {0, bannerTop_ ? hh - kBannerHeight / 2 : -hh + kBannerHeight / 2, 0.02f});

@@ -71,6 +71,7 @@ void PopupPanel::created() {
     GameObject& root = gameObject();
     GameObject& shade = sprite(root, "Shade", "white", {0, 0, 0}, Vec2{40, 40}, kOrder);
     shade.component<SpriteRenderer>().color = {0.17f, 0.18f, 0.26f, 0.45f};
+    shade.component<SpriteRenderer>().screenEdge = true;      // shades the whole screen
     shade.addComponent<BoxCollider>().size = {40, 40, 0.05f}; // the game below waits
     GameObject& panel = sprite(root, "Box", "panel", {0, 0, -0.02f}, Vec2{7.0f, 4.4f}, kOrder + 1);
     label(panel, "rate.title", {0, 1.05f, -0.01f}, 0.34f, kOrder + 2, 6.4f);

@@ -557,6 +557,79 @@ TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// On a 4:3 screen the picture reaches past the 16:9 safe area: there only the backdrop and what
+// follows the screen's edge draw, in a picture drawn where it changed as in a whole one.
+TEST_F(DrawTest, PastTheSafeAreaOnlyBackdropAndTheScreensEdgeDrawWhereTheyChanged) {
+    auto& cam = camera();
+    cam.minAspect = 4.0f / 3, cam.maxAspect = 21.0f / 9;
+    auto sprite = [&](const char* name, const char* image, Vec3 at, Vec2 size,
+                      int order) -> eng::SpriteRenderer& {
+        auto& o = engine->createObject(name);
+        o.setPosition(at);
+        auto& s = o.addComponent<eng::SpriteRenderer>();
+        s.image = image, s.size = size, s.sortingOrder = order;
+        return s;
+    };
+    sprite("Backdrop", "quarters", {0, 0, 0}, {12.8f, 9.6f}, 0).backdrop = true;
+    auto& across = sprite("Across", "round", {-3, -3.6f, 0}, {1, 1}, 1).gameObject();
+    auto& parked = sprite("Parked", "white", {3.81f, -4.42f, 0}, {1, 0.6f}, 2).gameObject();
+    auto& strip = sprite("Strip", "white", {0, 4.4f, 0}, {12.8f, 0.8f}, 3);
+    strip.screenEdge = true;
+    auto& top = sprite("Top", "round", {0, 0, 0}, {0.7f, 0.7f}, 9).gameObject();
+    using Change = std::function<void()>;
+    auto move = [](eng::GameObject& o, float x, float y) -> Change {
+        return [&o, x, y] { o.setPosition(Vec3{x, y, o.position().z}); };
+    };
+    struct Step {
+        const char* what;
+        Change change;
+        long most; // pixels drawn at most; -1: the whole picture
+    };
+    constexpr int kW = 480, kH = 360; // of the 640 x 360 target
+    std::vector<Step> steps = {
+        {"the first picture", [] {}, -1},
+        {"a sprite on the safe area's edge moves", move(across, -2.9f, -3.5f), kW * kH / 4},
+        {"a parked one moves past the edge: nothing shows", move(parked, 3.7f, -4.3f), 0},
+        {"the screen's edge strip moves there", move(strip.gameObject(), 0, -4.4f), kW * kH / 2},
+    };
+    for (int i = 0; i < 14; ++i)
+        steps.push_back(
+            {"the top sprite wiggles", move(top, 0.05f * float(i % 3), 0), kW * kH / 4});
+    steps.push_back({"the parked one comes in", move(parked, 3.7f, -3), kW * kH / 4});
+    Target part, whole;
+    ASSERT_NE(part.renderer, nullptr) << SDL_GetError();
+    ASSERT_NE(whole.renderer, nullptr) << SDL_GetError();
+    eng::sdl::SceneRenderer kept(part.renderer, kFixtures), fresh(whole.renderer, kFixtures);
+    kept.keepPicture(true, part.surface->format->format);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        frame(1.0 / 60);
+        kept.prepare(*engine, {kW, kH});
+        kept.render();
+        fresh.draw(*engine, {kW, kH});
+        EXPECT_EQ(std::memcmp(part.surface->pixels, whole.surface->pixels,
+                              size_t(part.surface->pitch) * kH),
+                  0);
+        if (step.most < 0) {
+            EXPECT_EQ(kept.stats().pixels, kW * kH);
+        } else {
+            EXPECT_LE(kept.stats().pixels, step.most);
+        }
+    }
+    EXPECT_GT(kept.stats().stills, 0);
+    // A snapshot draws the same way: the parked sprite past the edge leaves no pixel.
+    move(parked, 3.81f, -4.42f)();
+    frame(1.0 / 60);
+    Picture shown(*engine, kW, kH);
+    parked.setActive(false);
+    frame(1.0 / 60);
+    Picture gone(*engine, kW, kH);
+    ASSERT_TRUE(shown.ok() && gone.ok()) << shown.error() << gone.error();
+    EXPECT_TRUE(shown == gone);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // A window resized again and again (an edge dragged) keeps its one still-layer texture while
 // it is no bigger than that texture: OpenGL renderers keep the pixels of every size of target
 // ever made. Drawn into the corner of a bigger texture, each picture is the one drawn whole.
