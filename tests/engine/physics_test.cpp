@@ -2,6 +2,7 @@
 #include "engine/physics.h"
 
 #include "engine/scene_loader.h"
+#include "engine/sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,34 @@ TEST_F(Pointer, AnObjectDestroyedMidDragGetsNothingMore) {
     EXPECT_EQ(enginetest::journalCount("Near.up"), 0);
     EXPECT_EQ(far.rec.downs + far.rec.drags + far.rec.ups, 0);
     EXPECT_TRUE(w.errors.empty()) << w.allErrors();
+}
+
+// On a 4:3 screen the picture stretches past the 16:9 safe area; out there a press reaches only
+// what follows the screen's edges (an advert, a shade), never a tool parked just outside the
+// 16:9 picture.
+TEST(PointerPastTheSafeArea, ReachesOnlyWhatFollowsTheScreensEdges) {
+    World w;
+    w.e().setScreenSize({1024, 768});
+    eng::Camera& cam = w.camera();
+    cam.aspect = 16.0f / 9, cam.minAspect = 4.0f / 3, cam.maxAspect = 21.0f / 9;
+    // Safe area: 10 high; the picture 13.33 high, so y 5 to 6.67 is margin.
+    Body parked = body(w, "Parked", {0, 5.8f, 0}, false, false, {2, 1, 1});
+    Body shade = body(w, "Shade", {4, 5.8f, 0}, false, false, {2, 1, 1});
+    shade.object.addComponent<eng::SpriteRenderer>().screenEdge = true;
+    Body inside = body(w, "Inside", {0, 4.5f, 0}, false, false, {2, 0.8f, 1});
+    w.frames(1);
+    auto tap = [&](Vec3 at) {
+        w.e().input().setPointer(true, w.e().worldToScreen(at));
+        w.frames(1);
+        w.e().input().setPointer(false, w.e().input().pointerPosition());
+        w.frames(1);
+    };
+    tap({0, 5.8f, 0});
+    tap({4, 5.8f, 0});
+    tap({0, 4.5f, 0});
+    EXPECT_EQ(parked.rec.downs, 0);
+    EXPECT_EQ(shade.rec.downs, 1);
+    EXPECT_EQ(inside.rec.downs, 1);
 }
 
 // ------------------------------------------------------------------------------ camera
