@@ -115,6 +115,15 @@ bool IdleHint::Touchable(GameObject& o) const {
     return true;
 }
 
+// The stage's own pointing hand ("Indicators") already shows the way: one hand at a time.
+bool IdleHint::StageHandShows() const {
+    GameObject* own = engine().find("Indicators");
+    if (!own) return false;
+    for (auto& c : own->children())
+        if (c->activeInHierarchy()) return true;
+    return false;
+}
+
 // From the object's origin to the edge of what is drawn of it, the `away` way.
 float IdleHint::Edge(GameObject& o, Vec2 away) const {
     const Vec3 scale = o.lossyScale();
@@ -141,7 +150,7 @@ void IdleHint::update() {
     idle_ += deltaTime();
     const HintStep& s = *data_;
     GameObject* on = s.on ? s.on.get() : on_.get();
-    if (idle_ < idleTime || !on || !Touchable(*on)) return Hide();
+    if (idle_ < idleTime || !on || !Touchable(*on) || StageHandShows()) return Hide();
     if (!showing()) shown_ = idle_;
 
     const Gesture g = s.kind();

@@ -56,6 +56,7 @@ class IdleHint : public eng::Component {
 
   private:
     bool Touchable(eng::GameObject& o) const;
+    bool StageHandShows() const;
     float Edge(eng::GameObject& o, eng::Vec2 away) const;
     void Hide();
 
