@@ -8,7 +8,6 @@
 #include "core/touch_button.h"
 #include "engine/engine.h"
 #include "engine/sprite.h"
-#include "sdk/rate/rate_popup.h"
 
 namespace core {
 
@@ -58,9 +57,7 @@ void HomeButton::HomeUp() {
     animate(wobble());
 }
 
-bool HomeButton::onBackKey() {
-    // The rate popup comes after the button in the scene, but it covers it: it closes first.
-    if (sdk::rate::RatePopup::showing()) return false;
+bool HomeButton::onSceneBackKey() {
     animate(pulse());
     return true;
 }

@@ -7,9 +7,8 @@
 // Its press comes through the TouchButton on the same object (TouchDown "HomeDown", TouchUp
 // "HomeUp"), so a finger or the mouse reaches it as it reaches every button. The hold counts
 // real time: game time may stand still behind an advert. It keeps itself at the picture's
-// top-left corner wherever the camera goes, and it is the last object of its scene, so that an
-// overlay of the scene (and the adverts and gate kept across loads, which come first) takes the
-// back key before it does.
+// top-left corner wherever the camera goes. It answers the back key as the scene does
+// (`onSceneBackKey`), so whatever covers the game (an advert, a gate, a popup) closes first.
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
@@ -27,7 +26,7 @@ class HomeButton : public eng::Component {
 
     void start() override;
     void update() override;
-    bool onBackKey() override;
+    bool onSceneBackKey() override;
     void validate() const override;
 
     void HomeDown();

@@ -50,6 +50,8 @@ class Component {
     // components in scene order until one takes it by returning true. An overlay closes itself
     // there, and no later reader of the frame's input sees that press.
     virtual bool onBackKey() { return false; }
+    // The scene's own answer to a back key that no overlay took (a second round, same order).
+    virtual bool onSceneBackKey() { return false; }
     // Trigger contacts, once per physics step.
     virtual void onTriggerEnter(BoxCollider&) {}
     virtual void onTriggerStay(BoxCollider&) {}

@@ -145,14 +145,16 @@ void Engine::keyEvents() {
         for (Component* c : o.componentSnapshot())
             all.push_back(c);
     });
-    for (Component* c : all) {
-        bool taken = false;
-        if (c->isLive()) guarded(c, "onBackKey", [&] { taken = c->onBackKey(); });
-        if (taken) {
-            input_.useBack();
-            return;
+    // Whatever covers the game closes first, wherever it stands in the scene; then the scene.
+    for (bool (Component::*hook)() : {&Component::onBackKey, &Component::onSceneBackKey})
+        for (Component* c : all) {
+            bool taken = false;
+            if (c->isLive()) guarded(c, "onBackKey", [&] { taken = (c->*hook)(); });
+            if (taken) {
+                input_.useBack();
+                return;
+            }
         }
-    }
 }
 
 void Engine::noteLive(Component& c) {

@@ -46,7 +46,7 @@ void GarageObj::ShowSpot(int spot) {
                   .local = true});
 }
 
-bool GarageObj::onBackKey() {
+bool GarageObj::onSceneBackKey() {
     engine().loadScene(core::scenes::kHomeIndex);
     return true;
 }

@@ -18,7 +18,7 @@ class GarageObj : public eng::Component {
     void start() override;
     void update() override;
     // Nothing of the child's work is lost here, so the back key goes home at once.
-    bool onBackKey() override;
+    bool onSceneBackKey() override;
 
     void DriveCar(int spot); // a spot's TouchUp, with its number
 
