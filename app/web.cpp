@@ -16,7 +16,6 @@
 #include "app/script.h"
 #include "engine/engine.h"
 #include "engine/hooks.h"
-#include "sdk/ads/ad_layer.h"
 
 namespace app::web {
 
@@ -29,21 +28,14 @@ std::unique_ptr<ScriptRunner> gProbe; // made at the first question: it keeps th
 std::string gAnswer;                  // what the last query returned, alive until the next
 std::deque<std::string> gLog;         // the game's last log lines
 constexpr std::size_t kLogLines = 200;
-bool gCover = false;        // the page's "turn me" cover is up: the game waits
-bool gCoverStopped = false; // ... and its clock was stopped for it
+bool gCover = false; // the page's "turn me" cover is up: the game waits
 
-// The clock has one stop, which an advert also uses: under the cover it is stopped again
-// whenever an advert closed, and started when the cover goes only while no advert is up.
 void waitUnderCover() {
     if (!gEngine) return;
-    if (gCover && !gEngine->clockStopped()) {
+    if (gCover)
         gEngine->stopClock("turn");
-        gCoverStopped = true;
-    } else if (!gCover && gCoverStopped) {
-        gCoverStopped = false;
-        sdk::ads::AdLayer* ads = sdk::ads::AdLayer::existing();
-        if (!(ads && ads->shown())) gEngine->startClock();
-    }
+    else
+        gEngine->startClock("turn");
 }
 
 // CHECK as a script's `expect CHECK`; null after setting gAnswer to why it is not one.
@@ -68,7 +60,7 @@ const script::Command* parseCheck(const char* check) {
 void tick() {
     bool more = false;
     try {
-        waitUnderCover();
+        if (gFirst) waitUnderCover(); // a cover raised before the game began
         more = gFrame();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "carcare: fatal: %s\n", e.what());

@@ -55,7 +55,6 @@ bool BreakTime::up() const {
 void BreakTime::update() {
     if (up()) {
         place();
-        if (!engine().clockStopped()) engine().stopClock("break"); // an advert closed under it
         return;
     }
     const int minutes = Setting("BreakMinutes");
@@ -80,7 +79,7 @@ void BreakTime::show() {
 void BreakTime::BreakOver() {
     if (!up()) return;
     panelOf(gameObject()).setActive(false); // the lullaby stops with it
-    engine().startClock();
+    engine().startClock("break");
     since_ = engine().time();
     due_ = false;
     eng::log("Break over");

@@ -61,7 +61,7 @@ Store& Engine::store() {
 void Engine::runFrame(double dt, double realDt) {
     g_current = this;
     ++frame_;
-    dt_ = clockStopped_ ? 0 : dt;
+    dt_ = clockStopped() ? 0 : dt;
     realDt_ = realDt;
     time_ += dt_;
     realTime_ += realDt;
@@ -82,15 +82,18 @@ void Engine::runFrame(double dt, double realDt) {
 }
 
 void Engine::stopClock(const std::string& why) {
-    if (clockStopped_) return;
-    clockStopped_ = true;
+    if (std::find(clockStops_.begin(), clockStops_.end(), why) != clockStops_.end()) return;
+    clockStops_.push_back(why);
+    if (clockStops_.size() > 1) return;
     sound_->hold(true);
     trace("clock", "stop " + why);
 }
 
-void Engine::startClock() {
-    if (!clockStopped_) return;
-    clockStopped_ = false;
+void Engine::startClock(const std::string& why) {
+    auto it = std::find(clockStops_.begin(), clockStops_.end(), why);
+    if (it == clockStops_.end()) return;
+    clockStops_.erase(it);
+    if (!clockStops_.empty()) return;
     sound_->hold(false);
     trace("clock", "start");
 }

@@ -51,9 +51,11 @@ class Engine {
     // While the clock is stopped (a full-screen advert covers the game) game time stands still:
     // no physics steps, tweens, timed waits or delayed calls move, frame time reads 0, and the
     // sounds that were playing hold. Real time, updates and input go on, so an overlay works.
+    // Each reason (an advert, a break, a page turned upright) stops it once; it runs again
+    // when the last of them has started it.
     void stopClock(const std::string& why);
-    void startClock();
-    bool clockStopped() const { return clockStopped_; }
+    void startClock(const std::string& why);
+    bool clockStopped() const { return !clockStops_.empty(); }
     std::function<void()> beforeFrame; // scripts inject input here
     std::function<void()> afterFrame;  // drawing
 
@@ -201,7 +203,7 @@ class Engine {
     long frame_ = 0, serial_ = 0;
     double time_ = 0, realTime_ = 0, dt_ = 0, realDt_ = 0, physicsAccumulator_ = 0;
     bool inPhysics_ = false;
-    bool clockStopped_ = false;
+    std::vector<std::string> clockStops_; // why the clock stands still
     bool activationSuspended_ = false;
 };
 

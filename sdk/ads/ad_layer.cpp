@@ -171,7 +171,7 @@ void AdLayer::hideFullScreen(const detail::FullScreenState* ad) {
     if (ad && s.get() != ad) return;
     shown_.reset();
     if (GameObject* f = full_.get()) f->setActive(false);
-    engine().startClock();
+    engine().startClock("advert");
 }
 
 bool AdLayer::closeShown() {

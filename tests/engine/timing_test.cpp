@@ -96,7 +96,7 @@ TEST(Timing, AStoppedClockHoldsGameTimeTweensWaitsInvokesPhysicsAndSound) {
     EXPECT_FLOAT_EQ(mover.position().x, x);
     EXPECT_TRUE(w.e().sound().isPlaying(voice));
     w.e().stopClock("advert"); // a second stop changes nothing
-    w.e().startClock();
+    w.e().startClock("advert");
     EXPECT_EQ(traced, (std::vector<std::string>{"clock stop advert", "clock start"}));
     const long started = w.e().frame();
     w.frames(23);
