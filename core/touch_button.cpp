@@ -82,8 +82,7 @@ bool TouchButton::hits(Vec2 screenPoint, bool requireUnblocked) {
     auto* box = gameObject().findComponent<BoxCollider>();
     if (!cam || !box || !box->isLive() || !cam->inViewport(screenPoint, engine().screenSize()))
         return false;
-    if (!cam->inSafeArea(screenPoint, engine().screenSize()) && !followsScreenEdge(gameObject()))
-        return false;
+    if (!touchReaches(*cam, screenPoint, engine().screenSize(), gameObject())) return false;
     Vec3 origin = cam->screenToWorld(screenPoint, engine().screenSize());
     origin.z = cam->gameObject().position().z;
     auto d = box->rayDistance(origin);

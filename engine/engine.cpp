@@ -122,8 +122,8 @@ void Engine::pointerEvents() {
             w.z = cam->gameObject().position().z;
             auto hit = physics_.raycast(w);
             // Past the safe area only what follows the screen's edges takes a touch.
-            if (hit && !cam->inSafeArea(input_.pointerPosition(), screen_) &&
-                !followsScreenEdge(hit->collider->gameObject()))
+            if (hit &&
+                !touchReaches(*cam, input_.pointerPosition(), screen_, hit->collider->gameObject()))
                 hit.reset();
             if (hit) {
                 pressed_ = hit->collider->gameObject().handle();

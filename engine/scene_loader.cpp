@@ -248,7 +248,6 @@ struct Builder {
     std::string label;
     std::vector<std::pair<std::string, std::function<void(ReferenceResolver&)>>> deferred = {};
     std::vector<std::pair<Component*, const std::string*>> built = {}; // with its type's name
-    std::map<const GameObject*, std::string> prefabPaths = {}; // for messages, with the prefab
     // The field being read, for the references it defers.
     const std::string* fieldPath = nullptr;
     const std::string* fieldType = nullptr;
@@ -278,7 +277,6 @@ struct Builder {
         for (auto& [k, v] : j.items())
             if (!isObjectKey(k) && k != kMadeBy) fail(path, "unknown key \"" + k + "\"");
         GameObject& o = engine.createObject(name, parent);
-        if (madeBy != j.end()) prefabPaths.emplace(&o, path);
         FieldContext none{[](auto) {}};
         auto read = [&](const char* key, auto& out) {
             auto at = j.find(key);

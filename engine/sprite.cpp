@@ -135,6 +135,10 @@ bool followsScreenEdge(const GameObject& object) {
     return false;
 }
 
+bool touchReaches(const Camera& camera, Vec2 screenPoint, Vec2 screen, const GameObject& object) {
+    return camera.inSafeArea(screenPoint, screen) || followsScreenEdge(object);
+}
+
 Vec2 SpriteRenderer::drawnSize() const {
     if (size) return *size;
     return engine().sprites().naturalSize(image);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/math.h"
 
@@ -44,6 +45,9 @@ class Renderer2D : public Component { // what the drawing needs of any drawable
 // Whether a touch outside the safe area may reach the object: one of its drawables follows the
 // screen's edges.
 bool followsScreenEdge(const GameObject& object);
+// Whether a touch at a screen point may reach the object: inside the camera's safe area,
+// anything; past it, only what follows the screen's edges.
+bool touchReaches(const Camera& camera, Vec2 screenPoint, Vec2 screen, const GameObject& object);
 
 class SpriteRenderer : public Renderer2D {
   public:

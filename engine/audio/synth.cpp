@@ -734,15 +734,9 @@ ClipLibrary ClipLibrary::fromFile(const std::string& path, int sampleRate) {
     std::string text, problem;
     if (!readRegularFile(path, 1 << 20, text, problem))
         throw std::runtime_error("sound recipes '" + path + "' " + problem);
-    nlohmann::json recipes;
     try {
-        recipes = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error("sound recipes '" + path + "': " + e.what());
-    }
-    try {
-        return fromJson(recipes, sampleRate);
-    } catch (const std::exception& e) { // a recipe's range or field: said with the file
+        return fromJson(nlohmann::json::parse(text), sampleRate);
+    } catch (const std::exception& e) { // the JSON, or a recipe's range or field: with the file
         throw std::runtime_error("sound recipes '" + path + "': " + e.what());
     }
 }

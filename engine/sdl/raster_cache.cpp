@@ -211,29 +211,6 @@ void SceneRenderer::setRenderer(SDL_Renderer* renderer) {
         }
 }
 
-void SceneRenderer::drawWith(SDL_Renderer* other) {
-    SDL_Renderer* own = renderer_;
-    renderer_ = other;
-    std::vector<Texture*> lent;
-    for (auto& [key, t] : sprites_)
-        if (t.waiting && !t.texture) {
-            t.texture = textureOf(t.waiting);
-            lent.push_back(&t);
-        }
-    render();
-    for (Texture* t : lent) {
-        SDL_DestroyTexture(t->texture);
-        t->texture = nullptr;
-    }
-    for (auto& [k, list] : texts_) // drawn for the other renderer
-        for (auto& t : list) {
-            SDL_DestroyTexture(t.main.texture);
-            SDL_DestroyTexture(t.outer.texture);
-        }
-    texts_.clear();
-    renderer_ = own;
-}
-
 SceneRenderer::Texture* SceneRenderer::sprite(int image, int w, int h) {
     auto it = sprites_.find(packKey(image, w, h));
     if (it == sprites_.end() || !it->second.texture) return nullptr;

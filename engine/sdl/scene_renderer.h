@@ -64,10 +64,6 @@ class SceneRenderer {
     }
     // Uploads what prepare() rasterised before there was a renderer; once, before render().
     void setRenderer(SDL_Renderer* renderer);
-    // Before setRenderer(): draws what the last prepare() saw with another renderer (a first
-    // picture in software while the window's own renderer is made), once; what was rasterised
-    // stays for setRenderer(). Not with keepPicture().
-    void drawWith(SDL_Renderer* other);
     // Draws what the last prepare() saw; the scene must not have changed in between. False
     // when no pixel needed drawing (only with keepPicture()).
     bool render();

@@ -401,17 +401,12 @@ TEST_F(DrawTest, ARendererGivenAfterTheFirstLookDrawsTheSamePicture) {
         label.outline = 0.05f, label.outlineColor = {1, 1, 0, 1};
     }
     frame(1.0 / 60);
-    // The late one also draws a picture with another renderer before it has its own, as a
-    // window's first picture is: the same picture, and nothing rasterised again for it.
-    Target early, late, lent;
+    Target early, late;
     ASSERT_NE(early.renderer, nullptr) << SDL_GetError();
     ASSERT_NE(late.renderer, nullptr) << SDL_GetError();
-    ASSERT_NE(lent.renderer, nullptr) << SDL_GetError();
     eng::sdl::SceneRenderer first(early.renderer, kFixtures), second(nullptr, kFixtures);
     const uint64_t digest = first.prepare(*engine, {640, 360});
     first.render();
-    EXPECT_EQ(second.prepare(*engine, {640, 360}), digest);
-    second.drawWith(lent.renderer);
     EXPECT_EQ(second.prepare(*engine, {640, 360}), digest);
     second.setRenderer(late.renderer);
     second.render();
@@ -420,7 +415,6 @@ TEST_F(DrawTest, ARendererGivenAfterTheFirstLookDrawsTheSamePicture) {
     EXPECT_EQ(second.stats().rasterized, first.stats().rasterized);
     const size_t bytes = size_t(early.surface->pitch) * 360;
     EXPECT_EQ(std::memcmp(early.surface->pixels, late.surface->pixels, bytes), 0);
-    EXPECT_EQ(std::memcmp(early.surface->pixels, lent.surface->pixels, bytes), 0);
     second.draw(*engine, {640, 360}); // and the next pictures as usual
     EXPECT_EQ(second.stats().rasterized, first.stats().rasterized);
     EXPECT_TRUE(errors.empty()) << errors.front();
