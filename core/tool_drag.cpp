@@ -103,6 +103,10 @@ Vec3 InPicture(const SpriteRenderer& s, float u, float v) {
 }
 } // namespace
 
+GameObject& ToolDrag::Target() const {
+    return find("P" + gameObject().name());
+}
+
 bool ToolDrag::OnGhost(GameObject& ghost) const {
     const GameObject& tool = gameObject();
     Vec3 centre = tool.worldMatrix().apply(InPicture(tool.component<SpriteRenderer>(), 0.5f, 0.5f));

@@ -63,6 +63,8 @@ class ToolDrag : public eng::Component {
     // What a child sees as on target: the centre of the tool's picture over the ghost's picture,
     // whatever their depths.
     bool OnGhost(eng::GameObject& ghost) const;
+    // The placement target: the object named "P" followed by the tool's name.
+    eng::GameObject& Target() const;
     template <class C> void RemoveIfThere() {
         if (auto* c = gameObject().findComponent<C>()) gameObject().removeComponent(*c);
     }

@@ -15,7 +15,7 @@ bool DentRepairDrag::Is(const char* tool) const {
 
 void DentRepairDrag::Grabbed() {
     if (Is("Welder")) find("Crack").child(0).setActive(true);
-    if (Is("Hammer")) SetColor(find("P" + gameObject().name()), {1, 1, 1, 0.5f});
+    if (Is("Hammer")) SetColor(Target(), {1, 1, 1, 0.5f});
 }
 
 void DentRepairDrag::Work() {
@@ -24,7 +24,7 @@ void DentRepairDrag::Work() {
 
 // Within 0.5 in 3-D, or seen on target: the hammer's picture centred over the ghost's.
 void DentRepairDrag::PlacementTest() {
-    GameObject& ghost = find("P" + gameObject().name());
+    GameObject& ghost = Target();
     distance = (gameObject().position() - ghost.position()).length();
     if (distance >= 0.5f && !OnGhost(ghost)) return;
     SetColor(ghost, {1, 1, 1, 1});
@@ -34,7 +34,7 @@ void DentRepairDrag::PlacementTest() {
 
 void DentRepairDrag::Released() {
     if (Is("Welder")) find("Crack").child(0).setActive(false);
-    if (Is("Hammer")) SetColor(find("P" + gameObject().name()), {1, 1, 1, 0});
+    if (Is("Hammer")) SetColor(Target(), {1, 1, 1, 0});
     HintColor({1, 1, 1, 0});
 }
 

@@ -18,10 +18,6 @@ bool EngingeRapairingDrag::Is(const char* tool) const {
     return gameObject().name() == tool;
 }
 
-GameObject& EngingeRapairingDrag::Target() const {
-    return find("P" + gameObject().name());
-}
-
 void EngingeRapairingDrag::Grabbed() {
     SetColor(Target(), {1, 1, 1, 0.5f});
     if (Is("Gear") || Is("OilBottel"))

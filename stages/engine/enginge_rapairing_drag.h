@@ -19,7 +19,6 @@ class EngingeRapairingDrag : public core::ToolDrag {
     void Released() override;
     void PutAway() override;
     void Place(eng::GameObject& target);
-    eng::GameObject& Target() const;
     bool Is(const char* tool) const;
 };
 

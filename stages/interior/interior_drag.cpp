@@ -10,10 +10,6 @@ namespace stages::interior {
 using namespace eng;
 using namespace core;
 
-GameObject& InteriorDrag::Target() const {
-    return find("P" + gameObject().name());
-}
-
 void InteriorDrag::Grabbed() {
     SetColor(Target(), {1, 1, 1, 0.5f});
 }

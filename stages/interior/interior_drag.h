@@ -25,7 +25,6 @@ class InteriorDrag : public core::ToolDrag {
     void Released() override;
     void PutAway() override;
     // The ghost: "P" followed by the tool's name.
-    eng::GameObject& Target() const;
 };
 
 } // namespace stages::interior

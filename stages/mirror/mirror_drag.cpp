@@ -13,10 +13,6 @@ namespace stages::mirror {
 using namespace eng;
 using namespace core;
 
-GameObject& MirrorDrag::Target() const {
-    return find("P" + gameObject().name());
-}
-
 void MirrorDrag::Grabbed() {
     SetColor(Target(), {1, 1, 1, 0.5f});
 }

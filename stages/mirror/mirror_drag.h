@@ -26,7 +26,6 @@ class MirrorDrag : public core::ToolDrag {
     void Released() override;
     void PutAway() override;
     // The ghost on the car: "P" followed by the mirror's name.
-    eng::GameObject& Target() const;
 };
 
 } // namespace stages::mirror

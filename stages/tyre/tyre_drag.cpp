@@ -19,10 +19,6 @@ bool TyreDrag::IsGun() const {
     return gameObject().name() == "Gun";
 }
 
-GameObject& TyreDrag::Target() const {
-    return find("P" + gameObject().name());
-}
-
 void TyreDrag::Grabbed() {
     if (IsGun()) {
         gameObject().child(1).setActive(true);

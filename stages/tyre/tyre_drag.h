@@ -20,7 +20,6 @@ class TyreDrag : public core::ToolDrag {
     void Released() override;
     void PutAway() override;
     bool IsGun() const;
-    eng::GameObject& Target() const;
     void PlacementTest();
 };
 
