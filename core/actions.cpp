@@ -1,7 +1,9 @@
 #include "core/actions.h"
 
+#include "core/ads_service.h"
 #include "core/idle_hint.h"
 #include "core/scale_btn_effect.h"
+#include "core/scene_chain.h"
 #include "core/touch_button.h"
 #include "engine/engine.h"
 #include "engine/particles.h"
@@ -25,6 +27,11 @@ void Celebration(Vec3 at) {
 }
 void Celebration(const GameObject& at) {
     Celebration(at.position());
+}
+
+void LoadHome() {
+    withAds([](AdsService& ads) { ads.HideBanner(); });
+    current().loadScene(scenes::kHomeIndex);
 }
 
 void CheerSound() {

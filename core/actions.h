@@ -13,6 +13,8 @@ void Celebration(eng::Vec3 at);
 void Celebration(const eng::GameObject& at);
 // A random one of the first four children of "TaskSounds" plays.
 void CheerSound();
+// Home: the banner hidden (not over the splash), then build index 0, not a name.
+void LoadHome();
 // Arm: enable the button's TouchButton and make it pulse. Disarm: the reverse, tweens stopped.
 void Arm(eng::GameObject& button);
 void Arm(const std::string& button);

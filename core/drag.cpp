@@ -21,7 +21,7 @@ GameObject& Drag::Ghost() const {
 // The item's pulse goes and its tweens stop (there is nothing left to pause).
 void Drag::Grabbed() {
     GameObject& item = gameObject();
-    if (auto* fx = item.findComponent<ButtonEffect>()) item.removeComponent(*fx);
+    RemoveIfThere<ButtonEffect>();
     stopTweens(item);
     item.setLocalEuler({0, 0, 0});
     SetColor(Ghost(), {1, 1, 1, 0.5f});
@@ -35,7 +35,7 @@ void Drag::Work() {
     find("Particles").child(randomRange(0, 3)).component<ParticleEffect>().play();
     PlaySound("ParSound");
     item.removeComponent(*this);
-    if (auto* box = item.findComponent<BoxCollider>()) item.removeComponent(*box);
+    RemoveIfThere<BoxCollider>();
     SetColor(item, {0, 0, 0, 0});
     SetColor(ghost, {1, 1, 1, 1});
     item.setParent(&find("Done"));

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/ads_service.h"
-#include "core/scene_chain.h"
+#include "core/actions.h"
 #include "core/touch_button.h"
 #include "engine/engine.h"
 #include "engine/sprite.h"
@@ -39,8 +38,7 @@ void HomeButton::update() {
     light(held / holdTime);
     if (held + 1e-6 >= holdTime) {
         heldSince_ = -1;
-        withAds([](AdsService& ads) { ads.HideBanner(); }); // not over the splash
-        engine().loadScene(scenes::kHomeIndex);
+        LoadHome();
     }
 }
 

@@ -52,12 +52,13 @@ void StageController::RevealNext(bool& next, const NextEntry& v,
                                  const std::function<void()>& beforeCheer) {
     if (!next) return;
     next = false;
-    moveTo(find("NextBtn"),
+    GameObject& button = find("NextBtn");
+    moveTo(button,
            {.x = v.x, .y = v.y, .speed = v.speed, .delay = v.delay, .ease = v.ease, .local = true});
     Celebration();
     if (beforeCheer) beforeCheer();
     CheerSound();
-    Hint(find("NextBtn"));
+    Hint(button);
 }
 
 void StageController::CarArrived() {

@@ -76,10 +76,13 @@ void MobAdsNetwork::onDestroy() {
 
 void MobAdsNetwork::InitializeAds() {
     if (initialized) return;
-    eng::Store& store = engine().store();
-    bool consent = store.hasKey("ConsentSet") && store.getInt("ConsentSet") == 1;
-    AdsSdk::setPartnerConsent(kPartnerNetwork, consent);
+    AdsSdk::setPartnerConsent(kPartnerNetwork, PersonalAds());
     AdsSdk::start(guard([](MobAdsNetwork& s) { s.InitializationComplete(); }));
+}
+
+// The stored consent: 1 is personalised adverts; anything else, or none, is not.
+bool MobAdsNetwork::PersonalAds() {
+    return core::Setting("ConsentSet") == 1;
 }
 
 // Bought off by a grown-up: no advert is asked for or shown, and callers go straight on.
@@ -88,9 +91,7 @@ bool MobAdsNetwork::AdsOff() {
 }
 
 void MobAdsNetwork::AdSettingsChanged() {
-    eng::Store& store = engine().store();
-    AdsSdk::setPartnerConsent(kPartnerNetwork,
-                              store.hasKey("ConsentSet") && core::Setting("ConsentSet") == 1);
+    AdsSdk::setPartnerConsent(kPartnerNetwork, PersonalAds());
     if (AdsOff()) {
         if (bannerView) bannerView->destroy();
         if (interstitial) interstitial->destroy();
@@ -121,7 +122,7 @@ Request MobAdsNetwork::CreateAdRequest() {
     // The players are children, whatever the consent says.
     r.addExtra(kChildDirectedExtra, "1");
     r.addExtra(kMaxRatingExtra, kRatingForChildren);
-    if (core::Setting("ConsentSet") != 1) r.addExtra("npa", "1");
+    if (!PersonalAds()) r.addExtra("npa", "1");
     return r;
 }
 

@@ -62,6 +62,7 @@ class MobAdsNetwork : public eng::Component, public core::AdsService {
     void CreateAndLoadRewardedAd();
     sdk::ads::Request CreateAdRequest();
     bool HaveInterstitialUnits();
+    static bool PersonalAds();
     static bool AdsOff();
     // An SDK callback that reaches the service only while it still exists.
     template <class F> auto guard(F f);

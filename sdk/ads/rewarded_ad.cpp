@@ -52,7 +52,7 @@ bool RewardedAd::isLoaded() const {
 }
 
 void RewardedAd::show() {
-    if (s_->loaded && !s_->destroyed && Network::showFails(s_->unit)) {
+    if (isLoaded() && Network::showFails(s_->unit)) {
         detail::trace("rewarded show " + s_->unit + " failed");
         s_->loaded = false;
         detail::deliver(s_, 0, [raw = s_.get()] {

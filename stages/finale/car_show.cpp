@@ -43,11 +43,6 @@ void FollowCar() {
 }
 
 // The banner stays behind: the menu shows it again by its own rules.
-void LoadHome() {
-    core::withAds([](core::AdsService& ads) { ads.HideBanner(); });
-    current().loadScene(core::scenes::kHomeIndex);
-}
-
 void LoadReplay() {
     current().loadScene(core::scenes::kSelection);
 }

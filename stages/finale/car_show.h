@@ -21,7 +21,6 @@ eng::GameObject& SelectedCar();
 // The camera becomes a child of "Cars" where it stands, so the view follows the car.
 void FollowCar();
 
-void LoadHome();   // build index 0, not a name
 void LoadReplay(); // the vehicle selection
 
 } // namespace stages::finale

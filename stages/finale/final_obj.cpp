@@ -84,7 +84,7 @@ void FinalObj::OnnextBtn() {
     LoadNext(core::scenes::kRideFinal);
 }
 void FinalObj::OnHomeBtn() {
-    LoadHome();
+    core::LoadHome();
 }
 void FinalObj::OnReplay() {
     LoadReplay();

@@ -52,7 +52,7 @@ Sequence RideFinal::CompCar() {
 }
 
 void RideFinal::OnHomeBtn() {
-    LoadHome();
+    core::LoadHome();
 }
 void RideFinal::OnReplay() {
     LoadReplay();
