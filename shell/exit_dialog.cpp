@@ -22,10 +22,6 @@ void ExitDialog::start() {
 }
 
 void ExitDialog::update() {
-    if (rating_ && !sdk::rate::RatePopup::showing()) {
-        rating_ = false;
-        SetMenuButtons(true);
-    }
     if (!engine().input().backPressed() || engine().store().getInt("PolicyOff") != kAccepted ||
         !exitcheck)
         return;
@@ -49,10 +45,21 @@ void ExitDialog::BtnNo() {
     SetMenuButtons(true);
 }
 
+// The rate popup that Rate brought is put away (Later, the back key, or Rate and its gate).
+void ExitDialog::RatePopupClosed() {
+    if (!rating_) return;
+    rating_ = false;
+    SetMenuButtons(true);
+}
+
 void ExitDialog::BtnRate() {
     slide(gameObject(), 10);
     Shade(false);
-    rating_ = true;
+    // The press brought the popup; a quick finger may have put it away before this release.
+    if (sdk::rate::RatePopup::showing())
+        rating_ = true;
+    else
+        SetMenuButtons(true);
 }
 
 } // namespace shell

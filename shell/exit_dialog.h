@@ -19,6 +19,7 @@ class ExitDialog : public eng::Component {
     void BtnYes();
     void BtnNo();
     void BtnRate();
+    void RatePopupClosed();
 
   private:
     void Shade(bool on);

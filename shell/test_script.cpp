@@ -3,6 +3,7 @@
 #include "core/ads_service.h"
 #include "engine/engine.h"
 #include "sdk/rate/rate_popup.h"
+#include "shell/exit_dialog.h"
 #include "shell/mob_ads_network.h"
 
 namespace shell {
@@ -49,6 +50,7 @@ void TestScript::start() {
 
 void TestScript::PopupClosedMethod() {
     eng::log("Popup Closed -> Resume Game");
+    if (auto* dialog = gameObject().findComponent<ExitDialog>()) dialog->RatePopupClosed();
 }
 
 void TestScript::IncreaseCustomEvents() {
