@@ -15,14 +15,8 @@ Handle<BreakTime> BreakTime::instance;
 namespace {
 constexpr float kDepth = 0.8f; // in front of the adverts, behind the grown-up gate
 
-GameObject* childNamed(const GameObject& o, const std::string& name) {
-    for (auto& c : o.children())
-        if (c->name() == name) return c.get();
-    return nullptr;
-}
-
 GameObject& panelOf(const GameObject& o) {
-    if (GameObject* p = childNamed(o, "Panel")) return *p;
+    if (GameObject* p = o.findChild("Panel")) return *p;
     throw std::runtime_error("BreakTime needs a child Panel");
 }
 
@@ -72,7 +66,7 @@ void BreakTime::show() {
     panel.setActive(true);
     place();
     engine().stopClock("break");
-    if (GameObject* l = childNamed(panel, "Lullaby")) l->component<SoundSource>().play();
+    if (GameObject* l = panel.findChild("Lullaby")) l->component<SoundSource>().play();
     eng::log("Break time after " + std::to_string(Setting("BreakMinutes")) + " minutes");
 }
 

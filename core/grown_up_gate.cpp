@@ -21,29 +21,8 @@ uint64_t salt(const std::string& s) {
     return h;
 }
 
-// The child at a path of names below `from`, or nullptr.
-GameObject* part(const GameObject& from, const std::string& path) {
-    const GameObject* o = &from;
-    size_t begin = 0;
-    while (o && begin <= path.size()) {
-        size_t end = path.find('/', begin);
-        std::string name =
-            path.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-        const GameObject* next = nullptr;
-        for (auto& c : o->children())
-            if (c->name() == name) {
-                next = c.get();
-                break;
-            }
-        o = next;
-        if (end == std::string::npos) break;
-        begin = end + 1;
-    }
-    return const_cast<GameObject*>(o);
-}
-
 GameObject& need(const GameObject& from, const std::string& path) {
-    if (GameObject* o = part(from, path)) return *o;
+    if (GameObject* o = from.findChild(path)) return *o;
     throw std::runtime_error("GrownUpGate needs a child " + path);
 }
 
@@ -61,7 +40,7 @@ void GrownUpGate::wire() {
     GameObject& self = gameObject();
     panel_ = need(self, "Panel").handle();
     question_ = &need(self, "Panel/Box/Question").component<TextLabel>();
-    if (GameObject* a = part(self, "Panel/Box/Answer")) answer_ = a->findComponent<TextLabel>();
+    if (GameObject* a = self.findChild("Panel/Box/Answer")) answer_ = a->findComponent<TextLabel>();
     keys_.clear();
     for (auto& k : need(self, kKeys).children()) {
         TouchButton& key = k->component<TouchButton>();

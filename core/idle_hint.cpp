@@ -92,11 +92,8 @@ void IdleHint::Show(const std::string& step, GameObject* on) {
     data_ = {};
     idle_ = 0;
     Hide();
-    for (size_t i = 0; i < gameObject().childCount(); ++i) {
-        GameObject& c = gameObject().child(int(i));
-        if (c.name() != step + "Hint") continue;
-        if (auto* s = c.findComponent<HintStep>()) data_ = Handle<HintStep>(s);
-    }
+    if (GameObject* c = gameObject().findChild(step + "Hint"))
+        if (auto* s = c->findComponent<HintStep>()) data_ = Handle<HintStep>(s);
     if (data_) log("hint " + step);
 }
 

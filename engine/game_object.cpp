@@ -97,6 +97,25 @@ void GameObject::setParent(GameObject* parent) {
     refreshActive(parent ? parent->activeInHierarchy_ : true);
 }
 
+GameObject* GameObject::findChild(const std::string& path) const {
+    const GameObject* o = this;
+    size_t begin = 0;
+    while (o) {
+        const size_t end = path.find('/', begin);
+        const std::string name = path.substr(begin, end == std::string::npos ? end : end - begin);
+        const GameObject* next = nullptr;
+        for (auto& c : o->children_)
+            if (c->name() == name) {
+                next = c.get();
+                break;
+            }
+        o = next;
+        if (end == std::string::npos) break;
+        begin = end + 1;
+    }
+    return const_cast<GameObject*>(o);
+}
+
 GameObject& GameObject::child(int index) const {
     if (index < 0 || size_t(index) >= children_.size())
         throw LookupError(path() + " has no child " + std::to_string(index) + " (it has " +

@@ -50,6 +50,8 @@ class GameObject {
     void setParent(GameObject* parent);
     size_t childCount() const { return children_.size(); }
     GameObject& child(int index) const; // throws LookupError beyond the list
+    // The first child (active or not) at a path of names, "Panel/Box/Keys"; nullptr if none.
+    GameObject* findChild(const std::string& path) const;
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     GameObject& addChild(std::string name);
 

@@ -22,15 +22,8 @@ constexpr std::pair<const char*, const char*> kRows[] = {
     {"Personal", "ConsentSet"}, {"Break", "BreakMinutes"}, {"Language", "Language"},
 };
 
-GameObject* childNamed(const GameObject& o, const std::string& name) {
-    for (auto& c : o.children())
-        if (c->name() == name) return c.get();
-    return nullptr;
-}
-
 GameObject& valueLabel(const GameObject& corner, const std::string& row) {
-    GameObject* r = childNamed(corner, row);
-    GameObject* v = r ? childNamed(*r, "Value") : nullptr;
+    GameObject* v = corner.findChild(row + "/Value");
     if (!v || v->childCount() == 0)
         throw std::runtime_error("GrownUps needs " + row + "/Value with a label");
     return v->child(0);

@@ -22,8 +22,7 @@ void AssembleCar() {
 
 // A child of the car by name: each car carries its own stickers, colours and tyres.
 static GameObject& Part(GameObject& car, const std::string& name) {
-    for (auto& c : car.children())
-        if (c->name() == name) return *c;
+    if (GameObject* part = car.findChild(name)) return *part;
     throw LookupError(car.path() + " has no child " + name);
 }
 
