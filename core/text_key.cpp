@@ -17,12 +17,7 @@ void TextKey::refresh() {
     TextLabel& label = gameObject().component<TextLabel>();
     if (base_ < 0) base_ = label.fontSize;
     if (texts().loaded()) label.text = texts().get(key);
-    label.fontSize = FittedSize(label.text, base_, width);
-}
-
-float FittedSize(const std::string& text, float size, float width) {
-    float w = textWidth(text, size);
-    return width > 0 && w > width ? size * width / w : size;
+    label.fontSize = fittedFontSize(label.text, base_, width);
 }
 
 void RefreshTexts() {

@@ -26,7 +26,4 @@ class TextKey : public eng::Component {
 // Every TextKey of the scene and of the objects kept across loads.
 void RefreshTexts();
 
-// The size at which `text` fits `width` (never above `size`).
-float FittedSize(const std::string& text, float size, float width);
-
 } // namespace core

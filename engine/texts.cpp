@@ -111,4 +111,9 @@ float textWidth(const std::string& utf8, float fontSize) {
     return std::max(widest, line) * fontSize;
 }
 
+float fittedFontSize(const std::string& text, float size, float width) {
+    float w = textWidth(text, size);
+    return width > 0 && w > width ? size * width / w : size;
+}
+
 } // namespace eng

@@ -41,5 +41,7 @@ Texts& texts();
 // About how wide a line of the label font (a bold sans) is, in world units, at cap height
 // `fontSize`: the widest line of the text. Errs a little to the wide side.
 float textWidth(const std::string& utf8, float fontSize);
+// The cap height at which `text` fits `width` (never above `size`).
+float fittedFontSize(const std::string& text, float size, float width);
 
 } // namespace eng

@@ -186,8 +186,7 @@ void AdLayer::setNote(const std::string& text) {
     GameObject& n = note_.deref();
     auto& label = n.component<TextLabel>();
     label.text = text;
-    float w = textWidth(text, kNoteSize); // a long language's note shrinks to the picture
-    label.fontSize = w > kNoteWidth ? kNoteSize * kNoteWidth / w : kNoteSize;
+    label.fontSize = fittedFontSize(text, kNoteSize, kNoteWidth); // a long language's note shrinks
     n.setActive(!text.empty());
 }
 

@@ -34,8 +34,7 @@ void label(GameObject& parent, const std::string& key, Vec3 at, float size, int 
     o.setLocalPosition(at);
     auto& t = o.addComponent<TextLabel>();
     t.text = texts().get(key);
-    float w = textWidth(t.text, size);
-    t.fontSize = w > width ? size * width / w : size;
+    t.fontSize = fittedFontSize(t.text, size, width);
     t.color = kNavy;
     t.sortingOrder = order;
 }

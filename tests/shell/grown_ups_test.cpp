@@ -384,12 +384,12 @@ TEST(Languages, EveryWordedLabelHasATextKeyAndFitsItsWidthInEveryLanguage) {
             const std::string words = texts().get(b.key);
             ASSERT_FALSE(words.empty()) << b.at;
             ASSERT_GT(b.width, 0) << b.at;
-            EXPECT_GE(core::FittedSize(words, b.size, b.width), 0.55f * b.size)
+            EXPECT_GE(eng::fittedFontSize(words, b.size, b.width), 0.55f * b.size)
                 << b.at << " " << core::LanguageCode(l) << ": " << words;
         }
         for (const char* v : {"corner.on", "corner.off", "break.15", "break.30", "break.45",
                               "language.0", "language.1", "language.2", "language.3", "language.4"})
-            EXPECT_GE(core::FittedSize(texts().get(v), 0.26f, 2.1f), 0.55f * 0.26f) << v;
+            EXPECT_GE(eng::fittedFontSize(texts().get(v), 0.26f, 2.1f), 0.55f * 0.26f) << v;
     }
     texts().use("en");
     fs::remove_all(data);
