@@ -24,11 +24,12 @@ void Issue(GameObject& tool) {
     tool.addComponent<ScaleBtnEffect>();
     Hint(tool);
 }
-// The rubbish still on the bench, after `piece`; none once all is in the basket.
-void HintRubbish(GameObject& basket, GameObject* piece) {
+// The rubbish that can still be tapped: not a piece already falling into the basket.
+void HintRubbish(GameObject& basket) {
     for (size_t k = 0; k < basket.childCount(); ++k) {
         GameObject& p = basket.child(int(k));
-        if (&p != piece && p.localPosition().y != 0) return Hint("Basket", &p);
+        const auto* button = p.findComponent<TouchButton>();
+        if (button && button->enabled() && p.localPosition().y != 0) return Hint("Basket", &p);
     }
 }
 } // namespace
@@ -46,7 +47,7 @@ void MirrorObj::update() {
     // The new mirror is on: the next button waits for the workbench, which the hint shows.
     if (next && !mirrorOn) {
         mirrorOn = true;
-        if (count < 5) HintRubbish(find("Basket"), nullptr);
+        if (count < 5) HintRubbish(find("Basket"));
     }
     if (benchDone) RevealNext(next, {.delay = 1.0});
 }
@@ -89,7 +90,9 @@ void MirrorObj::OnNextBtn() {
 
 void MirrorObj::BasketInn(GameObject& piece) {
     obj1 = &piece;
-    HintRubbish(find("Basket"), &piece);
+    // Sent: while it falls into the basket the hint looks past it.
+    if (auto* button = piece.findComponent<TouchButton>()) button->setEnabled(false);
+    HintRubbish(find("Basket"));
     moveTo(piece, {.y = 0, .speed = 4, .ease = Ease::linear, .local = true});
     if (++count != 5) return;
     moveTo(find("Basket"), {.y = -6,
