@@ -121,14 +121,19 @@ std::string Window::rendererName() const {
 
 namespace {
 
+// CARCARE_RENDERER=software: SDL's own renderer straight into the window, no OpenGL at all.
+bool softwareChosen() {
+    const char* choice = std::getenv("CARCARE_RENDERER");
+    return choice && std::string(choice) == "software";
+}
+
 // Whether the window's renderer is OpenGL's: the default on the desktop, unless the player
-// chose SDL's own (CARCARE_RENDERER=software) or another driver.
+// chose SDL's own or another driver.
 bool usesOpenGl() {
 #ifdef __EMSCRIPTEN__
     return false; // the browser's WebGL renderer makes its own context
 #else
-    const char* choice = std::getenv("CARCARE_RENDERER");
-    if (choice && std::string(choice) == "software") return false;
+    if (softwareChosen()) return false;
     const char* render = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     return !render || !*render || std::strcmp(render, "opengl") == 0;
 #endif
@@ -221,10 +226,8 @@ bool softwareOpenGl(const SDL_RendererInfo& info) {
 } // namespace
 
 bool Window::Impl::makeRenderer(std::string& error) {
-    // CARCARE_RENDERER=software draws with SDL's own renderer straight into the window, no
-    // OpenGL at all: to compare with a software OpenGL driver where there is no GPU.
-    const char* choice = std::getenv("CARCARE_RENDERER");
-    bool software = choice && std::string(choice) == "software";
+    // The software choice is there to compare with a software OpenGL driver where there is no GPU.
+    const bool software = softwareChosen();
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     if (!software) renderer = SDL_CreateRenderer(window, -1, accelerated);
