@@ -4,6 +4,9 @@
 The 16:9 art keeps its place in the middle (offset 200,120 in a 1680x960 viewBox); each edge's
 outermost row or column of pixels is stretched outwards as bands of flat colour, so walls, floors
 and sky run on. --tall-only adds rows above and below only (tiles laid side by side).
+It made the backdrops' first margins; lines and patterns that reach the picture's edge are drawn
+on over those bands by hand (the "margins" and "seams" groups, see assets/README.md). A file that
+is already wide is left alone.
 Usage: extend.py RASTER FILE.svg [--tall-only]   (RASTER: the built ppm_raster.c)
 """
 import re, subprocess, sys
