@@ -45,6 +45,9 @@ function(carcare_web_page)
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
     "--exclude-file=*.md")
   set_target_properties(carcare PROPERTIES SUFFIX ".js")
+  # The data is packed at link time: a changed scene or picture links the page again.
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/* ${CMAKE_SOURCE_DIR}/assets/*)
+  set_property(TARGET carcare APPEND PROPERTY LINK_DEPENDS ${packed})
   add_custom_command(TARGET carcare POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/index.html
             $<TARGET_FILE_DIR:carcare>/index.html)
