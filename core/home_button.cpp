@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "core/actions.h"
+#include "core/effects/wobble.h"
 #include "core/touch_button.h"
 #include "engine/engine.h"
 #include "engine/sprite.h"
@@ -13,14 +14,18 @@ namespace core {
 using namespace eng;
 
 namespace {
-constexpr double kWobbleTime = 0.45, kPulseTime = 0.35;
-constexpr float kWobbleDegrees = 14, kPulseGrowth = 0.25f;
+constexpr double kPulseTime = 0.35;
+constexpr float kPulseGrowth = 0.25f;
 constexpr Color kLit{1, 0.82f, 0.25f, HomeButton::kLitAlpha},
     kUnlit{1, 1, 1, HomeButton::kUnlitAlpha};
 } // namespace
 
 void HomeButton::start() {
     button_ = gameObject().findComponent<TouchButton>();
+    // A quick shake of the head, dying away, bigger than an idle button's: "hold me longer".
+    Wobble& w = gameObject().findComponent<Wobble>() ? gameObject().component<Wobble>()
+                                                     : gameObject().addComponent<Wobble>();
+    w.degrees = 14, w.seconds = 0.45, w.swings = 3;
     light(-1);
     place();
 }
@@ -52,7 +57,7 @@ void HomeButton::HomeUp() {
     if (heldSince_ < 0) return;
     heldSince_ = -1;
     light(-1);
-    animate(wobble());
+    gameObject().component<Wobble>().Play();
 }
 
 bool HomeButton::onSceneBackKey() {
@@ -85,18 +90,6 @@ void HomeButton::animate(Sequence s) {
     gameObject().setLocalScale({1, 1, 1});
     gameObject().setLocalEuler({0, 0, 0});
     startSequence(std::move(s));
-}
-
-// A quick shake of the head, dying away: "hold me longer".
-Sequence HomeButton::wobble() {
-    const double began = engine().realTime();
-    for (double t = 0; t < kWobbleTime; t = engine().realTime() - began) {
-        double k = t / kWobbleTime;
-        float angle = kWobbleDegrees * float(std::sin(k * 3 * 2 * std::numbers::pi) * (1 - k));
-        gameObject().setLocalEuler({0, 0, angle});
-        co_await nextFrame();
-    }
-    gameObject().setLocalEuler({0, 0, 0});
 }
 
 Sequence HomeButton::pulse() {

@@ -37,7 +37,6 @@ class HomeButton : public eng::Component {
   private:
     void place();
     void light(double fraction); // below 0: the ring is hidden
-    eng::Sequence wobble();
     eng::Sequence pulse();
     void animate(eng::Sequence s);
 

@@ -25,10 +25,10 @@ void Wobble::Play() {
 Sequence Wobble::Shake() {
     rest_ = Turn();
     const double began = engine().realTime();
-    for (double t = 0; t < kSeconds; t = engine().realTime() - began) {
+    for (double t = 0; t < seconds; t = engine().realTime() - began) {
         if (Turn() != set_) rest_ = Turn();
-        double k = t / kSeconds;
-        SetTurn(rest_ + float(kDegrees * std::sin(4 * std::numbers::pi * k) * (1 - k)));
+        double k = t / seconds;
+        SetTurn(rest_ + float(degrees * std::sin(2 * swings * std::numbers::pi * k) * (1 - k)));
         co_await nextFrame();
     }
     Settle();

@@ -8,8 +8,9 @@ namespace core {
 
 class Wobble : public eng::Component {
   public:
-    static constexpr float kDegrees = 8;    // first swing, dying away
-    static constexpr double kSeconds = 0.3; // two swings, real time
+    float degrees = 8;    // first swing, dying away
+    double seconds = 0.3; // real time
+    int swings = 2;
 
     void onPointerDown() override;
     void onDisable() override;
