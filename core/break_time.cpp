@@ -84,10 +84,7 @@ bool BreakTime::onBackKey() {
 }
 
 void BreakTime::place() {
-    if (GameObject* cam = sceneCamera()) {
-        Vec3 c = cam->position();
-        gameObject().setPosition({c.x, c.y, c.z + kDepth});
-    }
+    if (Camera* cam = current().mainCamera()) cam->placeInFront(gameObject(), kDepth);
 }
 
 void BreakTime::validate() const {

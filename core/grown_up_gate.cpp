@@ -125,10 +125,7 @@ std::string GrownUpGate::Question(const std::vector<int>& numbers) {
 }
 
 void GrownUpGate::place() {
-    if (Camera* cam = engine().mainCamera()) {
-        Vec3 c = cam->gameObject().position();
-        gameObject().setPosition({c.x, c.y, c.z + kDepth});
-    }
+    if (Camera* cam = engine().mainCamera()) cam->placeInFront(gameObject(), kDepth);
 }
 
 void GrownUpGate::showAnswer() {

@@ -31,6 +31,11 @@ Vec2 Camera::safeHalfSize(Vec2 screen) const {
     return {std::min(hw, orthographicSize * aspect), std::min(hh, orthographicSize)};
 }
 
+void Camera::placeInFront(GameObject& overlay, float depth) const {
+    const Vec3 c = gameObject().position();
+    overlay.setPosition({c.x, c.y, c.z + depth});
+}
+
 bool Camera::inSafeArea(Vec2 p, Vec2 screen) const {
     if (!inViewport(p, screen)) return false;
     Vec3 w = screenToWorld(p, screen), c = gameObject().position();

@@ -32,6 +32,8 @@ class Camera : public Component {
     Vec2 safeHalfSize(Vec2 screen) const;
     // A screen point inside the picture and its safe area.
     bool inSafeArea(Vec2 screenPoint, Vec2 screen) const;
+    // Over the picture's middle, `depth` in front of the camera: an overlay that follows it.
+    void placeInFront(GameObject& overlay, float depth) const;
 };
 
 } // namespace eng

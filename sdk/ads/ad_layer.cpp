@@ -117,8 +117,7 @@ void AdLayer::update() {
 void AdLayer::place() {
     Camera* cam = engine().mainCamera();
     if (!cam) return;
-    Vec3 c = cam->gameObject().position();
-    gameObject().setPosition({c.x, c.y, c.z + 1});
+    cam->placeInFront(gameObject(), 1);
     float hw = cam->halfWidth(engine().screenSize()), hh = cam->halfHeight(engine().screenSize());
     if (GameObject* b = banner_.get()) {
         b->setLocalPosition(

@@ -94,10 +94,7 @@ bool PopupPanel::onBackKey() {
 }
 
 void PopupPanel::place() {
-    if (Camera* cam = engine().mainCamera()) {
-        Vec3 c = cam->gameObject().position();
-        gameObject().setPosition({c.x, c.y, c.z + 1.2f});
-    }
+    if (Camera* cam = engine().mainCamera()) cam->placeInFront(gameObject(), 1.2f);
 }
 
 void PopupPanel::close() {
