@@ -7,6 +7,7 @@
 // of a frame is the browser's (compositing, the software GL here) and the machine's.
 // It measures; it does not pass or fail.
 // usage: node bench.mjs PAGE_DIR [--rates 1,4,8] [--scenes "1Start,6Paints"] [--trace DIR]
+//        [--pixel-ratio 2]
 //        (CARCARE_NODE_MODULES: where puppeteer-core is; make web first)
 import fs from 'node:fs';
 import path from 'node:path';
@@ -25,6 +26,7 @@ const rates = opt('--rates', '1,4,8').split(',').map(Number);
 const traceDir = opt('--trace', ''); // a chromium trace of each measured stretch, for DevTools
 const scenes = opt('--scenes', chain.join(',')).split(',');
 const SETTLE_MS = 5000, MEASURE_MS = 6000, W = 1280, H = 720;
+const SCALE = Number(opt('--pixel-ratio', '1')); // a tablet's screen has 2 pixels a CSS pixel
 
 const server = await servePage(pageDir);
 const base = `http://127.0.0.1:${server.port}/index.html`;
@@ -39,7 +41,7 @@ const browser = await puppeteer.launch({
 async function freshPage(rate) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport({ width: W, height: H, hasTouch: true, isLandscape: true });
+  await page.setViewport({ width: W, height: H, deviceScaleFactor: SCALE, hasTouch: true, isLandscape: true });
   await page.evaluateOnNewDocument(() => {
     // longest: the longest wait between two animation frames; late: frames that came a beat
     // or more after the one before (the browser's own work, or the machine's, took the beat).
