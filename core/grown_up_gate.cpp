@@ -187,4 +187,11 @@ void GrownUpGate::validate() const {
                                      " needs a TouchButton and a text label as its first child");
 }
 
+void askThrough(GrownUpGate* gate, std::function<void()> action, const std::string& what,
+                const std::string& gone, std::function<void()> dropped) {
+    if (gate && gate->ask(std::move(action), what, dropped)) return;
+    if (!gate) eng::current().log().error(gone);
+    if (dropped) dropped();
+}
+
 } // namespace core

@@ -19,7 +19,8 @@
 // - Code (a component of the game or an SDK callback): keep a Handle<GrownUpGate> from a scene
 //   field and call ask(action, what). The action runs later, once, and only if the gate is
 //   passed; let it hold handles rather than pointers, since the scene may change meanwhile.
-//   A gate that was set but is gone must count as failed, never as passed.
+//   A gate that was set but is gone must count as failed, never as passed: askThrough (below)
+//   does so.
 // In the start scene, "GrownUpGate" guards both "Read it" buttons and the rate popup's Rate
 // (TestScript's `rateGate`); the ads service's own "AdsManager/AdGate" guards a tap on any ad
 // (MobAdsNetwork's `clickGate`).
@@ -92,5 +93,11 @@ class GrownUpGate : public eng::Component {
     std::function<void()> action_;
     std::function<void()> dropped_;
 };
+
+// Asks `gate` before `action`. A gate that was set but is gone (nullptr) counts as failed:
+// `gone` goes to the error log and `dropped` (if any) runs, as it does when the gate is
+// already asking.
+void askThrough(GrownUpGate* gate, std::function<void()> action, const std::string& what,
+                const std::string& gone, std::function<void()> dropped = {});
 
 } // namespace core

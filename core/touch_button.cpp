@@ -190,19 +190,16 @@ void TouchButton::SwitchOff() {
 
 // A gate that was set but is gone lets nothing through.
 void TouchButton::askGate() {
-    GrownUpGate* g = gate.get();
-    if (!g) {
-        engine().log().error(gameObject().path() + ": its grown-up gate is gone; nothing sent");
-        return;
-    }
-    g->ask(
+    askThrough(
+        gate.get(),
         [self = Handle<TouchButton>(this)] {
             TouchButton* b = self.get();
             if (!b) return;
             if (!b->TouchDown.empty()) b->send(b->TouchDown);
             if (!b->TouchUp.empty() && b->targetObject) b->send(b->TouchUp);
         },
-        TouchUp.empty() ? TouchDown : TouchUp);
+        TouchUp.empty() ? TouchDown : TouchUp,
+        gameObject().path() + ": its grown-up gate is gone; nothing sent");
 }
 
 void TouchButton::playSound(const std::string& clip) {

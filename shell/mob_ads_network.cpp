@@ -41,11 +41,8 @@ void MobAdsNetwork::created() {
         return;
     }
     AdsSdk::setClickCheck([gate = clickGate](const std::string& address, std::function<void()> go) {
-        if (core::GrownUpGate* g = gate.get())
-            g->ask(std::move(go), "advert " + address);
-        else
-            eng::current().log().error("the ads' grown-up gate is gone: " + address +
-                                       " stays closed");
+        core::askThrough(gate.get(), std::move(go), "advert " + address,
+                         "the ads' grown-up gate is gone: " + address + " stays closed");
     });
 }
 

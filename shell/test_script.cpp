@@ -22,20 +22,17 @@ void TestScript::start() {
         auto rate = [] { core::withAds([](core::AdsService& a) { a.RateUs(); }); };
         // The store not opened is no rating: the popup asks again later.
         auto dropped = [] { sdk::rate::RatePopup::rateDropped(); };
+        if (gate.empty()) {
+            rate();
+            return;
+        }
         core::GrownUpGate* g = gate.get();
         // The menu's gate goes with the menu; the ads' own gate stays for every scene (the
         // show's and the ride's star bring the popup too).
-        if (!g && !gate.empty())
+        if (!g)
             if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) g = ads->clickGate.get();
-        if (gate.empty()) {
-            rate();
-        } else if (g) {
-            if (!g->ask(rate, "RateUs", dropped)) dropped();
-        } else {
-            eng::current().log().error(
-                "the rate popup's grown-up gate is gone: the store stays closed");
-            dropped();
-        }
+        core::askThrough(g, rate, "RateUs",
+                         "the rate popup's grown-up gate is gone: the store stays closed", dropped);
     };
     // The popup's file sits beside the store and shares its lock: two copies of the game write
     // one file at a time.
