@@ -56,9 +56,10 @@ void BreakTime::update() {
         due_ = false;
         return;
     }
-    if (!due_) dueIn_ = sceneCamera() ? sceneCamera()->handle() : Handle<GameObject>{};
+    GameObject* camera = sceneCamera();
+    if (!due_) dueIn_ = camera;
     due_ = true;
-    if (onMenu() || dueIn_.get() != sceneCamera()) show();
+    if (onMenu() || dueIn_.get() != camera) show();
 }
 
 void BreakTime::show() {
