@@ -245,6 +245,27 @@ TEST(GrownUpGate, AGateThatIsGoneLetsNothingThroughAndTheButtonStaysUsable) {
               std::vector<std::string>(2, "Gated: its grown-up gate is gone; nothing sent"));
 }
 
+// Code that asks through a gate (the adverts, the rate popup) hears of each way it is turned
+// down: a gate that is gone, or one already asking.
+TEST(GrownUpGate, AskThroughDropsWhatAGoneOrBusyGateCannotAsk) {
+    Gate g;
+    int ran = 0, dropped = 0;
+    auto run = [&] { ++ran; };
+    auto drop = [&] { ++dropped; };
+    core::askThrough(nullptr, run, "gone", "the gate is gone", drop);
+    EXPECT_EQ(g.w.errors, std::vector<std::string>{"the gate is gone"});
+    EXPECT_EQ(dropped, 1);
+    core::askThrough(&g.gate(), run, "first", "not said", drop);
+    ASSERT_TRUE(g.open());
+    core::askThrough(&g.gate(), run, "second", "not said", drop);
+    EXPECT_EQ(dropped, 2);
+    for (int d : g.gate().wanted())
+        g.digit(d);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(dropped, 2);
+    EXPECT_EQ(g.w.errors.size(), 1u);
+}
+
 TEST(GrownUpGate, ASceneWhoseGateLacksItsKeysIsRejected) {
     Gate g;
     g.w.addScene("Bad", R"({"objects": [{"name": "Gate", "components": [{"type": "GrownUpGate"}],
