@@ -193,7 +193,6 @@ class SceneRenderer {
     void evict();
     // A texture of the surface (which it frees), blended and filtered as every layer is.
     SDL_Texture* makeTexture(SDL_Surface* surface);
-    SDL_Texture* textureOf(SDL_Surface* surface); // the same, the surface kept
     void upload(int image, SDL_Surface* surface, const std::string& error, Texture& t);
     size_t coverFor(const SDL_Rect& clip, size_t from, size_t to);
     void drawRegion(const SDL_Rect& clip, size_t from, bool cull, size_t to, bool still);
