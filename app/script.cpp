@@ -481,11 +481,7 @@ Command parseLine(std::string_view file, int line, std::string_view source) {
         if (c.file.size() <= 4 || !std::string_view(c.file).ends_with(".png"))
             p.fail("bad snapshot file " + quote(c.file) + "; expected a name ending in .png");
         // A picture goes into the snapshot directory and nowhere else.
-        std::filesystem::path shot(c.file);
-        bool climbs = false;
-        for (auto& part : shot)
-            climbs |= part == "..";
-        if (shot.is_absolute() || climbs)
+        if (!eng::staysInside(c.file))
             p.fail("bad snapshot file " + quote(c.file) +
                    "; expected a name inside the snapshot folder");
         p.end();

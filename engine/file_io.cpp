@@ -76,6 +76,13 @@ bool readRegularFile(const fs::path& file, std::size_t maxBytes, std::string& ou
     return true;
 }
 
+bool staysInside(const fs::path& path) {
+    if (path.empty() || path.is_absolute() || path.has_root_name()) return false;
+    for (const auto& part : path)
+        if (part == "..") return false;
+    return true;
+}
+
 bool writeFileAtomically(const fs::path& file, const std::string& text, std::string& error) {
     std::string tmpl = file.string() + kTempMark + ".XXXXXX";
     int fd = ::mkstemp(tmpl.data());

@@ -14,6 +14,9 @@ namespace eng {
 bool readRegularFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
                      std::string& error);
 
+// Whether `path`, taken from a folder, names something inside it: relative, never "..".
+bool staysInside(const std::filesystem::path& path);
+
 // Writes `text` to a fresh temporary file beside `file` (never shared with another writer),
 // flushes it to the disk and renames it over `file`. False, with the system's reason in `error`.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text,

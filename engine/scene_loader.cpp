@@ -99,15 +99,6 @@ json readJson(const fs::path& file, const std::string& label, StartupBudget& bud
     return parseText(text, label);
 }
 
-// A build list's file: a path inside the scenes folder, as prefabs, images and includes are.
-bool staysInside(const std::string& file) {
-    fs::path p(file);
-    if (file.empty() || p.is_absolute() || p.has_root_name()) return false;
-    for (const auto& part : p)
-        if (part == "..") return false;
-    return true;
-}
-
 // Values in a parsed document (its depth is bounded by the parser).
 std::size_t countValues(const json& j) {
     std::size_t n = 1;
@@ -378,6 +369,7 @@ std::shared_ptr<SceneLibrary> SceneLibrary::fromDirectory(const fs::path& dir) {
         std::string name = s["name"], file = s["file"];
         if (lib->scenes_.count(name))
             throw SceneError(buildFile.string() + ": scene \"" + name + "\" listed twice");
+        // A path inside the scenes folder, as prefabs, images and includes are.
         if (!staysInside(file))
             throw SceneError(buildFile.string() + ": scene \"" + name + "\": file \"" + file +
                              "\" must be a path inside the scenes folder");

@@ -18,8 +18,15 @@ namespace {
 constexpr size_t kBpp = 4; // bytes a pixel
 constexpr int kLevel = 6;  // about zlib's default size, in less than half its time
 
+// A PNG's numbers: four bytes, most significant first.
+void be32(void* at, uint32_t v) {
+    auto* b = static_cast<unsigned char*>(at);
+    b[0] = uint8_t(v >> 24), b[1] = uint8_t(v >> 16), b[2] = uint8_t(v >> 8), b[3] = uint8_t(v);
+}
+
 void put32(std::vector<char>& out, uint32_t v) {
-    char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    char b[4];
+    be32(b, v);
     out.insert(out.end(), b, b + 4);
 }
 
@@ -136,10 +143,8 @@ bool encodePng(const unsigned char* pixels, int width, int height, int pitch, bo
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.insert(out.end(), signature, signature + 8);
     unsigned char ihdr[13] = {};
-    for (int i = 0; i < 4; ++i) {
-        ihdr[i] = uint8_t(uint32_t(width) >> (24 - 8 * i));
-        ihdr[4 + i] = uint8_t(uint32_t(height) >> (24 - 8 * i));
-    }
+    be32(ihdr, uint32_t(width));
+    be32(ihdr + 4, uint32_t(height));
     ihdr[8] = 8; // bits a channel
     ihdr[9] = 6; // RGBA; compression, filter method and interlace stay 0
     chunk(out, "IHDR", ihdr, sizeof ihdr);
@@ -197,8 +202,7 @@ bool encodePng(const unsigned char* pixels, int width, int height, int pitch, bo
         return false;
     }
     out.resize(at + 8 + size);
-    for (int i = 0; i < 4; ++i)
-        out[at + size_t(i)] = char(uint32_t(size) >> (24 - 8 * i));
+    be32(out.data() + at, uint32_t(size));
     std::memcpy(out.data() + at + 4, "IDAT", 4);
     put32(out, uint32_t(libdeflate_crc32(0, out.data() + at + 4, size + 4)));
     chunk(out, "IEND", nullptr, 0);

@@ -175,17 +175,12 @@ void SceneRenderer::rasterizeMisses() {
     misses_.clear();
 }
 
-SDL_Texture* SceneRenderer::textureOf(SDL_Surface* surface) {
+SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
-    return t;
-}
-
-SDL_Texture* SceneRenderer::makeTexture(SDL_Surface* surface) {
-    SDL_Texture* t = textureOf(surface);
     SDL_FreeSurface(surface);
     return t;
 }

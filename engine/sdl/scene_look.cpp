@@ -245,7 +245,7 @@ SDL_Rect SceneRenderer::itemClip(const Item& item, const SDL_Rect& clip) const {
 void SceneRenderer::resolveSprite(Item& item) {
     const Drawable* s = item.component;
     item.component = nullptr; // until it proves drawable
-    Placement p;
+    Placement& p = item.place;
     if (s->image.empty() || s->color.a <= 0 || !placement(item.matrix, p)) return;
     Vec2 size = s->size;
     float x0 = -s->pivot.x * size.x, y0 = -s->pivot.y * size.y;
@@ -273,7 +273,7 @@ void SceneRenderer::resolveSprite(Item& item) {
 void SceneRenderer::resolveText(Item& item) {
     const Drawable* t = item.component;
     item.component = nullptr;
-    Placement p;
+    Placement& p = item.place;
     if (t->text.empty() || t->fontSize <= 0 || t->color.a <= 0 || !placement(item.matrix, p))
         return;
     if (!fonts_.ready(log_)) return;
@@ -299,7 +299,7 @@ void SceneRenderer::resolveText(Item& item) {
 void SceneRenderer::resolveParticles(Item& item) {
     const Drawable* e = item.component;
     item.component = nullptr;
-    Placement p;
+    Placement& p = item.place;
     if (e->count == 0 || !placement(item.matrix, p)) return; // not playing, or nothing left
     item.shapes = shapeRefs_.size();
     for (size_t i = e->shapes; i < e->shapes + e->kinds; ++i) {

@@ -262,8 +262,8 @@ bool SceneRenderer::covers(const Item& item, const SDL_Rect& clip, bool known) {
         SDL_Rect own = itemClip(item, clip);
         if (!SDL_RectEquals(&own, &clip)) return false;
     }
-    Placement p;
-    if (!placement(item.matrix, p) || p.angle != 0 || p.sy < 0) return false;
+    const Placement& p = item.place;
+    if (p.angle != 0 || p.sy < 0) return false;
     Vec2 size = s->size;
     if (size.x <= 0 || size.y <= 0) return false;
     float left = p.ox + look_.k * p.sx * (-s->pivot.x * size.x);
@@ -280,8 +280,8 @@ bool SceneRenderer::covers(const Item& item, const SDL_Rect& clip, bool known) {
 void SceneRenderer::drawSprite(const Item& item) {
     const Drawable* s = item.component;
     Texture* t = sprite(item.image, item.w, item.h);
-    Placement p;
-    if (!t || !placement(item.matrix, p)) return;
+    if (!t) return;
+    const Placement& p = item.place;
     SDL_SetTextureColorMod(t->texture, byte(s->color.r), byte(s->color.g), byte(s->color.b));
     SDL_SetTextureAlphaMod(t->texture, byte(s->color.a));
     // Opaque in every pixel it draws (as a cover is): blending would give the same pixels,
@@ -310,8 +310,8 @@ void SceneRenderer::drawSprite(const Item& item) {
 void SceneRenderer::drawText(const Item& item) {
     const Drawable* label = item.component;
     TextTexture* t = text(*label, item.point, item.outline);
-    Placement p;
-    if (!t || !t->main.texture || !placement(item.matrix, p)) return;
+    if (!t || !t->main.texture) return;
+    const Placement& p = item.place;
     float cap = float(item.point) * fonts_.capRatio();
     float unit = label->fontSize / cap; // local world units per raster pixel
     float w = float(t->main.w) * unit, h = float(t->main.h) * unit;

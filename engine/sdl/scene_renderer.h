@@ -99,6 +99,9 @@ class SceneRenderer {
   private:
     using Kind = SceneLook::Kind;
     using Drawable = SceneLook::Drawable;
+    struct Placement { // a world matrix as SDL understands it: origin, scales, angle
+        float ox, oy, sx, sy, angle;
+    };
     struct Item {
         Kind kind;
         const Drawable* component; // in look_
@@ -106,6 +109,7 @@ class SceneRenderer {
         float z;
         int sequence; // scene order
         Affine matrix;
+        Placement place{};            // of `matrix`, found once it resolves (not a joystick's)
         int image = -1, w = 0, h = 0; // sprite: raster size
         int point = 0, outline = 0;   // text: point size, outline in raster pixels
         size_t shapes = 0;            // particles: first of its shapes in shapeRefs_
@@ -120,9 +124,6 @@ class SceneRenderer {
         uint64_t look;
         size_t first, count;
         long steady = 0; // pictures it has looked the same, at the same place in the order
-    };
-    struct Placement { // a world matrix as SDL understands it: origin, scales, angle
-        float ox, oy, sx, sy, angle;
     };
     struct Texture {
         SDL_Texture* texture = nullptr;
@@ -192,7 +193,6 @@ class SceneRenderer {
     void evict();
     // A texture of the surface (which it frees), blended and filtered as every layer is.
     SDL_Texture* makeTexture(SDL_Surface* surface);
-    SDL_Texture* textureOf(SDL_Surface* surface); // the same, the surface kept
     void upload(int image, SDL_Surface* surface, const std::string& error, Texture& t);
     size_t coverFor(const SDL_Rect& clip, size_t from, size_t to);
     void drawRegion(const SDL_Rect& clip, size_t from, bool cull, size_t to, bool still);
