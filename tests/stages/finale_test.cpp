@@ -1,11 +1,7 @@
 // The final show and the ride, driven through their real scene files and the shared prefabs;
 // scripts/final.txt and scripts/ride.txt check their timing.
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
-#include "app/game.h"
 #include "core/actions.h"
 #include "core/ads_service.h"
 #include "core/game_manager.h"
@@ -14,7 +10,6 @@
 #include "engine/tween.h"
 #include "stages/finale/final_obj.h"
 #include "stages/finale/ride_final.h"
-#include "tests/core/core_world.h"
 #include "tests/stages/stage_world.h"
 
 namespace {
@@ -25,29 +20,16 @@ using stages::finale::FinalObj;
 using stages::finale::RideFinal;
 using stagetest::Box;
 using stagetest::SpriteBox;
-namespace fs = std::filesystem;
-
-const fs::path kRoot = fs::path(CARCARE_TEST_DIR).parent_path();
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 using coretest::CountingAds;
 
 // Build index 0 is named unlike any scene the game names, so only a load by index reaches it.
-struct FinaleWorld : coretest::CoreWorld {
-    FinaleWorld() : CoreWorld(app::registerGameComponents) {
-        engine->sprites().scanDirectory((kRoot / "assets").string());
-        for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
-            scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
+struct FinaleWorld : stagetest::StageWorld {
+    FinaleWorld() {
         addScene("0Home", R"({"objects": [{"name": "Home0"}]})");
-        addScene("2Selection", readFile(kRoot / "scenes" / "selection.json"));
-        addScene("14Final", readFile(kRoot / "scenes" / "final.json"));
-        addScene("RideFinal", readFile(kRoot / "scenes" / "ride.json"));
+        addSceneFile("2Selection", "selection.json");
+        addSceneFile("14Final", "final.json");
+        addSceneFile("RideFinal", "ride.json");
         engine->onLoadRequested = [this](const std::string& name) { loads.push_back(name); };
     }
     std::vector<std::string> loads;
