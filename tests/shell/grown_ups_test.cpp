@@ -53,19 +53,11 @@ void play(ShellWorld& w, double seconds) {
 
 // An object by its path of names, active or not below the first.
 GameObject& path(ShellWorld& w, const std::string& p) {
-    size_t slash = p.find('/');
-    GameObject* o = &w.get(p.substr(0, slash));
-    while (slash != std::string::npos) {
-        size_t next = p.find('/', slash + 1);
-        std::string name =
-            p.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
-        GameObject* found = nullptr;
-        for (auto& c : o->children())
-            if (c->name() == name) found = c.get();
-        if (!found) throw std::runtime_error("no " + p);
-        o = found;
-        slash = next;
-    }
+    const size_t slash = p.find('/');
+    GameObject& top = w.get(p.substr(0, slash));
+    if (slash == std::string::npos) return top;
+    GameObject* o = top.findChild(p.substr(slash + 1));
+    if (!o) throw std::runtime_error("no " + p);
     return *o;
 }
 
