@@ -134,6 +134,12 @@ struct Target {
     }
 };
 
+// Whether two targets hold the same pixels, byte for byte.
+bool samePicture(const Target& a, const Target& b) {
+    return std::memcmp(a.surface->pixels, b.surface->pixels,
+                       size_t(a.surface->pitch) * size_t(a.surface->h)) == 0;
+}
+
 // Each of a run's pictures dir/runN.png is a PNG with the bytes of dir/aloneN.png, the same
 // picture written by a snapshot of its own.
 void expectRunsAsAlone(const std::string& dir, int pictures) {
@@ -408,8 +414,7 @@ TEST_F(DrawTest, ARendererGivenAfterTheFirstLookDrawsTheSamePicture) {
     EXPECT_EQ(second.stats().hidden, first.stats().hidden);
     EXPECT_EQ(second.stats().hidden, 1);
     EXPECT_EQ(second.stats().rasterized, first.stats().rasterized);
-    const size_t bytes = size_t(early.surface->pitch) * 360;
-    EXPECT_EQ(std::memcmp(early.surface->pixels, late.surface->pixels, bytes), 0);
+    EXPECT_TRUE(samePicture(early, late));
     second.draw(*engine, {640, 360}); // and the next pictures as usual
     EXPECT_EQ(second.stats().rasterized, first.stats().rasterized);
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -523,9 +528,7 @@ TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
         kept.prepare(*engine, {kW, kH});
         bool drew = kept.render();
         fresh.draw(*engine, {kW, kH});
-        EXPECT_EQ(std::memcmp(part.surface->pixels, whole.surface->pixels,
-                              size_t(part.surface->pitch) * kH),
-                  0);
+        EXPECT_TRUE(samePicture(part, whole));
         if (step.small) {
             EXPECT_LT(kept.stats().pixels, kW * kH / 2);
         } else {
@@ -580,9 +583,7 @@ TEST_F(DrawTest, PastTheSafeAreaOnlyBackdropAndTheScreensEdgeDrawWhereTheyChange
         kept.prepare(*engine, {kW, kH});
         kept.render();
         fresh.draw(*engine, {kW, kH});
-        EXPECT_EQ(std::memcmp(part.surface->pixels, whole.surface->pixels,
-                              size_t(part.surface->pitch) * kH),
-                  0);
+        EXPECT_TRUE(samePicture(part, whole));
         if (step.most < 0) {
             EXPECT_EQ(kept.stats().pixels, kW * kH);
         } else {
@@ -871,9 +872,7 @@ TEST_F(DrawTest, AStillRasterisesNothingUnderItsCover) {
         window.draw(*engine, {640, 360});
         EXPECT_EQ(still.stats().rasterized, c.rasterized);
         EXPECT_EQ(window.stats().rasterized, c.active ? 3 : 2);
-        EXPECT_EQ(std::memcmp(stillTarget.surface->pixels, windowTarget.surface->pixels,
-                              size_t(stillTarget.surface->pitch) * 360),
-                  0);
+        EXPECT_TRUE(samePicture(stillTarget, windowTarget));
     }
     // The same still renderer, once its cover goes, draws what was under it.
     Target a, b;
@@ -887,7 +886,7 @@ TEST_F(DrawTest, AStillRasterisesNothingUnderItsCover) {
     frame(1.0 / 60);
     still.draw(*engine, {640, 360});
     window.draw(*engine, {640, 360});
-    EXPECT_EQ(std::memcmp(a.surface->pixels, b.surface->pixels, size_t(a.surface->pitch) * 360), 0);
+    EXPECT_TRUE(samePicture(a, b));
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -912,9 +911,7 @@ TEST_F(DrawTest, AFirstPictureRasterisesOnlyWhatIsInTheView) {
     window.draw(*engine, {640, 360});
     EXPECT_EQ(soon.stats().rasterized, 3);
     EXPECT_EQ(window.stats().rasterized, 5);
-    EXPECT_EQ(std::memcmp(first.surface->pixels, usual.surface->pixels,
-                          size_t(first.surface->pitch) * 360),
-              0);
+    EXPECT_TRUE(samePicture(first, usual));
     soon.rasterizeNearby(true);
     soon.draw(*engine, {640, 360});
     EXPECT_EQ(soon.stats().rasterized, 5);
