@@ -19,6 +19,7 @@ using core::GameManager;
 using stages::finale::FinalObj;
 using stages::finale::RideFinal;
 using stagetest::Box;
+using stagetest::ShownChildren;
 using stagetest::SpriteBox;
 
 using coretest::CountingAds;
@@ -65,12 +66,6 @@ struct FinaleTest : ::testing::Test {
         w->frame();
     }
     GameObject& car(int i) { return w->get("Cars").child(i); }
-    std::vector<int> shown(GameObject& parent) {
-        std::vector<int> out;
-        for (size_t i = 0; i < parent.childCount(); ++i)
-            if (parent.child(int(i)).activeSelf()) out.push_back(int(i));
-        return out;
-    }
     bool moving(const std::string& o) { return w->engine->tweens().running(w->get(o)); }
     bool panelIn(float x) {
         return !moving("NextBtn") && std::abs(w->get("NextBtn").position().x - x) < 1e-3f;
@@ -89,14 +84,14 @@ struct FinaleTest : ::testing::Test {
         EXPECT_FALSE(body.component<SpriteRenderer>().enabled());
         GameObject& colours = w->get("CarBodyColors");
         EXPECT_EQ(colours.parent(), &body);
-        EXPECT_EQ(shown(colours), std::vector<int>{c.colour});
+        EXPECT_EQ(ShownChildren(colours), std::vector<int>{c.colour});
         EXPECT_FLOAT_EQ(core::Alpha(colours.child(c.colour)), 1);
         EXPECT_EQ(w->get("Stickers").parent(), &body);
-        EXPECT_EQ(shown(w->get("Stickers")), std::vector<int>{c.sticker});
+        EXPECT_EQ(ShownChildren(w->get("Stickers")), std::vector<int>{c.sticker});
         GameObject& tyres = w->get("Tyres");
         EXPECT_EQ(tyres.parent(), &body);
         int stock = int(tyres.childCount()) - 1;
-        EXPECT_EQ(shown(tyres),
+        EXPECT_EQ(ShownChildren(tyres),
                   (c.tyre == stock ? std::vector<int>{stock} : std::vector<int>{c.tyre, stock}));
     }
 };
@@ -355,7 +350,7 @@ TEST_P(MissingChoices, EndTheAssemblyBeforeTheDriveIn) {
                     m.scene == std::string("RideFinal") ? -18 : -26);
     GameObject& body = car(1);
     bool stickerShown = c.sticker != 9, colourShown = stickerShown && c.colour != 9;
-    EXPECT_EQ(shown(body.child(3)),
+    EXPECT_EQ(ShownChildren(body.child(3)),
               colourShown ? std::vector<int>{2} : std::vector<int>{}); // CarBodyColors
     EXPECT_EQ(body.component<SpriteRenderer>().enabled(), !colourShown);
     if (m.scene == std::string("14Final")) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "engine/sprite.h"
@@ -54,6 +55,14 @@ struct StageWorld : coretest::CoreWorld {
         addScene(name, readFile(kRoot / "scenes" / file));
     }
 };
+
+// Which of a parent's children are active themselves, by index (one car of a row, one colour).
+inline std::vector<int> ShownChildren(eng::GameObject& parent) {
+    std::vector<int> out;
+    for (size_t i = 0; i < parent.childCount(); ++i)
+        if (parent.child(int(i)).activeSelf()) out.push_back(int(i));
+    return out;
+}
 
 // A sprite's box in the world as it is drawn (pivot, size, the scales up the chain; no turns).
 struct Box {
