@@ -26,7 +26,6 @@ using sdk::ads::Network;
 using shelltest::ShellWorld;
 using Stored = std::vector<std::pair<std::string, int>>;
 
-constexpr double kSplash = 4.5; // the menu is in place and tappable
 const Stored kAccepted = {{"PolicyOff", 100}, {"ConsentSet", 1}};
 
 Stored accepted(Stored more) {
@@ -36,13 +35,6 @@ Stored accepted(Stored more) {
         s.push_back(kv);
     }
     return s;
-}
-
-ShellWorld& atMenu(ShellWorld& w) {
-    w.gameScenes();
-    w.start("1Start");
-    w.seconds(kSplash);
-    return w;
 }
 
 // Game time goes by on the menu in long frames (minutes of play in a moment).
@@ -117,7 +109,7 @@ TEST_P(Settings, EachValueMakesTheGameDoWhatItSays) {
     const SettingCase& c = GetParam();
     ShellWorld w(c.stored);
     w.systemLanguage(c.lang);
-    atMenu(w);
+    w.atMenu();
     EXPECT_EQ(c.effect(w), c.expected);
     int bad = 0;
     for (auto& e : w.errors)
@@ -168,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Corner : ::testing::Test {
     ShellWorld w{kAccepted};
     void SetUp() override {
-        atMenu(w);
+        w.atMenu();
         w.seconds(1); // adverts loaded
         w.press("GrownUpsBtn");
         w.answerGate("GrownUpGate");
@@ -238,7 +230,7 @@ TEST_F(Corner, SwitchesSilenceAtOnceAndTheBackKeyClosesOnlyTheCorner) {
 
 TEST(BreakTime, OnlyTheGatePutsItAwayAndTheGameWaitsUnderIt) {
     ShellWorld w(accepted({{"BreakMinutes", 15}}));
-    atMenu(w);
+    w.atMenu();
     play(w, 15 * 60);
     ASSERT_TRUE(breakUp(w));
     EXPECT_TRUE(w.engine->clockStopped());
