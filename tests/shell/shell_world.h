@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,12 +23,7 @@ namespace shelltest {
 
 namespace fs = std::filesystem;
 
-inline std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using coretest::readFile;
 
 inline const fs::path kScenes = fs::path(CARCARE_SOURCE_DIR) / "scenes";
 inline const fs::path kFixtures = fs::path(CARCARE_TEST_DIR) / "fixtures" / "shell";

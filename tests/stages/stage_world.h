@@ -2,9 +2,7 @@
 // A world that plays the game's real scenes: every component of the game, the art and the
 // shared prefabs; a test adds the scene files it plays and stand-ins for where they lead.
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,12 +14,7 @@ namespace stagetest {
 
 inline const std::filesystem::path kRoot = std::filesystem::path(CARCARE_TEST_DIR).parent_path();
 
-inline std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using coretest::readFile;
 
 struct StageWorld : coretest::CoreWorld {
     // `extra`: test-only component types beside the game's.
