@@ -1,6 +1,7 @@
 #pragma once
 // A small world for game-core tests: the engine with the core's components, scenes given as
 // JSON text, the log kept, and a finger that presses at world points.
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -16,6 +17,13 @@
 #include "engine/texts.h"
 
 namespace coretest {
+
+inline std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 // An ads service that shows nothing and counts what it was asked to show.
 struct CountingAds : core::AdsService {
@@ -47,10 +55,8 @@ struct CoreWorld {
     }
     // One of the game's own prefabs, scenes/prefabs/NAME.json.
     void addGamePrefab(const std::string& name) {
-        std::ifstream in(std::string(CARCARE_SOURCE_DIR) + "/scenes/prefabs/" + name + ".json");
-        std::stringstream s;
-        s << in.rdbuf();
-        scenes->addPrefab(name, s.str());
+        scenes->addPrefab(
+            name, readFile(std::string(CARCARE_SOURCE_DIR) + "/scenes/prefabs/" + name + ".json"));
     }
     void start(const std::string& name) { engine->startScene(name); }
     void frame() { engine->runFrame(1.0 / 60, 1.0 / 60); }

@@ -134,6 +134,12 @@ struct Target {
     }
 };
 
+// Whether two targets hold the same pixels, byte for byte.
+bool samePicture(const Target& a, const Target& b) {
+    return std::memcmp(a.surface->pixels, b.surface->pixels,
+                       size_t(a.surface->pitch) * size_t(a.surface->h)) == 0;
+}
+
 // Each of a run's pictures dir/runN.png is a PNG with the bytes of dir/aloneN.png, the same
 // picture written by a snapshot of its own.
 void expectRunsAsAlone(const std::string& dir, int pictures) {
@@ -186,6 +192,15 @@ class DrawTest : public ::testing::Test {
         return c;
     }
     void frame(double dt) { engine->runFrame(dt, dt); }
+    // A sprite at `at`, drawn `size` world units big and in `order` among the others.
+    eng::SpriteRenderer& sprite(const char* name, const char* image, Vec3 at, Vec2 size,
+                                int order = 0, Color color = {}) {
+        auto& o = engine->createObject(name);
+        o.setPosition(at);
+        auto& s = o.addComponent<eng::SpriteRenderer>();
+        s.image = image, s.size = size, s.sortingOrder = order, s.color = color;
+        return s;
+    }
 
     eng::ComponentRegistry registry;
     std::unique_ptr<eng::Engine> engine;
@@ -273,18 +288,10 @@ TEST_F(DrawTest, BarsFillWhatTheCameraDoesNotShow) {
 // through, a strip of the view left bare, turned) and what lies under it still shows.
 TEST_F(DrawTest, OnlyAnOpaquePictureOverTheWholeViewHidesWhatIsUnder) {
     camera();
-    auto sprite = [&](const char* name, Vec3 at, Color color, Vec2 size,
-                      int order) -> eng::SpriteRenderer& {
-        auto& o = engine->createObject(name);
-        o.setPosition(at);
-        auto& s = o.addComponent<eng::SpriteRenderer>();
-        s.image = "white", s.color = color, s.size = size, s.sortingOrder = order;
-        return s;
-    };
-    sprite("Under", {-3, 0, 0}, {1, 0, 0, 1}, {1, 1}, 0);
-    auto& coverSprite = sprite("Cover", {0, 0, 0}, {0, 1, 0, 1}, {12.8f, 7.2f}, 1);
+    sprite("Under", "white", {-3, 0, 0}, {1, 1}, 0, {1, 0, 0, 1});
+    auto& coverSprite = sprite("Cover", "white", {0, 0, 0}, {12.8f, 7.2f}, 1, {0, 1, 0, 1});
     auto& cover = coverSprite.gameObject();
-    sprite("Over", {3, 0, 0}, {0, 0, 1, 1}, {1, 1}, 2);
+    sprite("Over", "white", {3, 0, 0}, {1, 1}, 2, {0, 0, 1, 1});
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
@@ -384,15 +391,9 @@ TEST_F(DrawTest, AnOpaqueSpriteShowsThePixelsItWouldBlended) {
 // same things and has rasterised nothing twice.
 TEST_F(DrawTest, ARendererGivenAfterTheFirstLookDrawsTheSamePicture) {
     camera();
-    auto sprite = [&](const char* name, Vec3 at, Color color, Vec2 size, int order) {
-        auto& o = engine->createObject(name);
-        o.setPosition(at);
-        auto& s = o.addComponent<eng::SpriteRenderer>();
-        s.image = "white", s.color = color, s.size = size, s.sortingOrder = order;
-    };
-    sprite("Under", {-3, 0, 0}, {1, 0, 0, 1}, {1, 1}, 0);
-    sprite("Cover", {0, 0, 0}, {0, 1, 0, 1}, {12.8f, 7.2f}, 1);
-    sprite("Over", {3, 0, 0}, {0, 0, 1, 0.5f}, {1, 2}, 2);
+    sprite("Under", "white", {-3, 0, 0}, {1, 1}, 0, {1, 0, 0, 1});
+    sprite("Cover", "white", {0, 0, 0}, {12.8f, 7.2f}, 1, {0, 1, 0, 1});
+    sprite("Over", "white", {3, 0, 0}, {1, 2}, 2, {0, 0, 1, 0.5f});
     if (fontInstalled()) {
         auto& o = engine->createObject("Label");
         o.setPosition({0, 2, 0});
@@ -413,8 +414,7 @@ TEST_F(DrawTest, ARendererGivenAfterTheFirstLookDrawsTheSamePicture) {
     EXPECT_EQ(second.stats().hidden, first.stats().hidden);
     EXPECT_EQ(second.stats().hidden, 1);
     EXPECT_EQ(second.stats().rasterized, first.stats().rasterized);
-    const size_t bytes = size_t(early.surface->pitch) * 360;
-    EXPECT_EQ(std::memcmp(early.surface->pixels, late.surface->pixels, bytes), 0);
+    EXPECT_TRUE(samePicture(early, late));
     second.draw(*engine, {640, 360}); // and the next pictures as usual
     EXPECT_EQ(second.stats().rasterized, first.stats().rasterized);
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -426,27 +426,18 @@ TEST_F(DrawTest, ARendererGivenAfterTheFirstLookDrawsTheSamePicture) {
 // the camera moves.
 TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
     auto& cam = camera();
-    auto sprite = [&](const char* name, const char* image, Vec3 at, Color color, Vec2 size,
-                      int order) -> eng::SpriteRenderer& {
-        auto& o = engine->createObject(name);
-        o.setPosition(at);
-        auto& s = o.addComponent<eng::SpriteRenderer>();
-        s.image = image, s.color = color, s.size = size, s.sortingOrder = order;
-        return s;
-    };
-    auto& background =
-        sprite("Background", "quarters", {0, 0, 0}, {1, 1, 1, 1}, {12.8f, 7.2f}, 0).gameObject();
-    auto& mover = sprite("Mover", "round", {-4, 1, 0}, {1, 0, 0, 1}, {1, 1}, 1).gameObject();
+    auto& background = sprite("Background", "quarters", {0, 0, 0}, {12.8f, 7.2f}, 0).gameObject();
+    auto& mover = sprite("Mover", "round", {-4, 1, 0}, {1, 1}, 1, {1, 0, 0, 1}).gameObject();
     auto& turner =
-        sprite("Turner", "quarters", {0, 2, 0}, {1, 1, 1, 0.8f}, {1.2f, 0.6f}, 1).gameObject();
-    auto& grower = sprite("Grower", "round", {3, -1.5f, 0}, {0, 0, 1, 1}, {1, 1}, 1).gameObject();
-    auto& comer = sprite("Comer", "white", {-2, -2, 0}, {1, 1, 0, 1}, {0.8f, 0.8f}, 2).gameObject();
+        sprite("Turner", "quarters", {0, 2, 0}, {1.2f, 0.6f}, 1, {1, 1, 1, 0.8f}).gameObject();
+    auto& grower = sprite("Grower", "round", {3, -1.5f, 0}, {1, 1}, 1, {0, 0, 1, 1}).gameObject();
+    auto& comer = sprite("Comer", "white", {-2, -2, 0}, {0.8f, 0.8f}, 2, {1, 1, 0, 1}).gameObject();
     comer.setActive(false);
-    auto& low = sprite("Low", "white", {2, 1, 0}, {0, 1, 0, 1}, {1, 1}, 3);
-    auto& high = sprite("High", "round", {2.4f, 1.2f, 0}, {1, 0, 1, 0.7f}, {1, 1}, 4);
-    auto& edge = sprite("Edge", "round", {6.2f, 3.4f, 0}, {1, 1, 1, 1}, {1, 1}, 1).gameObject();
-    auto& top = sprite("Top", "round", {0, -2, 0}, {1, 1, 1, 0.6f}, {0.7f, 0.7f}, 9).gameObject();
-    auto& veil = sprite("Veil", "quarters", {0, 0, 0}, {1, 1, 1, 0.3f}, {12, 6.8f}, 9).gameObject();
+    auto& low = sprite("Low", "white", {2, 1, 0}, {1, 1}, 3, {0, 1, 0, 1});
+    auto& high = sprite("High", "round", {2.4f, 1.2f, 0}, {1, 1}, 4, {1, 0, 1, 0.7f});
+    auto& edge = sprite("Edge", "round", {6.2f, 3.4f, 0}, {1, 1}, 1).gameObject();
+    auto& top = sprite("Top", "round", {0, -2, 0}, {0.7f, 0.7f}, 9, {1, 1, 1, 0.6f}).gameObject();
+    auto& veil = sprite("Veil", "quarters", {0, 0, 0}, {12, 6.8f}, 9, {1, 1, 1, 0.3f}).gameObject();
     veil.setActive(false);
     auto& burst = engine->createObject("Burst").addComponent<eng::ParticleEffect>();
     burst.gameObject().setPosition({-1, 0, 0});
@@ -537,9 +528,7 @@ TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
         kept.prepare(*engine, {kW, kH});
         bool drew = kept.render();
         fresh.draw(*engine, {kW, kH});
-        EXPECT_EQ(std::memcmp(part.surface->pixels, whole.surface->pixels,
-                              size_t(part.surface->pitch) * kH),
-                  0);
+        EXPECT_TRUE(samePicture(part, whole));
         if (step.small) {
             EXPECT_LT(kept.stats().pixels, kW * kH / 2);
         } else {
@@ -556,14 +545,6 @@ TEST_F(DrawTest, APictureDrawnWhereItChangedIsTheWholePicture) {
 TEST_F(DrawTest, PastTheSafeAreaOnlyBackdropAndTheScreensEdgeDrawWhereTheyChanged) {
     auto& cam = camera();
     cam.minAspect = 4.0f / 3, cam.maxAspect = 21.0f / 9;
-    auto sprite = [&](const char* name, const char* image, Vec3 at, Vec2 size,
-                      int order) -> eng::SpriteRenderer& {
-        auto& o = engine->createObject(name);
-        o.setPosition(at);
-        auto& s = o.addComponent<eng::SpriteRenderer>();
-        s.image = image, s.size = size, s.sortingOrder = order;
-        return s;
-    };
     sprite("Backdrop", "quarters", {0, 0, 0}, {12.8f, 9.6f}, 0).backdrop = true;
     auto& across = sprite("Across", "round", {-3, -3.6f, 0}, {1, 1}, 1).gameObject();
     auto& parked = sprite("Parked", "white", {3.81f, -4.42f, 0}, {1, 0.6f}, 2).gameObject();
@@ -602,9 +583,7 @@ TEST_F(DrawTest, PastTheSafeAreaOnlyBackdropAndTheScreensEdgeDrawWhereTheyChange
         kept.prepare(*engine, {kW, kH});
         kept.render();
         fresh.draw(*engine, {kW, kH});
-        EXPECT_EQ(std::memcmp(part.surface->pixels, whole.surface->pixels,
-                              size_t(part.surface->pitch) * kH),
-                  0);
+        EXPECT_TRUE(samePicture(part, whole));
         if (step.most < 0) {
             EXPECT_EQ(kept.stats().pixels, kW * kH);
         } else {
@@ -629,16 +608,9 @@ TEST_F(DrawTest, PastTheSafeAreaOnlyBackdropAndTheScreensEdgeDrawWhereTheyChange
 // ever made. Drawn into the corner of a bigger texture, each picture is the one drawn whole.
 TEST_F(DrawTest, AResizedWindowKeepsItsStillLayerTexture) {
     camera(0);
-    auto sprite = [&](const char* name, const char* image, Vec3 at, Vec2 size, int order) {
-        auto& o = engine->createObject(name);
-        o.setPosition(at);
-        auto& s = o.addComponent<eng::SpriteRenderer>();
-        s.image = image, s.size = size, s.sortingOrder = order;
-        return &o;
-    };
     sprite("Background", "quarters", {0, 0, 0}, {12.8f, 7.2f}, 0);
     sprite("Middle", "round", {-3, 1, 0}, {2, 2}, 1);
-    eng::GameObject* top = sprite("Top", "round", {2, -1, 0}, {1, 1}, 2);
+    eng::GameObject* top = &sprite("Top", "round", {2, -1, 0}, {1, 1}, 2).gameObject();
     Target part, whole;
     ASSERT_NE(part.renderer, nullptr) << SDL_GetError();
     ASSERT_NE(whole.renderer, nullptr) << SDL_GetError();
@@ -872,14 +844,6 @@ TEST_F(DrawTest, WhatAPictureCannotDrawIsLoggedOnceOnTheGameThread) {
 // something through, or once the cover is gone, what lies under it is rasterised and shown.
 TEST_F(DrawTest, AStillRasterisesNothingUnderItsCover) {
     camera();
-    auto sprite = [&](const char* name, const char* image, Vec3 at, Vec2 size,
-                      int order) -> eng::SpriteRenderer& {
-        auto& o = engine->createObject(name);
-        o.setPosition(at);
-        auto& s = o.addComponent<eng::SpriteRenderer>();
-        s.image = image, s.size = size, s.sortingOrder = order;
-        return s;
-    };
     sprite("Under", "round", {-3, 0, 0}, {2, 1}, 0);
     auto& cover = sprite("Cover", "white", {0, 0, 0}, {12.8f, 7.2f}, 1);
     sprite("Over", "quarters", {3, 0, 0}, {1, 1}, 2);
@@ -908,9 +872,7 @@ TEST_F(DrawTest, AStillRasterisesNothingUnderItsCover) {
         window.draw(*engine, {640, 360});
         EXPECT_EQ(still.stats().rasterized, c.rasterized);
         EXPECT_EQ(window.stats().rasterized, c.active ? 3 : 2);
-        EXPECT_EQ(std::memcmp(stillTarget.surface->pixels, windowTarget.surface->pixels,
-                              size_t(stillTarget.surface->pitch) * 360),
-                  0);
+        EXPECT_TRUE(samePicture(stillTarget, windowTarget));
     }
     // The same still renderer, once its cover goes, draws what was under it.
     Target a, b;
@@ -924,7 +886,7 @@ TEST_F(DrawTest, AStillRasterisesNothingUnderItsCover) {
     frame(1.0 / 60);
     still.draw(*engine, {640, 360});
     window.draw(*engine, {640, 360});
-    EXPECT_EQ(std::memcmp(a.surface->pixels, b.surface->pixels, size_t(a.surface->pitch) * 360), 0);
+    EXPECT_TRUE(samePicture(a, b));
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -933,18 +895,14 @@ TEST_F(DrawTest, AStillRasterisesNothingUnderItsCover) {
 // The picture is the same.
 TEST_F(DrawTest, AFirstPictureRasterisesOnlyWhatIsInTheView) {
     camera(); // 12.8 x 7.2 world units at 50 pixels a unit
-    auto sprite = [&](const char* name, const char* image, Vec3 at, Vec2 size, float turn) {
-        auto& o = engine->createObject(name);
-        o.setPosition(at);
-        o.setEulerAngles({0, 0, turn});
-        auto& s = o.addComponent<eng::SpriteRenderer>();
-        s.image = image, s.size = size;
+    auto turned = [&](const char* name, const char* image, Vec3 at, Vec2 size, float turn) {
+        sprite(name, image, at, size).gameObject().setEulerAngles({0, 0, turn});
     };
-    sprite("Inside", "quarters", {0, 0, 0}, {2, 2}, 0);
-    sprite("Edge", "round", {6.6f, 0, 0}, {1, 1}, 0);       // half in, past the right edge
-    sprite("Poking", "disc", {7.6f, -2, 0}, {3, 0.4f}, 30); // only its turned end is in
-    sprite("Above", "white", {0, 4.2f, 0}, {6, 0.8f}, 0);   // just over the top edge
-    sprite("Upright", "white", {8, 0, 0}, {4, 0.4f}, 90);   // out, though not unturned
+    turned("Inside", "quarters", {0, 0, 0}, {2, 2}, 0);
+    turned("Edge", "round", {6.6f, 0, 0}, {1, 1}, 0);       // half in, past the right edge
+    turned("Poking", "disc", {7.6f, -2, 0}, {3, 0.4f}, 30); // only its turned end is in
+    turned("Above", "white", {0, 4.2f, 0}, {6, 0.8f}, 0);   // just over the top edge
+    turned("Upright", "white", {8, 0, 0}, {4, 0.4f}, 90);   // out, though not unturned
     frame(1.0 / 60);
     Target first, usual;
     eng::sdl::SceneRenderer soon(first.renderer, kFixtures), window(usual.renderer, kFixtures);
@@ -953,9 +911,7 @@ TEST_F(DrawTest, AFirstPictureRasterisesOnlyWhatIsInTheView) {
     window.draw(*engine, {640, 360});
     EXPECT_EQ(soon.stats().rasterized, 3);
     EXPECT_EQ(window.stats().rasterized, 5);
-    EXPECT_EQ(std::memcmp(first.surface->pixels, usual.surface->pixels,
-                          size_t(first.surface->pitch) * 360),
-              0);
+    EXPECT_TRUE(samePicture(first, usual));
     soon.rasterizeNearby(true);
     soon.draw(*engine, {640, 360});
     EXPECT_EQ(soon.stats().rasterized, 5);

@@ -19,7 +19,6 @@ namespace {
 using namespace eng;
 using shelltest::ShellWorld;
 
-constexpr double kSplash = 4.5; // the menu is in place and tappable
 const std::vector<std::pair<std::string, int>> kAccepted = {{"PolicyOff", 100}, {"ConsentSet", 1}};
 
 void tapObject(ShellWorld& w, GameObject& o) {
@@ -52,9 +51,7 @@ class GatedActions : public ::testing::TestWithParam<ActionCase> {};
 TEST_P(GatedActions, AWrongAnswerOrTheCloseButtonOpensNothingAndTheRightAnswerOpensTheAddress) {
     const ActionCase& c = GetParam();
     ShellWorld w(c.stored);
-    w.gameScenes();
-    w.start("1Start");
-    w.seconds(kSplash);
+    w.atMenu();
     c.setUp(w);
     auto& gate = w.get(c.gate).component<core::GrownUpGate>();
     auto& opened = w.engine->platform().openedUrls();
@@ -125,9 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 // records the rating for good.
 TEST(RatePopupGate, OnlyAPassedGateCountsAsRated) {
     ShellWorld w(kAccepted);
-    w.gameScenes();
-    w.start("1Start");
-    w.seconds(kSplash);
+    w.atMenu();
     auto rateFromExitDialog = [&] {
         w.engine->input().pressBack();
         w.seconds(0.4);

@@ -26,7 +26,6 @@ using sdk::ads::Network;
 using shelltest::ShellWorld;
 using Stored = std::vector<std::pair<std::string, int>>;
 
-constexpr double kSplash = 4.5; // the menu is in place and tappable
 const Stored kAccepted = {{"PolicyOff", 100}, {"ConsentSet", 1}};
 
 Stored accepted(Stored more) {
@@ -38,13 +37,6 @@ Stored accepted(Stored more) {
     return s;
 }
 
-ShellWorld& atMenu(ShellWorld& w) {
-    w.gameScenes();
-    w.start("1Start");
-    w.seconds(kSplash);
-    return w;
-}
-
 // Game time goes by on the menu in long frames (minutes of play in a moment).
 void play(ShellWorld& w, double seconds) {
     for (double t = 0; t < seconds; t += 0.5)
@@ -53,19 +45,11 @@ void play(ShellWorld& w, double seconds) {
 
 // An object by its path of names, active or not below the first.
 GameObject& path(ShellWorld& w, const std::string& p) {
-    size_t slash = p.find('/');
-    GameObject* o = &w.get(p.substr(0, slash));
-    while (slash != std::string::npos) {
-        size_t next = p.find('/', slash + 1);
-        std::string name =
-            p.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
-        GameObject* found = nullptr;
-        for (auto& c : o->children())
-            if (c->name() == name) found = c.get();
-        if (!found) throw std::runtime_error("no " + p);
-        o = found;
-        slash = next;
-    }
+    const size_t slash = p.find('/');
+    GameObject& top = w.get(p.substr(0, slash));
+    if (slash == std::string::npos) return top;
+    GameObject* o = top.findChild(p.substr(slash + 1));
+    if (!o) throw std::runtime_error("no " + p);
     return *o;
 }
 
@@ -125,7 +109,7 @@ TEST_P(Settings, EachValueMakesTheGameDoWhatItSays) {
     const SettingCase& c = GetParam();
     ShellWorld w(c.stored);
     w.systemLanguage(c.lang);
-    atMenu(w);
+    w.atMenu();
     EXPECT_EQ(c.effect(w), c.expected);
     int bad = 0;
     for (auto& e : w.errors)
@@ -176,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Corner : ::testing::Test {
     ShellWorld w{kAccepted};
     void SetUp() override {
-        atMenu(w);
+        w.atMenu();
         w.seconds(1); // adverts loaded
         w.press("GrownUpsBtn");
         w.answerGate("GrownUpGate");
@@ -246,7 +230,7 @@ TEST_F(Corner, SwitchesSilenceAtOnceAndTheBackKeyClosesOnlyTheCorner) {
 
 TEST(BreakTime, OnlyTheGatePutsItAwayAndTheGameWaitsUnderIt) {
     ShellWorld w(accepted({{"BreakMinutes", 15}}));
-    atMenu(w);
+    w.atMenu();
     play(w, 15 * 60);
     ASSERT_TRUE(breakUp(w));
     EXPECT_TRUE(w.engine->clockStopped());

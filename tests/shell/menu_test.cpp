@@ -18,13 +18,12 @@
 namespace {
 
 using namespace eng;
+using shelltest::kSplash;
 using shelltest::ShellWorld;
 
 bool enabled(ShellWorld& w, const std::string& button) {
     return w.get(button).component<core::TouchButton>().enabled();
 }
-
-constexpr double kSplash = 4.5; // the menu is in place and tappable
 
 struct PolicyCase {
     const char* name;
@@ -74,9 +73,7 @@ INSTANTIATE_TEST_SUITE_P(States, MenuPolicy,
 
 TEST(Menu, AcceptingThePolicyUnlocksPlayAndStartsAdsWithoutABanner) {
     ShellWorld w;
-    w.gameScenes();
-    w.start("1Start");
-    w.seconds(kSplash);
+    w.atMenu();
     EXPECT_FALSE(enabled(w, "Play"));
     w.press("Accept");
     EXPECT_EQ(w.engine->store().getInt("PolicyOff"), 100);
@@ -95,9 +92,7 @@ TEST(Menu, AcceptingThePolicyUnlocksPlayAndStartsAdsWithoutABanner) {
 
 TEST(Menu, PolicyLinkOpensThePrivacyPageOfTheSiteSetInTheScene) {
     ShellWorld w;
-    w.gameScenes();
-    w.start("1Start");
-    w.seconds(kSplash);
+    w.atMenu();
     w.press("Policy");
     w.answerGate("GrownUpGate"); // the shipped scene asks a grown-up first
     EXPECT_EQ(w.engine->platform().openedUrls(),
@@ -158,11 +153,7 @@ TEST(Menu, OnlyWellFormedAddressesFromTheSceneReachTheBrowser) {
 // The start scene with the policy accepted on an earlier run, splash over.
 struct AcceptedMenu : ::testing::Test {
     ShellWorld w{{{"PolicyOff", 100}, {"ConsentSet", 1}}};
-    void SetUp() override {
-        w.gameScenes();
-        w.start("1Start");
-        w.seconds(kSplash);
-    }
+    void SetUp() override { w.atMenu(); }
     void back() {
         w.engine->input().pressBack();
         w.seconds(0.4);
@@ -270,9 +261,7 @@ TEST_F(AcceptedMenu, YesQuits) {
 
 TEST(Menu, BackKeyBeforeThePolicyIsAcceptedDoesNothing) {
     ShellWorld w;
-    w.gameScenes();
-    w.start("1Start");
-    w.seconds(kSplash);
+    w.atMenu();
     w.engine->input().pressBack();
     w.seconds(0.5);
     EXPECT_FLOAT_EQ(w.get("ExitBox").position().x, 10);

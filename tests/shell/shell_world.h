@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,15 +23,11 @@ namespace shelltest {
 
 namespace fs = std::filesystem;
 
-inline std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using coretest::readFile;
 
 inline const fs::path kScenes = fs::path(CARCARE_SOURCE_DIR) / "scenes";
 inline const fs::path kFixtures = fs::path(CARCARE_TEST_DIR) / "fixtures" / "shell";
+inline constexpr double kSplash = 4.5; // seconds until the menu is in place and tappable
 
 struct ShellWorld : coretest::CoreWorld {
     // Store values are written before any scene runs, as a store file left by an earlier run.
@@ -80,6 +74,12 @@ struct ShellWorld : coretest::CoreWorld {
         scenes->addScene("3Washing",
                          R"({"objects": [{"name": "Main Camera", "position": [0, 0, -10],
                                          "components": [{"type": "Camera"}]}]})");
+    }
+    // The game's own scenes, the start scene played until its menu is in place and tappable.
+    void atMenu() {
+        gameScenes();
+        start("1Start");
+        seconds(kSplash);
     }
     void fixture(const std::string& name, const std::string& file) {
         scenes->addScene(name, readFile(kFixtures / file), file);

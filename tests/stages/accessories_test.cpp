@@ -215,10 +215,7 @@ struct AccessoryTest : ::testing::Test {
     }
     bool shown(const std::string& parent, int i) { return w->get(parent).child(i).activeSelf(); }
     std::vector<int> shownOf(const std::string& parent) {
-        std::vector<int> out;
-        for (size_t i = 0; i < w->get(parent).childCount(); ++i)
-            if (shown(parent, int(i))) out.push_back(int(i));
-        return out;
+        return stagetest::ShownChildren(w->get(parent));
     }
     void choose(const std::string& message, int n) {
         w->engine->sendMessage(w->get("Controller"), message, MessageArg::of(n), "test");

@@ -1,11 +1,7 @@
 // The final show and the ride, driven through their real scene files and the shared prefabs;
 // scripts/final.txt and scripts/ride.txt check their timing.
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
-#include "app/game.h"
 #include "core/actions.h"
 #include "core/ads_service.h"
 #include "core/game_manager.h"
@@ -14,7 +10,6 @@
 #include "engine/tween.h"
 #include "stages/finale/final_obj.h"
 #include "stages/finale/ride_final.h"
-#include "tests/core/core_world.h"
 #include "tests/stages/stage_world.h"
 
 namespace {
@@ -24,30 +19,18 @@ using core::GameManager;
 using stages::finale::FinalObj;
 using stages::finale::RideFinal;
 using stagetest::Box;
+using stagetest::ShownChildren;
 using stagetest::SpriteBox;
-namespace fs = std::filesystem;
-
-const fs::path kRoot = fs::path(CARCARE_TEST_DIR).parent_path();
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 using coretest::CountingAds;
 
 // Build index 0 is named unlike any scene the game names, so only a load by index reaches it.
-struct FinaleWorld : coretest::CoreWorld {
-    FinaleWorld() : CoreWorld(app::registerGameComponents) {
-        engine->sprites().scanDirectory((kRoot / "assets").string());
-        for (auto& e : fs::directory_iterator(kRoot / "scenes" / "prefabs"))
-            scenes->addPrefab(e.path().stem().string(), readFile(e.path()));
+struct FinaleWorld : stagetest::StageWorld {
+    FinaleWorld() {
         addScene("0Home", R"({"objects": [{"name": "Home0"}]})");
-        addScene("2Selection", readFile(kRoot / "scenes" / "selection.json"));
-        addScene("14Final", readFile(kRoot / "scenes" / "final.json"));
-        addScene("RideFinal", readFile(kRoot / "scenes" / "ride.json"));
+        addSceneFile("2Selection", "selection.json");
+        addSceneFile("14Final", "final.json");
+        addSceneFile("RideFinal", "ride.json");
         engine->onLoadRequested = [this](const std::string& name) { loads.push_back(name); };
     }
     std::vector<std::string> loads;
@@ -83,12 +66,6 @@ struct FinaleTest : ::testing::Test {
         w->frame();
     }
     GameObject& car(int i) { return w->get("Cars").child(i); }
-    std::vector<int> shown(GameObject& parent) {
-        std::vector<int> out;
-        for (size_t i = 0; i < parent.childCount(); ++i)
-            if (parent.child(int(i)).activeSelf()) out.push_back(int(i));
-        return out;
-    }
     bool moving(const std::string& o) { return w->engine->tweens().running(w->get(o)); }
     bool panelIn(float x) {
         return !moving("NextBtn") && std::abs(w->get("NextBtn").position().x - x) < 1e-3f;
@@ -107,14 +84,14 @@ struct FinaleTest : ::testing::Test {
         EXPECT_FALSE(body.component<SpriteRenderer>().enabled());
         GameObject& colours = w->get("CarBodyColors");
         EXPECT_EQ(colours.parent(), &body);
-        EXPECT_EQ(shown(colours), std::vector<int>{c.colour});
+        EXPECT_EQ(ShownChildren(colours), std::vector<int>{c.colour});
         EXPECT_FLOAT_EQ(core::Alpha(colours.child(c.colour)), 1);
         EXPECT_EQ(w->get("Stickers").parent(), &body);
-        EXPECT_EQ(shown(w->get("Stickers")), std::vector<int>{c.sticker});
+        EXPECT_EQ(ShownChildren(w->get("Stickers")), std::vector<int>{c.sticker});
         GameObject& tyres = w->get("Tyres");
         EXPECT_EQ(tyres.parent(), &body);
         int stock = int(tyres.childCount()) - 1;
-        EXPECT_EQ(shown(tyres),
+        EXPECT_EQ(ShownChildren(tyres),
                   (c.tyre == stock ? std::vector<int>{stock} : std::vector<int>{c.tyre, stock}));
     }
 };
@@ -373,7 +350,7 @@ TEST_P(MissingChoices, EndTheAssemblyBeforeTheDriveIn) {
                     m.scene == std::string("RideFinal") ? -18 : -26);
     GameObject& body = car(1);
     bool stickerShown = c.sticker != 9, colourShown = stickerShown && c.colour != 9;
-    EXPECT_EQ(shown(body.child(3)),
+    EXPECT_EQ(ShownChildren(body.child(3)),
               colourShown ? std::vector<int>{2} : std::vector<int>{}); // CarBodyColors
     EXPECT_EQ(body.component<SpriteRenderer>().enabled(), !colourShown);
     if (m.scene == std::string("14Final")) {

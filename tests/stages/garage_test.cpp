@@ -20,6 +20,7 @@ using namespace eng;
 using core::GameManager;
 using core::garage::FinishedCar;
 using core::garage::kSpots;
+using stagetest::ShownChildren;
 namespace fs = std::filesystem;
 
 struct GarageTest : ::testing::Test {
@@ -56,15 +57,8 @@ struct GarageTest : ::testing::Test {
         });
         return shown;
     }
-    static std::vector<int> shown(GameObject& parent) {
-        std::vector<int> out;
-        for (size_t i = 0; i < parent.childCount(); ++i)
-            if (parent.child(int(i)).activeSelf()) out.push_back(int(i));
-        return out;
-    }
     static GameObject& part(GameObject& car, const std::string& name) {
-        for (auto& c : car.children())
-            if (c->name() == name) return *c;
+        if (GameObject* p = car.findChild(name)) return *p;
         throw LookupError(name);
     }
     // Dressed as the show dresses it: only that car, its colour over its switched-off body,
@@ -72,15 +66,15 @@ struct GarageTest : ::testing::Test {
     void expectDressed(int spot, const FinishedCar& c) {
         SCOPED_TRACE("Slot" + std::to_string(spot));
         GameObject& cars = slot(spot).child(0);
-        EXPECT_EQ(shown(cars), std::vector<int>{c.carNmbr});
+        EXPECT_EQ(ShownChildren(cars), std::vector<int>{c.carNmbr});
         GameObject& car = cars.child(c.carNmbr);
         EXPECT_FALSE(car.component<SpriteRenderer>().enabled());
-        EXPECT_EQ(shown(part(car, "CarBodyColors")), std::vector<int>{c.Color});
+        EXPECT_EQ(ShownChildren(part(car, "CarBodyColors")), std::vector<int>{c.Color});
         EXPECT_FLOAT_EQ(core::Alpha(part(car, "CarBodyColors").child(c.Color)), 1);
-        EXPECT_EQ(shown(part(car, "Stickers")), std::vector<int>{c.Sticker});
+        EXPECT_EQ(ShownChildren(part(car, "Stickers")), std::vector<int>{c.Sticker});
         GameObject& tyres = part(car, "Tyres");
         const int stock = int(tyres.childCount()) - 1;
-        EXPECT_EQ(shown(tyres),
+        EXPECT_EQ(ShownChildren(tyres),
                   (c.Tyre == stock ? std::vector<int>{stock} : std::vector<int>{c.Tyre, stock}));
     }
 };
@@ -128,7 +122,7 @@ TEST_F(GarageTest, AnEmptyGarageShowsTheHintAndEmptyBays) {
     open();
     EXPECT_TRUE(hintShown());
     for (int i = 0; i < kSpots; ++i) {
-        EXPECT_TRUE(shown(slot(i).child(0)).empty()) << i;
+        EXPECT_TRUE(ShownChildren(slot(i).child(0)).empty()) << i;
         EXPECT_FALSE(slot(i).component<core::TouchButton>().enabled()) << i;
     }
     w.tap("Slot0");

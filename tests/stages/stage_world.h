@@ -2,10 +2,9 @@
 // A world that plays the game's real scenes: every component of the game, the art and the
 // shared prefabs; a test adds the scene files it plays and stand-ins for where they lead.
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "engine/sprite.h"
@@ -15,12 +14,7 @@ namespace stagetest {
 
 inline const std::filesystem::path kRoot = std::filesystem::path(CARCARE_TEST_DIR).parent_path();
 
-inline std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using coretest::readFile;
 
 struct StageWorld : coretest::CoreWorld {
     // `extra`: test-only component types beside the game's.
@@ -54,6 +48,14 @@ struct StageWorld : coretest::CoreWorld {
         addScene(name, readFile(kRoot / "scenes" / file));
     }
 };
+
+// Which of a parent's children are active themselves, by index (one car of a row, one colour).
+inline std::vector<int> ShownChildren(eng::GameObject& parent) {
+    std::vector<int> out;
+    for (size_t i = 0; i < parent.childCount(); ++i)
+        if (parent.child(int(i)).activeSelf()) out.push_back(int(i));
+    return out;
+}
 
 // A sprite's box in the world as it is drawn (pivot, size, the scales up the chain; no turns).
 struct Box {
