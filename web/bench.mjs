@@ -11,11 +11,7 @@
 //        (CARCARE_NODE_MODULES: where puppeteer-core is; make web first)
 import fs from 'node:fs';
 import path from 'node:path';
-import { createRequire } from 'node:module';
-import { servePage } from './page_server.mjs';
-
-const require = createRequire(path.resolve(process.env.CARCARE_NODE_MODULES) + '/');
-const puppeteer = require('puppeteer-core');
+import { launchChromium, servePage } from './page_server.mjs';
 
 const chain = ['1Start', '2Selection', '3Washing', '4DentRepairing', '5EngineRepairing', '8TyreRepair',
                '6Interiors Repair', '6Paints', '11Stickers', '12Tyres', '14Final', 'RideFinal'];
@@ -30,12 +26,9 @@ const SCALE = Number(opt('--pixel-ratio', '1')); // a tablet's screen has 2 pixe
 
 const server = await servePage(pageDir);
 const base = `http://127.0.0.1:${server.port}/index.html`;
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--enable-unsafe-swiftshader', (process.env.BENCH_SILENT ? '--autoplay-policy=user-gesture-required' : '--autoplay-policy=no-user-gesture-required'),
-         `--window-size=${W},${H}`],
-});
+const browser = await launchChromium([
+  process.env.BENCH_SILENT ? '--autoplay-policy=user-gesture-required' : '--autoplay-policy=no-user-gesture-required',
+  `--window-size=${W},${H}`]);
 
 // A page in a profile of its own (nothing cached, no offline copy), CPU slowed RATE times.
 async function freshPage(rate) {

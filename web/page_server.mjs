@@ -1,8 +1,10 @@
-// A minimal static server for the page, for the browser test and the bench: wasm and the
-// manifest with their types (wasm needs its own to stream-compile), nothing outside the folder.
+// What the browser test and the bench share: a minimal static server for the page (wasm and
+// the manifest with their types, wasm needs its own to stream-compile; nothing outside the
+// folder) and the system's chromium to open it in.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import { createRequire } from 'node:module';
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
@@ -33,4 +35,15 @@ export async function servePage(dir) {
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   server.port = server.address().port;
   return server;
+}
+
+// The system's chromium, headless with software GL, driven by puppeteer-core from
+// CARCARE_NODE_MODULES (never a downloaded browser); `args` come after the common ones.
+export function launchChromium(args) {
+  const require = createRequire(path.resolve(process.env.CARCARE_NODE_MODULES) + '/');
+  return require('puppeteer-core').launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--enable-unsafe-swiftshader', ...args],
+  });
 }

@@ -13,11 +13,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { createRequire } from 'node:module';
-import { servePage } from './page_server.mjs';
-
-const require = createRequire(path.resolve(process.env.CARCARE_NODE_MODULES) + '/');
-const puppeteer = require('puppeteer-core');
+import { launchChromium, servePage } from './page_server.mjs';
 
 const [pageDir, outDir] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
@@ -95,12 +91,8 @@ function check(ok, what) {
   if (!ok) failures++;
 }
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required',
-         `--window-size=${W},${H}`, '--host-resolver-rules=MAP carcare.test 127.0.0.1'],
-});
+const browser = await launchChromium(['--autoplay-policy=user-gesture-required', `--window-size=${W},${H}`,
+                                       '--host-resolver-rules=MAP carcare.test 127.0.0.1']);
 let exitCode = 1;
 try {
   const page = await browser.newPage();

@@ -102,7 +102,7 @@ void AccessoryStage::Choose(size_t step, int i) {
         Celebration();
     CheerSound();
     Reset(step);
-    find(s.parent).child(i - 1).setActive(true);
+    parent.child(i - 1).setActive(true);
     if (s.field) GameManager::Instance().*s.field = i - 1;
     for (const BarMove& b : s.bars)
         Slide(b);

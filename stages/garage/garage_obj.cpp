@@ -36,10 +36,9 @@ void GarageObj::ShowSpot(int spot) {
     if (!parked) return;
     GameObject& cars = slot.child(0);
     finale::DressCar(cars, cars_[size_t(spot)]);
-    const float restY = cars.localPosition().y;
-    Vec3 p = cars.localPosition();
-    cars.setLocalPosition({p.x, restY + bounceHeight, p.z});
-    moveTo(cars, {.y = restY,
+    const Vec3 rest = cars.localPosition();
+    cars.setLocalPosition({rest.x, rest.y + bounceHeight, rest.z});
+    moveTo(cars, {.y = rest.y,
                   .time = bounceTime,
                   .delay = bounceStagger * spot,
                   .ease = Ease::easeOutBounce,

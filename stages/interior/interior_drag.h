@@ -24,7 +24,6 @@ class InteriorDrag : public core::ToolDrag {
     void Work() override;
     void Released() override;
     void PutAway() override;
-    // The ghost: "P" followed by the tool's name.
 };
 
 } // namespace stages::interior

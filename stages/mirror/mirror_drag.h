@@ -25,7 +25,6 @@ class MirrorDrag : public core::ToolDrag {
     void Work() override;
     void Released() override;
     void PutAway() override;
-    // The ghost on the car: "P" followed by the mirror's name.
 };
 
 } // namespace stages::mirror

@@ -42,9 +42,7 @@ void PaintDrag::Work() {
     if (!IsGun()) return;
     GameObject& gun = gameObject();
     if (!InSprayBox(gun.position())) {
-        gun.child(ColorVal()).setActive(false);
-        gun.child(kSharedSpray).setActive(false);
-        StopSound("ShowerSound");
+        SprayOff();
         return;
     }
     gun.child(kSharedSpray).setActive(true);
@@ -72,12 +70,14 @@ void PaintDrag::Paint() {
 
 // Progress (colorsVal, the latch, PaintBool) carries over to the next drag.
 void PaintDrag::Released() {
-    if (IsGun()) {
-        gameObject().child(ColorVal()).setActive(false);
-        gameObject().child(kSharedSpray).setActive(false);
-        StopSound("ShowerSound");
-    }
+    if (IsGun()) SprayOff();
     HintColor({1, 1, 1, 0});
+}
+
+void PaintDrag::SprayOff() {
+    gameObject().child(ColorVal()).setActive(false);
+    gameObject().child(kSharedSpray).setActive(false);
+    StopSound("ShowerSound");
 }
 
 void PaintDrag::PutAway() {

@@ -31,6 +31,7 @@ class PaintDrag : public core::ToolDrag {
     bool IsGun() const;
     int ColorVal() const;
     void Paint();
+    void SprayOff(); // the gun's spray and its sound off
 };
 
 } // namespace stages::paint

@@ -30,10 +30,7 @@ void SaloonDrag::Grabbed() {
 
 void SaloonDrag::Work() {
     if (!InWorkArea(gameObject().position())) {
-        if (Is("Shower")) {
-            gameObject().child(0).setActive(false);
-            StopSound("SpraySound");
-        }
+        if (Is("Shower")) ShowerOff();
         HintColor({1, 1, 1, 1});
         StopSound("RubSound");
         return;
@@ -93,12 +90,14 @@ void SaloonDrag::CleanerWork() {
 }
 
 void SaloonDrag::Released() {
-    if (Is("Shower")) {
-        gameObject().child(0).setActive(false);
-        StopSound("SpraySound");
-    }
+    if (Is("Shower")) ShowerOff();
     HintAlpha(0);
     StopSound("RubSound");
+}
+
+void SaloonDrag::ShowerOff() {
+    gameObject().child(0).setActive(false);
+    StopSound("SpraySound");
 }
 
 void SaloonDrag::PutAway() {

@@ -31,6 +31,7 @@ class SaloonDrag : public core::ToolDrag {
     void PutAway() override;
     void ShowerWork();
     void CleanerWork();
+    void ShowerOff(); // the spray and its sound off
     bool Is(const char* tool) const;
 };
 
