@@ -29,7 +29,7 @@ void HintRubbish(GameObject& basket) {
     for (size_t k = 0; k < basket.childCount(); ++k) {
         GameObject& p = basket.child(int(k));
         const auto* button = p.findComponent<TouchButton>();
-        if (button && button->enabled() && p.localPosition().y != 0) return Hint("Basket", &p);
+        if (button && button->enabled()) return Hint("Basket", &p);
     }
 }
 } // namespace
